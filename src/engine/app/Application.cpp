@@ -1,0 +1,8 @@
+#include "engine/app/Application.h"
+
+namespace Engine {
+
+Event<bool> Application::FocusChanged;
+Event<bool> Application::PauseChanged;
+
+}  // namespace Engine

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace Engine {
+
+// The call into the host application: its `arDataRequest` in both forms.
+// Implementations throw a std::exception whose message says what failed.
+class HostLink {
+public:
+    virtual ~HostLink() = default;
+    virtual void ArDataRequest(int id, const std::string& param) = 0;
+    virtual void ArDataRequest(int id) = 0;
+
+    // The link in use; none means no host can be reached.
+    static HostLink* Current() { return s_Current; }
+    static void SetCurrent(HostLink* link) { s_Current = link; }
+
+private:
+    static inline HostLink* s_Current = nullptr;
+};
+
+}  // namespace Engine

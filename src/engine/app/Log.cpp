@@ -1,0 +1,71 @@
+#include "engine/app/Log.h"
+
+#include <cstdio>
+
+namespace Engine {
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Error: return "error";
+        case LogLevel::Exception: return "exception";
+    }
+    return "info";
+}
+
+namespace {
+Log::Sink& CurrentSink() {
+    static Log::Sink sink;
+    return sink;
+}
+}  // namespace
+
+namespace Log {
+
+void Write(LogLevel level, std::string_view text) {
+    Sink& sink = CurrentSink();
+    if (sink) {
+        sink(level, std::string(text));
+        return;
+    }
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+}
+
+void Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Exception(std::string_view text) { Write(LogLevel::Exception, text); }
+
+Sink SetSink(Sink sink) {
+    Sink previous = std::move(CurrentSink());
+    CurrentSink() = std::move(sink);
+    return previous;
+}
+
+}  // namespace Log
+
+LogCapture::LogCapture() {
+    m_Previous = Log::SetSink([this](LogLevel level, const std::string& text) { m_Records.push_back({level, text}); });
+}
+
+LogCapture::~LogCapture() { Log::SetSink(std::move(m_Previous)); }
+
+std::vector<std::string> LogCapture::Texts() const {
+    std::vector<std::string> out;
+    for (const auto& r : m_Records) out.push_back(r.text);
+    return out;
+}
+
+std::vector<std::string> LogCapture::Texts(LogLevel level) const {
+    std::vector<std::string> out;
+    for (const auto& r : m_Records)
+        if (r.level == level) out.push_back(r.text);
+    return out;
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+    for (const auto& r : m_Records)
+        if (r.text == text) return true;
+    return false;
+}
+
+}  // namespace Engine

@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+enum class LogLevel { Info, Error, Exception };
+
+const char* LogLevelName(LogLevel level);
+
+struct LogRecord {
+    LogLevel level;
+    std::string text;
+};
+
+// The engine's log: every record goes to one sink (standard error by default).
+namespace Log {
+using Sink = std::function<void(LogLevel, const std::string&)>;
+void Info(std::string_view text);
+void Error(std::string_view text);
+void Exception(std::string_view text);
+void Write(LogLevel level, std::string_view text);
+// Replaces the sink; returns the previous one. An empty sink restores standard error.
+Sink SetSink(Sink sink);
+}  // namespace Log
+
+// Collects every log record while it lives (for tests); restores the previous sink after.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogRecord>& Records() const { return m_Records; }
+    std::vector<std::string> Texts() const;
+    std::vector<std::string> Texts(LogLevel level) const;
+    bool Contains(std::string_view text) const;
+    void Clear() { m_Records.clear(); }
+
+private:
+    std::vector<LogRecord> m_Records;
+    Log::Sink m_Previous;
+};
+
+}  // namespace Engine

@@ -1,0 +1,27 @@
+#include "engine/app/Time.h"
+
+namespace Engine {
+
+void Time::BeginFrame(float unscaledDelta) {
+    if (!(unscaledDelta >= 0.0f)) unscaledDelta = 0.0f;  // also rejects NaN
+    s_UnscaledDeltaTime = unscaledDelta;
+    s_DeltaTime = unscaledDelta * s_Scale;
+    s_PendingScaled = s_DeltaTime;
+    s_PendingUnscaled = s_UnscaledDeltaTime;
+}
+
+void Time::EndFrame() {
+    s_Time += s_PendingScaled;
+    s_UnscaledTime += s_PendingUnscaled;
+    s_PendingScaled = s_PendingUnscaled = 0.0f;
+    ++s_FrameCount;
+}
+
+void Time::Reset() {
+    s_DeltaTime = s_UnscaledDeltaTime = s_Time = s_UnscaledTime = 0.0f;
+    s_PendingScaled = s_PendingUnscaled = 0.0f;
+    s_Scale = 1.0f;
+    s_FrameCount = 0;
+}
+
+}  // namespace Engine

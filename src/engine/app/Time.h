@@ -1,0 +1,35 @@
+#pragma once
+
+namespace Engine {
+
+// Frame time. Scaled values follow the time scale; unscaled ones are wall frame time.
+class Time {
+public:
+    static float DeltaTime() { return s_DeltaTime; }
+    static float UnscaledDeltaTime() { return s_UnscaledDeltaTime; }
+    // Scaled time at the start of this frame, since the first frame.
+    static float SinceStart() { return s_Time; }
+    static float UnscaledSinceStart() { return s_UnscaledTime; }
+    static int FrameCount() { return s_FrameCount; }
+    static float Scale() { return s_Scale; }
+    static void SetScale(float scale) { s_Scale = scale < 0.0f ? 0.0f : scale; }
+
+    // Called by the frame loop: sets the frame's deltas from the unscaled step.
+    static void BeginFrame(float unscaledDelta);
+    // Called by the frame loop once a frame is finished.
+    static void EndFrame();
+    // Back to the state of a fresh process (tests).
+    static void Reset();
+
+private:
+    static inline float s_DeltaTime = 0.0f;
+    static inline float s_UnscaledDeltaTime = 0.0f;
+    static inline float s_Time = 0.0f;
+    static inline float s_UnscaledTime = 0.0f;
+    static inline float s_Scale = 1.0f;
+    static inline int s_FrameCount = 0;
+    static inline float s_PendingScaled = 0.0f;
+    static inline float s_PendingUnscaled = 0.0f;
+};
+
+}  // namespace Engine

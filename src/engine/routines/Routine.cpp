@@ -1,0 +1,159 @@
+#include "engine/routines/Routine.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/app/Log.h"
+#include "engine/app/Time.h"
+
+namespace Engine {
+
+struct RoutineRun {
+    std::uint64_t id = 0;
+    const Component* owner = nullptr;
+    Routine root;
+    bool stopped = false;
+    int executing = 0;
+};
+
+namespace {
+
+struct Wait {
+    std::uint64_t run;
+    coro::coroutine_handle<> handle;
+    int frame;        // frame in which the wait began
+    float resumeAt;   // scaled time for a Seconds wait
+};
+
+struct State {
+    std::uint64_t nextId = 1;
+    std::unordered_map<std::uint64_t, std::unique_ptr<RoutineRun>> runs;
+    std::vector<Wait> frameWaits;      // NextFrame and Seconds, in the order they began
+    std::vector<Wait> endOfFrameWaits;
+    int executing = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void Finish(RoutineRun* run) { S().runs.erase(run->id); }
+
+// Resumes a suspended routine of a run and ends the run if it finished, failed or was stopped.
+void ResumeRun(RoutineRun* run, coro::coroutine_handle<> handle) {
+    const std::uint64_t id = run->id;
+    ++run->executing;
+    ++S().executing;
+    handle.resume();
+    --S().executing;
+    auto it = S().runs.find(id);
+    if (it == S().runs.end()) return;
+    --run->executing;
+    if (run->executing > 0) return;
+    auto& promise = run->root.GetHandle().promise();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& e) {
+            Log::Exception(e.what());
+        } catch (...) {
+            Log::Exception("unknown exception in a frame routine");
+        }
+        Finish(run);
+        return;
+    }
+    if (run->stopped || run->root.GetHandle().done()) Finish(run);
+}
+
+void ResumeList(std::vector<Wait>& list, bool frameWaits) {
+    if (list.empty()) return;
+    std::vector<Wait> due;
+    std::vector<Wait> keep;
+    const int frame = Time::FrameCount();
+    const float now = Time::SinceStart();
+    for (const Wait& w : list) {
+        // End-of-frame waits already listed are all due; frame waits need a later frame.
+        bool ready = !frameWaits || (w.frame < frame && now >= w.resumeAt);
+        (ready ? due : keep).push_back(w);
+    }
+    list.swap(keep);
+    for (const Wait& w : due) {
+        auto it = S().runs.find(w.run);
+        if (it == S().runs.end() || it->second->stopped) continue;
+        ResumeRun(it->second.get(), w.handle);
+    }
+}
+
+}  // namespace
+
+void Routine::promise_type::WaitAwaiter::await_suspend(coro::coroutine_handle<promise_type> h) {
+    RoutineRun* run = h.promise().run;
+    if (!run || run->stopped) return;
+    Wait w{run->id, h, Time::FrameCount(), 0.0f};
+    if (kind == 0) {
+        S().endOfFrameWaits.push_back(w);
+    } else {
+        w.resumeAt = kind == 2 ? Time::SinceStart() + seconds : 0.0f;
+        S().frameWaits.push_back(w);
+    }
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+    if (!routine.Valid()) return {};
+    auto run = std::make_unique<RoutineRun>();
+    run->id = S().nextId++;
+    run->owner = owner;
+    run->root = std::move(routine);
+    run->root.GetHandle().promise().run = run.get();
+    RoutineRun* raw = run.get();
+    const std::uint64_t id = raw->id;
+    S().runs.emplace(id, std::move(run));
+    ResumeRun(raw, raw->root.GetHandle());
+    return RoutineHandle{id};
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    auto it = S().runs.find(handle.id);
+    if (it == S().runs.end()) return;
+    RoutineRun* run = it->second.get();
+    run->stopped = true;
+    if (run->executing == 0) Finish(run);
+}
+
+void RoutineScheduler::StopAll(const Component* owner) {
+    std::vector<RoutineRun*> mine;
+    for (auto& [id, run] : S().runs)
+        if (run->owner == owner) mine.push_back(run.get());
+    for (RoutineRun* run : mine) {
+        run->stopped = true;
+        if (run->executing == 0) Finish(run);
+    }
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) {
+    auto it = S().runs.find(handle.id);
+    return it != S().runs.end() && !it->second->stopped;
+}
+
+std::size_t RoutineScheduler::RunningCount() {
+    std::size_t n = 0;
+    for (auto& [id, run] : S().runs)
+        if (!run->stopped) ++n;
+    return n;
+}
+
+void RoutineScheduler::ResumeFrameWaits() { ResumeList(S().frameWaits, true); }
+void RoutineScheduler::ResumeEndOfFrameWaits() { ResumeList(S().endOfFrameWaits, false); }
+bool RoutineScheduler::AnyExecuting() { return S().executing > 0; }
+
+void RoutineScheduler::Clear() {
+    S().runs.clear();
+    S().frameWaits.clear();
+    S().endOfFrameWaits.clear();
+}
+
+}  // namespace Engine

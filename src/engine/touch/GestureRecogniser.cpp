@@ -1,0 +1,108 @@
+#include "engine/touch/GestureRecogniser.h"
+
+#include "engine/app/Time.h"
+
+namespace Engine {
+
+GestureRecogniser& GestureRecogniser::Instance() {
+    static GestureRecogniser instance;
+    return instance;
+}
+
+void GestureRecogniser::Step() { Process(Input::Touches(), Time::SinceStart()); }
+
+void GestureRecogniser::Process(const std::vector<Touch>& touches, float now) {
+    // A copy: a handler may feed the input (tests, tools) while we deliver.
+    const std::vector<Touch> frame = touches;
+    for (const Touch& touch : frame) {
+        switch (touch.phase) {
+            case TouchPhase::Began: Begin(touch, now); break;
+            case TouchPhase::Moved: Move(touch); break;
+            case TouchPhase::Stationary: break;
+            case TouchPhase::Ended: End(touch, now); break;
+            case TouchPhase::Canceled: Cancel(touch); break;
+        }
+    }
+}
+
+void GestureRecogniser::Begin(const Touch& touch, float now) {
+    m_Tracks[touch.fingerId] = Track{touch.position, touch.position, now, 0.0f};
+    m_InProgress.fill(true);
+}
+
+void GestureRecogniser::Move(const Touch& touch) {
+    // A touch whose beginning was never seen (it was down before tracking started)
+    // has no history, but its movement is still a pan step.
+    auto it = m_Tracks.find(touch.fingerId);
+    if (it != m_Tracks.end()) {
+        Track& track = it->second;
+        track.travel += glm::distance(track.last, touch.position);
+        track.last = touch.position;
+    }
+    if (m_InProgress[PAN]) Panned.Deliver(PanGesture{touch.fingerId, touch.deltaPosition, touch.position});
+}
+
+void GestureRecogniser::End(const Touch& touch, float now) {
+    std::array<bool, KIND_COUNT> inProgress = m_InProgress;
+    m_InProgress.fill(false);
+
+    auto it = m_Tracks.find(touch.fingerId);
+    if (it == m_Tracks.end()) return;  // its beginning was never seen
+    Track track = it->second;
+    m_Tracks.erase(it);
+    track.travel += glm::distance(track.last, touch.position);
+    track.last = touch.position;
+
+    // NaN travel (a broken position) is not a tap.
+    if (!(track.travel < TAP_MAX_TRAVEL)) return;
+    TapGesture tap;
+    tap.fingerId = touch.fingerId;
+    tap.firstPosition = track.first;
+    tap.lastPosition = track.last;
+    tap.duration = now - track.startTime;
+    tap.travel = track.travel;
+
+    bool doubleTap = false;
+    if (inProgress[DOUBLE_TAP]) {
+        if (m_FirstTapEnd && now >= *m_FirstTapEnd && now - *m_FirstTapEnd <= DOUBLE_TAP_MAX_INTERVAL) {
+            doubleTap = true;
+            m_FirstTapEnd.reset();  // the completing tap does not start the next double tap
+        } else {
+            m_FirstTapEnd = now;
+        }
+    }
+
+    if (inProgress[TAP]) {
+        tap.position = track.first;
+        Tapped.Deliver(tap);
+    }
+    if (inProgress[SHORT_TAP] && tap.duration < SHORT_TAP_MAX_DURATION) {
+        tap.position = track.last;
+        ShortTapped.Deliver(tap);
+    }
+    if (doubleTap) {
+        tap.position = track.first;
+        DoubleTapped.Deliver(tap);
+    }
+}
+
+void GestureRecogniser::Cancel(const Touch& touch) {
+    m_Tracks.erase(touch.fingerId);
+    m_InProgress.fill(false);
+}
+
+void GestureRecogniser::ResetTracking() {
+    m_Tracks.clear();
+    m_InProgress.fill(false);
+    m_FirstTapEnd.reset();
+}
+
+void GestureRecogniser::Reset() {
+    ResetTracking();
+    Panned.Clear();
+    Tapped.Clear();
+    ShortTapped.Clear();
+    DoubleTapped.Clear();
+}
+
+}  // namespace Engine

@@ -1,0 +1,213 @@
+#include "engine/touch/Input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <mutex>
+#include <string>
+
+namespace Engine {
+
+namespace {
+
+struct FingerEvent {
+    int fingerId;
+    FingerAction action;
+    glm::vec2 position;
+};
+
+// Raw events waiting for the next frame; written from any thread.
+struct Pending {
+    std::mutex mutex;
+    std::vector<FingerEvent> fingers;
+    std::vector<Key> keys;
+    std::optional<glm::vec2> pointer;
+};
+
+Pending& Queue() {
+    static Pending pending;
+    return pending;
+}
+
+bool IsFinite(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool IsOver(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
+
+constexpr const char* KEY_NAMES[] = {
+    "None",   "Escape", "Space",  "Return", "Backspace", "Tab",    "Delete", "Left",   "Right",  "Up",
+    "Down",   "A",      "B",      "C",      "D",         "E",      "F",      "G",      "H",      "I",
+    "J",      "K",      "L",      "M",      "N",         "O",      "P",      "Q",      "R",      "S",
+    "T",      "U",      "V",      "W",      "X",         "Y",      "Z",      "Digit0", "Digit1", "Digit2",
+    "Digit3", "Digit4", "Digit5", "Digit6", "Digit7",    "Digit8", "Digit9",
+};
+constexpr int KEY_COUNT = static_cast<int>(sizeof(KEY_NAMES) / sizeof(KEY_NAMES[0]));
+static_assert(KEY_COUNT == static_cast<int>(Key::Digit9) + 1, "every key needs a name");
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+const char* TouchPhaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began: return "Began";
+        case TouchPhase::Moved: return "Moved";
+        case TouchPhase::Stationary: return "Stationary";
+        case TouchPhase::Ended: return "Ended";
+        case TouchPhase::Canceled: return "Canceled";
+    }
+    return "Unknown";
+}
+
+const char* KeyName(Key key) {
+    const int index = static_cast<int>(key);
+    return (index >= 0 && index < KEY_COUNT) ? KEY_NAMES[index] : "None";
+}
+
+std::optional<Key> KeyFromName(std::string_view name) {
+    if (name.size() == 1) {
+        const unsigned char c = static_cast<unsigned char>(name[0]);
+        if (std::isalpha(c)) return static_cast<Key>(static_cast<int>(Key::A) + (std::toupper(c) - 'A'));
+        if (std::isdigit(c)) return static_cast<Key>(static_cast<int>(Key::Digit0) + (c - '0'));
+    }
+    for (int i = 1; i < KEY_COUNT; ++i)
+        if (SameIgnoringCase(name, KEY_NAMES[i])) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+const Touch* Input::FindTouch(int fingerId) {
+    for (const Touch& t : s_Touches)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
+bool Input::KeyReleased(Key key) {
+    return std::find(s_Released.begin(), s_Released.end(), key) != s_Released.end();
+}
+
+void Input::QueueFinger(int fingerId, FingerAction action, glm::vec2 pixelPosition) {
+    Pending& q = Queue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (q.fingers.size() >= MAX_QUEUED_EVENTS) return;
+    q.fingers.push_back({fingerId, action, pixelPosition});
+}
+
+void Input::QueueKeyRelease(Key key) {
+    if (key == Key::None) return;
+    Pending& q = Queue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (q.keys.size() >= MAX_QUEUED_EVENTS) return;
+    q.keys.push_back(key);
+}
+
+void Input::SetPointer(glm::vec2 pixelPosition) {
+    if (!IsFinite(pixelPosition)) return;
+    Pending& q = Queue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.pointer = pixelPosition;
+}
+
+void Input::BeginFrame() {
+    std::vector<FingerEvent> events;
+    std::vector<Key> keys;
+    std::optional<glm::vec2> pointer;
+    {
+        Pending& q = Queue();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        events.swap(q.fingers);
+        keys.swap(q.keys);
+        pointer = q.pointer;
+        q.pointer.reset();
+    }
+
+    // Touches that ended last frame are gone; the others start the frame still.
+    s_Touches.erase(std::remove_if(s_Touches.begin(), s_Touches.end(),
+                                   [](const Touch& t) { return IsOver(t.phase); }),
+                    s_Touches.end());
+    std::vector<glm::vec2> previous;
+    previous.reserve(s_Touches.size());
+    for (Touch& t : s_Touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = glm::vec2(0.0f);
+        previous.push_back(t.position);
+    }
+
+    // Apply the events in order until one would fold two phase changes of a finger
+    // into this frame; that one and all after it wait for the next frame.
+    std::size_t applied = 0;
+    for (; applied < events.size(); ++applied) {
+        const FingerEvent& e = events[applied];
+        auto it = std::find_if(s_Touches.begin(), s_Touches.end(),
+                               [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        Touch* touch = it == s_Touches.end() ? nullptr : &*it;
+        const bool finite = IsFinite(e.position);
+
+        bool wait = false;
+        switch (e.action) {
+            case FingerAction::Down:
+            case FingerAction::Move:
+                if (!finite) break;  // nowhere to put it
+                if (!touch) {
+                    // A movement of a finger that is not down is not a touch.
+                    if (e.action == FingerAction::Down) {
+                        s_Touches.push_back({e.fingerId, e.position, glm::vec2(0.0f), TouchPhase::Began});
+                        previous.push_back(e.position);
+                    }
+                } else if (touch->phase == TouchPhase::Began || (IsOver(touch->phase) && e.action == FingerAction::Down)) {
+                    wait = true;  // shown next frame
+                } else if (!IsOver(touch->phase)) {
+                    // A repeated down of a finger already down counts as a movement.
+                    touch->position = e.position;
+                    touch->phase = TouchPhase::Moved;
+                }
+                break;
+            case FingerAction::Up:
+            case FingerAction::Cancel:
+                if (!touch || IsOver(touch->phase)) break;  // not down: nothing to end
+                if (touch->phase == TouchPhase::Began) {
+                    wait = true;
+                    break;
+                }
+                if (finite) touch->position = e.position;
+                touch->phase = e.action == FingerAction::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+                break;
+        }
+        if (wait) break;
+    }
+    if (applied < events.size()) {
+        Pending& q = Queue();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.fingers.insert(q.fingers.begin(), events.begin() + static_cast<std::ptrdiff_t>(applied), events.end());
+    }
+
+    for (std::size_t i = 0; i < s_Touches.size(); ++i) {
+        Touch& t = s_Touches[i];
+        t.deltaPosition = t.position - previous[i];
+        // A finger that came back to where it was has not moved this frame.
+        if (t.phase == TouchPhase::Moved && t.deltaPosition == glm::vec2(0.0f)) t.phase = TouchPhase::Stationary;
+    }
+
+    if (pointer) s_Pointer = *pointer;
+    if (!s_Touches.empty()) s_Pointer = s_Touches.front().position;
+    s_Released = std::move(keys);
+}
+
+void Input::Reset() {
+    {
+        Pending& q = Queue();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.fingers.clear();
+        q.keys.clear();
+        q.pointer.reset();
+    }
+    s_Touches.clear();
+    s_Released.clear();
+    s_Pointer = glm::vec2(0.0f);
+}
+
+}  // namespace Engine

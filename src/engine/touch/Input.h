@@ -1,0 +1,87 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace Engine {
+
+// What a touch did in the current frame.
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+const char* TouchPhaseName(TouchPhase phase);
+
+// One finger on the screen, as seen in the current frame. Positions are screen
+// pixels from the bottom left; deltaPosition is the movement since the previous frame.
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};
+    glm::vec2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// A raw finger event as the platform reports it.
+enum class FingerAction { Down, Move, Up, Cancel };
+
+// Keys the viewer can react to.
+enum class Key {
+    None,
+    Escape, Space, Return, Backspace, Tab, Delete,
+    Left, Right, Up, Down,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+};
+
+// The key's name ("Escape", "A", "Digit0", ...).
+const char* KeyName(Key key);
+// The key of a name as KeyName gives it, case-insensitive; also a single letter or digit ("a", "7").
+std::optional<Key> KeyFromName(std::string_view name);
+
+// The frame's input: touches, pointer and released keys.
+//
+// The platform (or the script runner) queues raw events at any time, from any thread;
+// BeginFrame, at the first step of every frame, turns them into the frame's state,
+// which stays fixed for the rest of the frame. Per finger, a frame shows at most one
+// change of phase: a finger that goes down and up within one frame's events is seen
+// going down in that frame and up in the next, and a movement right after the
+// finger went down is shown in the next frame, so the touch is seen at its down
+// position first. Events that would be folded away that way wait for the next frame.
+// Touches are listed in the order their fingers went down. An ended or cancelled
+// touch is listed once, with that phase, and is gone the frame after.
+class Input {
+public:
+    // ---- Read during the frame ----
+    static const std::vector<Touch>& Touches() { return s_Touches; }
+    static std::size_t TouchCount() { return s_Touches.size(); }
+    // The touch of a finger in this frame's list, or none.
+    static const Touch* FindTouch(int fingerId);
+    // The first touch's position while the touch list is not empty; otherwise the
+    // last pointer position (the last touch position, or the last SetPointer).
+    static glm::vec2 PointerPosition() { return s_Pointer; }
+    // Whether the key was released since the previous frame.
+    static bool KeyReleased(Key key);
+
+    // ---- Written by the platform or the runner (applied at the next BeginFrame) ----
+    static void QueueFinger(int fingerId, FingerAction action, glm::vec2 pixelPosition);
+    static void QueueKeyRelease(Key key);
+    // The mouse or pen position; a touch in progress takes precedence.
+    static void SetPointer(glm::vec2 pixelPosition);
+
+    // ---- Frame loop ----
+    // Frame step 1: builds the frame's touch list, pointer and released keys.
+    static void BeginFrame();
+    // Forgets every touch, queued event and key (tests, and a fresh process state).
+    static void Reset();
+
+    // Most raw events kept waiting; further events are dropped until the queue drains.
+    static constexpr std::size_t MAX_QUEUED_EVENTS = 4096;
+
+private:
+    static inline std::vector<Touch> s_Touches;
+    static inline std::vector<Key> s_Released;
+    static inline glm::vec2 s_Pointer{0.0f};
+};
+
+}  // namespace Engine

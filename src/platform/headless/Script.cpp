@@ -1,0 +1,150 @@
+#include "platform/headless/Script.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace Zephron {
+
+ScriptError::ScriptError(int line, const std::string& message)
+    : std::runtime_error(fmt::format("script line {}: {}", line, message)), m_Line(line) {}
+
+namespace {
+
+bool ParseInt(const std::string& s, long long min, long long max, long long& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool ParseNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    double v;
+    in >> v;
+    if (!in || !in.eof() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+}  // namespace
+
+std::vector<ScriptLine> ParseScript(const std::string& source) {
+    std::vector<ScriptLine> lines;
+    std::istringstream in(source);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // Blank lines and comments.
+        std::size_t first = raw.find_first_not_of(" \t");
+        if (first == std::string::npos || raw[first] == '#') continue;
+        // The command is the first word at the start of the line; what follows a
+        // single space after it is kept exactly for send/start/data.
+        std::string line = raw.substr(first);
+        std::size_t space = line.find(' ');
+        std::string command = line.substr(0, space);
+        std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        std::vector<std::string> words = Words(rest);
+        ScriptLine out{};
+        out.lineNumber = number;
+        auto fail = [&](const std::string& why) { throw ScriptError(number, fmt::format("{}: {}", why, raw)); };
+        long long iv = 0;
+        if (command == "screen") {
+            long long w = 0, h = 0;
+            if (words.size() != 2 || !ParseInt(words[0], 1, 16384, w) || !ParseInt(words[1], 1, 16384, h))
+                fail("expected 'screen WIDTH HEIGHT' with sizes from 1 to 16384");
+            out.kind = ScriptLine::Kind::Screen;
+            out.x = static_cast<float>(w);
+            out.y = static_cast<float>(h);
+        } else if (command == "send") {
+            std::size_t idEnd = rest.find(' ');
+            std::string id = rest.substr(0, idEnd);
+            if (!ParseInt(id, -2147483648LL, 2147483647LL, iv)) fail("expected 'send ID [TEXT]' with a whole-number ID");
+            out.kind = ScriptLine::Kind::Send;
+            out.id = static_cast<int>(iv);
+            out.text = idEnd == std::string::npos ? std::string() : rest.substr(idEnd + 1);
+        } else if (command == "start") {
+            if (space == std::string::npos) fail("expected 'start TEXT'");
+            out.kind = ScriptLine::Kind::Start;
+            out.text = rest;
+        } else if (command == "data") {
+            if (space == std::string::npos) fail("expected 'data TEXT'");
+            out.kind = ScriptLine::Kind::Data;
+            out.text = rest;
+        } else if (command == "end") {
+            if (!words.empty()) fail("'end' takes no arguments");
+            out.kind = ScriptLine::Kind::End;
+        } else if (command == "frames") {
+            if (words.size() != 1 || !ParseInt(words[0], 0, 10000000, iv)) fail("expected 'frames N' with N from 0");
+            out.kind = ScriptLine::Kind::Frames;
+            out.id = static_cast<int>(iv);
+        } else if (command == "seconds") {
+            if (words.size() != 1 || !ParseNumber(words[0], out.number) || out.number < 0 || out.number > 1e6)
+                fail("expected 'seconds S' with S from 0");
+            out.kind = ScriptLine::Kind::Seconds;
+        } else if (command == "dt") {
+            if (words.size() != 1 || !ParseNumber(words[0], out.number) || out.number <= 0 || out.number > 10)
+                fail("expected 'dt S' with S above 0 and at most 10");
+            out.kind = ScriptLine::Kind::Dt;
+        } else if (command == "touch") {
+            double x = 0, y = 0;
+            if (words.size() != 4 || !(words[0] == "down" || words[0] == "move" || words[0] == "up" || words[0] == "cancel") ||
+                !ParseInt(words[1], 0, 1000, iv) || !ParseNumber(words[2], x) || !ParseNumber(words[3], y))
+                fail("expected 'touch down|move|up|cancel FINGER X Y'");
+            out.kind = ScriptLine::Kind::Touch;
+            out.words = {words[0]};
+            out.id = static_cast<int>(iv);
+            out.x = static_cast<float>(x);
+            out.y = static_cast<float>(y);
+        } else if (command == "tap") {
+            double x = 0, y = 0;
+            if (words.size() != 2 || !ParseNumber(words[0], x) || !ParseNumber(words[1], y)) fail("expected 'tap X Y'");
+            out.kind = ScriptLine::Kind::Tap;
+            out.x = static_cast<float>(x);
+            out.y = static_cast<float>(y);
+        } else if (command == "load") {
+            if (words.size() != 1 || !ParseInt(words[0], 0, 1000, iv)) fail("expected 'load INDEX'");
+            out.kind = ScriptLine::Kind::Load;
+            out.id = static_cast<int>(iv);
+        } else if (command == "inspect") {
+            if (words.empty()) fail("expected 'inspect camera|object PATH|material NAME PARAM'");
+            out.kind = ScriptLine::Kind::Inspect;
+            out.text = words[0];
+            out.words.assign(words.begin() + 1, words.end());
+            bool ok = (out.text == "camera" && out.words.empty()) || (out.text == "object" && out.words.size() == 1) ||
+                      (out.text == "material" && out.words.size() == 2);
+            if (!ok) fail("expected 'inspect camera', 'inspect object PATH' or 'inspect material NAME PARAM'");
+        } else if (command == "shot") {
+            if (words.size() != 1) fail("expected 'shot NAME'");
+            for (char c : words[0])
+                if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'))
+                    fail("a shot name may hold only letters, digits, '-' and '_'");
+            out.kind = ScriptLine::Kind::Shot;
+            out.text = words[0];
+        } else {
+            fail(fmt::format("unknown command '{}'", command));
+        }
+        lines.push_back(std::move(out));
+    }
+    return lines;
+}
+
+}  // namespace Zephron

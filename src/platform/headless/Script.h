@@ -1,0 +1,47 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Zephron {
+
+// One line of a runner script, parsed.
+struct ScriptLine {
+    enum class Kind {
+        Screen,    // screen W H
+        Send,      // send ID [TEXT]
+        Start,     // start ID-TEXT
+        Data,      // data TEXT
+        End,       // end
+        Frames,    // frames N
+        Seconds,   // seconds S
+        Dt,        // dt S
+        Touch,     // touch down|move|up|cancel FINGER X Y
+        Tap,       // tap X Y
+        Load,      // load INDEX
+        Inspect,   // inspect camera | object PATH | material NAME PARAM
+        Shot,      // shot NAME
+    };
+    Kind kind;
+    int lineNumber = 0;
+    std::string text;               // send/start/data text, kept exactly; inspect target; shot name
+    std::vector<std::string> words; // the remaining words (inspect arguments, touch action)
+    int id = 0;                     // send ID; frames N; load index; touch finger
+    double number = 0.0;            // seconds, dt
+    float x = 0.0f, y = 0.0f;       // touch and tap position; screen size
+};
+
+// A malformed script line: says which line and why.
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(int line, const std::string& message);
+    int Line() const { return m_Line; }
+
+private:
+    int m_Line;
+};
+
+// Parses a whole script; throws ScriptError at the first malformed line.
+std::vector<ScriptLine> ParseScript(const std::string& source);
+
+}  // namespace Zephron

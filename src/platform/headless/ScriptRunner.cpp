@@ -1,0 +1,187 @@
+#include "platform/headless/ScriptRunner.h"
+
+#include <fmt/format.h>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/app/Runtime.h"
+#include "engine/app/Time.h"
+#include "engine/math/Rotation.h"
+#include "engine/scene/SceneManager.h"
+#include "scenes/BuiltinScenes.h"
+
+namespace Zephron {
+
+using nlohmann::json;
+
+namespace {
+json Vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
+std::string VecText(const glm::vec3& v) { return fmt::format("({:.4f}, {:.4f}, {:.4f})", v.x, v.y, v.z); }
+}  // namespace
+
+void Transcript::Host(int id, const std::string* param) {
+    if (m_Format == OutputFormat::Json) {
+        json j = {{"frame", Engine::Time::FrameCount()}, {"kind", "host"}, {"id", id}};
+        j["param"] = param ? json(*param) : json(nullptr);
+        m_Out << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    } else {
+        m_Out << fmt::format("[{}] host {} {}\n", Engine::Time::FrameCount(), id, param ? "\"" + *param + "\"" : "(no parameters)");
+    }
+    m_Out.flush();
+}
+
+void Transcript::LogRecord(Engine::LogLevel level, const std::string& text) {
+    if (m_Format == OutputFormat::Json) {
+        json j = {{"frame", Engine::Time::FrameCount()}, {"kind", "log"}, {"level", Engine::LogLevelName(level)},
+                  {"text", text}};
+        m_Out << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    } else {
+        m_Out << fmt::format("[{}] {} {}\n", Engine::Time::FrameCount(), Engine::LogLevelName(level), text);
+    }
+    m_Out.flush();
+}
+
+void Transcript::Inspect(const std::string& what, const std::string& jsonFields, const std::string& textForm) {
+    if (m_Format == OutputFormat::Json) {
+        json j = {{"frame", Engine::Time::FrameCount()}, {"kind", "inspect"}, {"what", what}};
+        json fields = json::parse(jsonFields);
+        for (auto it = fields.begin(); it != fields.end(); ++it) j[it.key()] = it.value();
+        m_Out << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    } else {
+        m_Out << fmt::format("[{}] inspect {}: {}\n", Engine::Time::FrameCount(), what, textForm);
+    }
+    m_Out.flush();
+}
+
+void Transcript::Note(const std::string& text) {
+    if (m_Format == OutputFormat::Json) {
+        json j = {{"frame", Engine::Time::FrameCount()}, {"kind", "note"}, {"text", text}};
+        m_Out << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    } else {
+        m_Out << fmt::format("[{}] {}\n", Engine::Time::FrameCount(), text);
+    }
+    m_Out.flush();
+}
+
+std::string ScriptRunner::BridgeObjectName() { return "ZephronBridge"; }
+
+ScriptRunner::ScriptRunner(std::ostream& out, RunOptions options)
+    : m_Transcript(out, options.format), m_Link(m_Transcript), m_Options(std::move(options)) {
+    m_PreviousSink = Engine::Log::SetSink(
+        [this](Engine::LogLevel level, const std::string& text) { m_Transcript.LogRecord(level, text); });
+    m_PreviousLink = Engine::HostLink::Current();
+    Engine::HostLink::SetCurrent(&m_Link);
+    Engine::Application::SetAuthoring(false);
+    Engine::Screen::SetSize(m_Options.width, m_Options.height);
+    RegisterBuiltinScenes();
+    Engine::Runtime::Get().Reset();
+    Engine::SceneManager::LoadScene(VIEWER_SCENE);
+}
+
+ScriptRunner::~ScriptRunner() {
+    Engine::Runtime::Get().Reset();
+    Engine::HostLink::SetCurrent(m_PreviousLink);
+    Engine::Log::SetSink(std::move(m_PreviousSink));
+}
+
+void ScriptRunner::Frame() { Engine::Runtime::Get().Step(m_Dt); }
+
+void ScriptRunner::PostHostCall(const std::string& method, const std::string* argument) {
+    Engine::HostCall call{BridgeObjectName(), method, std::nullopt};
+    if (argument) call.argument = *argument;
+    Engine::Runtime::Get().Inbox().Post(std::move(call));
+}
+
+void ScriptRunner::Play(const std::vector<ScriptLine>& script) {
+    // The first frame loads the viewer scene.
+    Frame();
+    for (const ScriptLine& line : script) Execute(line);
+}
+
+void ScriptRunner::Execute(const ScriptLine& line) {
+    using K = ScriptLine::Kind;
+    switch (line.kind) {
+        case K::Screen:
+            Engine::Screen::SetSize(static_cast<int>(line.x), static_cast<int>(line.y));
+            break;
+        case K::Send: {
+            std::string id = std::to_string(line.id);
+            PostHostCall("StartReceiveNativeCall", &id);
+            if (!line.text.empty()) PostHostCall("ReceiveNativeCallData", &line.text);
+            PostHostCall("EndReceiveNativeCall", nullptr);
+            break;
+        }
+        case K::Start: PostHostCall("StartReceiveNativeCall", &line.text); break;
+        case K::Data: PostHostCall("ReceiveNativeCallData", &line.text); break;
+        case K::End: PostHostCall("EndReceiveNativeCall", nullptr); break;
+        case K::Frames:
+            for (int i = 0; i < line.id; ++i) Frame();
+            break;
+        case K::Seconds: {
+            const float until = Engine::Time::UnscaledSinceStart() + static_cast<float>(line.number);
+            while (Engine::Time::UnscaledSinceStart() < until - 1e-6f) Frame();
+            break;
+        }
+        case K::Dt: m_Dt = static_cast<float>(line.number); break;
+        case K::Touch: QueueTouch(line); break;
+        case K::Tap: QueueTap(line); break;
+        case K::Load: Engine::SceneManager::LoadScene(line.id); break;
+        case K::Inspect: Inspect(line); break;
+        case K::Shot: {
+            if (!m_Shot || m_Options.shotDirectory.empty()) {
+                m_Transcript.Note(fmt::format("shot {} skipped: pictures are taken by 'zephron shot'", line.text));
+                break;
+            }
+            std::string path = m_Options.shotDirectory + "/" + line.text + ".png";
+            std::string error;
+            if (m_Shot(path, error))
+                m_Transcript.Note("wrote " + path);
+            else
+                m_Transcript.Note(fmt::format("shot {} failed: {}", line.text, error));
+            break;
+        }
+    }
+}
+
+void ScriptRunner::Inspect(const ScriptLine& line) {
+    Engine::Scene* scene = Engine::SceneManager::Current();
+    if (line.text == "object") {
+        const std::string& path = line.words[0];
+        Engine::SceneObject* found = nullptr;
+        if (scene) {
+            std::string_view p(path);
+            std::size_t slash = p.find('/');
+            std::string_view root = p.substr(0, slash);
+            for (Engine::SceneObject* r : scene->RootObjects()) {
+                if (r->Name() != root || r->IsBeingDestroyed()) continue;
+                found = slash == std::string_view::npos ? r : r->FindChild(p.substr(slash + 1));
+                if (found) break;
+            }
+        }
+        if (!found) {
+            m_Transcript.Inspect("object", json({{"path", path}, {"found", false}}).dump(), path + " not found");
+            return;
+        }
+        auto& t = found->GetTransform();
+        glm::vec3 euler = Engine::Rotation::EulerAngles(t.Rotation());
+        json j = {{"path", path},
+                  {"found", true},
+                  {"activeSelf", found->ActiveSelf()},
+                  {"activeInHierarchy", found->ActiveInHierarchy()},
+                  {"position", Vec(t.Position())},
+                  {"rotation", Vec(euler)},
+                  {"scale", Vec(t.LossyScale())}};
+        m_Transcript.Inspect("object", j.dump(),
+                             fmt::format("{} active {}/{} position {} rotation {} scale {}", path, found->ActiveSelf(),
+                                         found->ActiveInHierarchy(), VecText(t.Position()), VecText(euler),
+                                         VecText(t.LossyScale())));
+    } else if (line.text == "camera") {
+        InspectCamera();
+    } else if (line.text == "material") {
+        InspectMaterial(line.words[0], line.words[1]);
+    }
+}
+
+}  // namespace Zephron

@@ -1,0 +1,87 @@
+#pragma once
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/app/HostLink.h"
+#include "engine/app/Log.h"
+#include "platform/headless/Script.h"
+
+namespace Zephron {
+
+// How the runner prints what happens: JSON objects one per line, or text for people.
+enum class OutputFormat { Json, Text };
+
+// Prints every outbound host call and every log record as lines.
+class Transcript {
+public:
+    Transcript(std::ostream& out, OutputFormat format) : m_Out(out), m_Format(format) {}
+    void Host(int id, const std::string* param);
+    void LogRecord(Engine::LogLevel level, const std::string& text);
+    // An inspect answer: fields already in JSON form.
+    void Inspect(const std::string& what, const std::string& jsonFields, const std::string& textForm);
+    void Note(const std::string& text);
+
+private:
+    std::ostream& m_Out;
+    OutputFormat m_Format;
+};
+
+// The runner's host: each `arDataRequest` becomes a transcript line.
+class TranscriptHostLink : public Engine::HostLink {
+public:
+    explicit TranscriptHostLink(Transcript& t) : m_Transcript(t) {}
+    void ArDataRequest(int id, const std::string& param) override { m_Transcript.Host(id, &param); }
+    void ArDataRequest(int id) override { m_Transcript.Host(id, nullptr); }
+
+private:
+    Transcript& m_Transcript;
+};
+
+struct RunOptions {
+    OutputFormat format = OutputFormat::Json;
+    std::string shotDirectory;  // where `shot NAME` writes NAME.png; empty: shots are skipped with a note
+    int width = 1080, height = 1920;
+};
+
+// Plays a parsed script against the built-in scenes, starting with build index 0.
+class ScriptRunner {
+public:
+    // Takes a picture of the screen into a PNG file; set by the offscreen renderer.
+    using ShotFunction = std::function<bool(const std::string& path, std::string& error)>;
+
+    ScriptRunner(std::ostream& out, RunOptions options);
+    ~ScriptRunner();
+
+    void SetShotFunction(ShotFunction f) { m_Shot = std::move(f); }
+    // Called once a frame after the late updates when pictures can be taken (renderer hook).
+    void Play(const std::vector<ScriptLine>& script);
+
+    // The scene object that receives host messages.
+    static std::string BridgeObjectName();
+
+private:
+    void Frame();
+    void Execute(const ScriptLine& line);
+    void Inspect(const ScriptLine& line);
+    void PostHostCall(const std::string& method, const std::string* argument);
+    // These read or drive the engine's world (touch, camera, materials).
+    void QueueTouch(const ScriptLine& line);
+    void QueueTap(const ScriptLine& line);
+    void InspectCamera();
+    void InspectMaterial(const std::string& name, const std::string& param);
+
+    Transcript m_Transcript;
+    TranscriptHostLink m_Link;
+    RunOptions m_Options;
+    ShotFunction m_Shot;
+    float m_Dt = 1.0f / 60.0f;
+    Engine::Log::Sink m_PreviousSink;
+    Engine::HostLink* m_PreviousLink = nullptr;
+};
+
+// The built-in demo host session played by `./run` without a display.
+const std::string& DemoScript();
+
+}  // namespace Zephron
