@@ -53,6 +53,8 @@ void Runtime::Reset() {
     SceneManager::Unload();
     RoutineScheduler::Clear();
     Time::Reset();
+    Input::Reset();
+    GestureRecogniser::Instance().Reset();
     m_Render = nullptr;
     m_Inbox.Clear();
 }

@@ -195,6 +195,7 @@ void Input::BeginFrame() {
     if (pointer) s_Pointer = *pointer;
     if (!s_Touches.empty()) s_Pointer = s_Touches.front().position;
     s_Released = std::move(keys);
+    ++s_FrameSerial;
 }
 
 void Input::Reset() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,8 @@ public:
     static glm::vec2 PointerPosition() { return s_Pointer; }
     // Whether the key was released since the previous frame.
     static bool KeyReleased(Key key);
+    // Counts BeginFrame calls: tells apart frames for work done once per input frame.
+    static std::uint64_t FrameSerial() { return s_FrameSerial; }
 
     // ---- Written by the platform or the runner (applied at the next BeginFrame) ----
     static void QueueFinger(int fingerId, FingerAction action, glm::vec2 pixelPosition);
@@ -82,6 +85,7 @@ private:
     static inline std::vector<Touch> s_Touches;
     static inline std::vector<Key> s_Released;
     static inline glm::vec2 s_Pointer{0.0f};
+    static inline std::uint64_t s_FrameSerial = 0;
 };
 
 }  // namespace Engine

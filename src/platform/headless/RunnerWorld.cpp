@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/math/Rotation.h"
+#include "engine/touch/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/headless/ScriptRunner.h"
 
@@ -11,11 +12,19 @@ namespace Zephron {
 using nlohmann::json;
 
 void ScriptRunner::QueueTouch(const ScriptLine& line) {
-    m_Transcript.Note(fmt::format("touch input is not available yet (line {})", line.lineNumber));
+    using Engine::FingerAction;
+    const std::string& a = line.words.at(0);
+    FingerAction action = a == "down" ? FingerAction::Down
+                          : a == "move" ? FingerAction::Move
+                          : a == "up"   ? FingerAction::Up
+                                        : FingerAction::Cancel;
+    Engine::Input::QueueFinger(line.id, action, {line.x, line.y});
 }
 
+// A finger down and up at one point: the input shows the down in one frame and the up in the next.
 void ScriptRunner::QueueTap(const ScriptLine& line) {
-    m_Transcript.Note(fmt::format("touch input is not available yet (line {})", line.lineNumber));
+    Engine::Input::QueueFinger(0, Engine::FingerAction::Down, {line.x, line.y});
+    Engine::Input::QueueFinger(0, Engine::FingerAction::Up, {line.x, line.y});
 }
 
 void ScriptRunner::InspectCamera() {

@@ -1,0 +1,15 @@
+#include "engine/ui/UIButton.h"
+
+namespace Engine {
+
+bool UIButton::CanClick() const {
+    return m_Interactable && IsActiveAndEnabled() && !Owner().IsBeingDestroyed();
+}
+
+bool UIButton::Click() {
+    if (!CanClick()) return false;
+    OnClick.Raise();
+    return true;
+}
+
+}  // namespace Engine
