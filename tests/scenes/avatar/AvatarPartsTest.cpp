@@ -1,0 +1,111 @@
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scenes/avatar/AvatarParts.h"
+
+using namespace Zephron;
+
+namespace {
+
+std::vector<std::string> Split(const std::string& s) {
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    std::string piece;
+    while (std::getline(in, piece, '_')) out.push_back(piece);
+    return out;
+}
+
+}  // namespace
+
+TEST(AvatarParts, NamesFollowTheTable) {
+    struct Case {
+        const char* name;
+        AvatarGender gender;
+        AvatarLayerType layer;
+        AvatarBodyPart part;
+    };
+    const Case cases[] = {
+        {"Skin", AvatarGender::Male, AvatarLayerType::Skin, AvatarBodyPart::skin},
+        {"Skin_Female", AvatarGender::Female, AvatarLayerType::Skin, AvatarBodyPart::skin},
+        {"Heart", AvatarGender::Male, AvatarLayerType::Organ, AvatarBodyPart::heart},
+        {"Heart_Female", AvatarGender::Female, AvatarLayerType::Organ, AvatarBodyPart::heart},
+        {"Lung_L", AvatarGender::Male, AvatarLayerType::Organ, AvatarBodyPart::lungs},
+        {"Lung_Female_R", AvatarGender::Female, AvatarLayerType::Organ, AvatarBodyPart::lungs},
+        {"Kidney_R", AvatarGender::Male, AvatarLayerType::Organ, AvatarBodyPart::kidneys},
+        {"Prostate", AvatarGender::Male, AvatarLayerType::Organ, AvatarBodyPart::prostate},
+        {"Brain_Female", AvatarGender::Female, AvatarLayerType::Organ, AvatarBodyPart::brain},
+        {"Skull", AvatarGender::Male, AvatarLayerType::Skeletal, AvatarBodyPart::bones},
+        {"Skeletal_Femur_R", AvatarGender::Male, AvatarLayerType::Skeletal, AvatarBodyPart::bones},
+        {"Rib_07_L", AvatarGender::Male, AvatarLayerType::Skeletal, AvatarBodyPart::bones},
+        {"Vertebra_T12_Female", AvatarGender::Female, AvatarLayerType::Skeletal, AvatarBodyPart::bones},
+        {"Knee_Joint_L", AvatarGender::Male, AvatarLayerType::Skeletal, AvatarBodyPart::joints},
+        {"Biceps_Brachii_L", AvatarGender::Male, AvatarLayerType::Muscular_Superficial, AvatarBodyPart::none},
+        {"Biceps_Brachii_Female_L", AvatarGender::Female, AvatarLayerType::Muscular_Superficial, AvatarBodyPart::none},
+        {"Rectus_Abdominis", AvatarGender::Male, AvatarLayerType::Muscular_Superficial, AvatarBodyPart::none},
+        {"Deltoid_Muscular_R", AvatarGender::Male, AvatarLayerType::Muscular_Superficial, AvatarBodyPart::none},
+        {"Soleus_Muscular_L", AvatarGender::Male, AvatarLayerType::Muscular_Intermediate, AvatarBodyPart::none},
+        {"Erector_Spinae_Female_R", AvatarGender::Female, AvatarLayerType::Muscular_Deep, AvatarBodyPart::none},
+        {"Diaphragm", AvatarGender::Male, AvatarLayerType::Muscular_Deep, AvatarBodyPart::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AvatarPart* part = FindAvatarPart(c.name, c.gender);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->info->layer, c.layer);
+        EXPECT_EQ(part->info->bodyPart, c.part);
+        // A name of one avatar is not found on the other.
+        EXPECT_EQ(FindAvatarPart(c.name, c.gender == AvatarGender::Male ? AvatarGender::Female : AvatarGender::Male),
+                  nullptr);
+    }
+    EXPECT_EQ(FindAvatarPart("Prostate_Female", AvatarGender::Female), nullptr);
+    EXPECT_EQ(FindAvatarPart("Tail", AvatarGender::Male), nullptr);
+}
+
+TEST(AvatarParts, NamesAreUniqueAndReadAsDisplayNames) {
+    for (AvatarGender g : {AvatarGender::Male, AvatarGender::Female}) {
+        std::set<std::string> seen;
+        for (const AvatarPart& part : AvatarParts(g)) {
+            SCOPED_TRACE(part.name);
+            EXPECT_TRUE(seen.insert(part.name).second);
+            const auto pieces = Split(part.name);
+            EXPECT_EQ(part.name.find(' '), std::string::npos);
+            EXPECT_EQ(g == AvatarGender::Female, part.name.find("Female") != std::string::npos);
+            // Selectable muscles and bones of a pair carry at least two words before
+            // the side, so their display name starts with "Left"/"Right".
+            const AvatarLayerType layer = part.info->layer;
+            if (part.info->side == AvatarSide::Pair && layer != AvatarLayerType::Organ) {
+                EXPECT_GE(pieces.size(), 3u);
+                EXPECT_EQ(pieces.back(), part.right ? "R" : "L");
+            }
+        }
+    }
+}
+
+TEST(AvatarParts, LayersAndMaterials) {
+    EXPECT_STREQ(AvatarPhysicsLayer(AvatarLayerType::Skin), "MainAvatar");
+    for (auto layer : {AvatarLayerType::Organ, AvatarLayerType::Skeletal, AvatarLayerType::Muscular_Superficial,
+                       AvatarLayerType::Muscular_Intermediate, AvatarLayerType::Muscular_Deep})
+        EXPECT_STREQ(AvatarPhysicsLayer(layer), "3DBodyParts");
+    std::set<std::string> materialNames;
+    for (int m = 0; m < static_cast<int>(AvatarMaterial::Count); ++m)
+        EXPECT_TRUE(materialNames.insert(AvatarMaterialName(static_cast<AvatarMaterial>(m))).second);
+    EXPECT_EQ(AvatarMaterialName(AvatarMaterial::Heart), "Avatar_Heart");
+    EXPECT_EQ(AvatarMaterialName(AvatarMaterial::Skin), "Avatar_Skin");
+    for (const auto& info : AvatarPartTable()) {
+        SCOPED_TRACE(info.baseName);
+        EXPECT_TRUE(static_cast<bool>(info.build));
+        switch (info.layer) {
+            case AvatarLayerType::Organ: EXPECT_EQ(info.material, AvatarOrganMaterial(info.bodyPart)); break;
+            case AvatarLayerType::Skin: EXPECT_EQ(info.material, AvatarMaterial::Skin); break;
+            case AvatarLayerType::Skeletal:
+                EXPECT_EQ(info.material, info.bodyPart == AvatarBodyPart::joints ? AvatarMaterial::Joint : AvatarMaterial::Bone);
+                break;
+            default: EXPECT_EQ(info.material, AvatarMaterial::Muscle); break;
+        }
+    }
+    EXPECT_EQ(AvatarOrganMaterial(AvatarBodyPart::bones), AvatarMaterial::Count);
+}
