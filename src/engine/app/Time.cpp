@@ -1,9 +1,12 @@
 #include "engine/app/Time.h"
 
+#include <cmath>
+
 namespace Engine {
 
 void Time::BeginFrame(float unscaledDelta) {
-    if (!(unscaledDelta >= 0.0f)) unscaledDelta = 0.0f;  // also rejects NaN
+    if (!(unscaledDelta >= 0.0f) || !std::isfinite(unscaledDelta)) unscaledDelta = 0.0f;  // NaN, negative, infinite
+    s_InFrame = true;
     s_UnscaledDeltaTime = unscaledDelta;
     s_DeltaTime = unscaledDelta * s_Scale;
     s_PendingScaled = s_DeltaTime;
@@ -11,6 +14,7 @@ void Time::BeginFrame(float unscaledDelta) {
 }
 
 void Time::EndFrame() {
+    s_InFrame = false;
     s_Time += s_PendingScaled;
     s_UnscaledTime += s_PendingUnscaled;
     s_PendingScaled = s_PendingUnscaled = 0.0f;
@@ -22,6 +26,7 @@ void Time::Reset() {
     s_PendingScaled = s_PendingUnscaled = 0.0f;
     s_Scale = 1.0f;
     s_FrameCount = 0;
+    s_InFrame = false;
 }
 
 }  // namespace Engine

@@ -11,6 +11,8 @@ public:
     static float SinceStart() { return s_Time; }
     static float UnscaledSinceStart() { return s_UnscaledTime; }
     static int FrameCount() { return s_FrameCount; }
+    // The number of the last frame begun: this frame's while one runs, the previous one between frames.
+    static int LastBegunFrame() { return s_InFrame ? s_FrameCount : s_FrameCount - 1; }
     static float Scale() { return s_Scale; }
     static void SetScale(float scale) { s_Scale = scale < 0.0f ? 0.0f : scale; }
 
@@ -28,6 +30,7 @@ private:
     static inline float s_UnscaledTime = 0.0f;
     static inline float s_Scale = 1.0f;
     static inline int s_FrameCount = 0;
+    static inline bool s_InFrame = false;
     static inline float s_PendingScaled = 0.0f;
     static inline float s_PendingUnscaled = 0.0f;
 };

@@ -93,7 +93,8 @@ void ResumeList(std::vector<Wait>& list, bool frameWaits) {
 void Routine::promise_type::WaitAwaiter::await_suspend(coro::coroutine_handle<promise_type> h) {
     RoutineRun* run = h.promise().run;
     if (!run || run->stopped) return;
-    Wait w{run->id, h, Time::FrameCount(), 0.0f};
+    // A wait begun between frames counts as begun in the frame before, so the next frame resumes it.
+    Wait w{run->id, h, Time::LastBegunFrame(), 0.0f};
     if (kind == 0) {
         S().endOfFrameWaits.push_back(w);
     } else {

@@ -100,7 +100,8 @@ TEST_F(RoutineTest, EachWaitResumesInItsPhase) {
     };
     const std::vector<Case> cases = {
         {0, {"w begins 1", "update1", "late1", "w resumes 1"}},
-        {1, {"w begins 1", "update1", "late1", "update2", "w resumes 2", "late2"}},
+        // Begun between frames: the next frame resumes it.
+        {1, {"w begins 1", "update1", "w resumes 1", "late1"}},
         // 0.1 s at 1/60 s per frame: due once six frames of time have passed.
         {2, {"w begins 1", "update1", "late1", "update2", "late2", "update3", "late3", "update4", "late4", "update5",
              "late5", "update6", "late6", "update7", "w resumes 7", "late7"}},

@@ -1,0 +1,38 @@
+#include "anatomy/OrganColourManager.h"
+
+void OrganColourManager::OnStart() {
+    ARAPI::OnSetOrganColourEvent.Subscribe(this, &OrganColourManager::OnSetOrganColourEvent);
+    ARAPI::OnResetOrganColourEvent.Subscribe(this, &OrganColourManager::ResetAllOrganColours);
+}
+
+void OrganColourManager::OnDestroyed() {
+    ARAPI::OnSetOrganColourEvent.Unsubscribe(this, &OrganColourManager::OnSetOrganColourEvent);
+    ARAPI::OnResetOrganColourEvent.Unsubscribe(this, &OrganColourManager::ResetAllOrganColours);
+    ResetAllOrganColours();
+}
+
+void OrganColourManager::OnSetOrganColourEvent(const ARAPI::OrganColourMap& materialMap) {
+    std::vector<Engine::MaterialPtr> changed;
+    for (const OrganMaterialMap& entry : m_MaterialMap) {
+        const Engine::Color* colour = materialMap.Find(entry.organ);
+        if (!colour) continue;
+        for (const Engine::MaterialPtr& material : entry.materials) {
+            if (!material) continue;  // an empty slot of the table
+            changed.push_back(material);
+            material->SetMainColor(*colour);
+        }
+    }
+    if (!changed.empty() && !OnOrganColourChangeEvent.Empty()) OnOrganColourChangeEvent.Raise(changed);
+}
+
+void OrganColourManager::ResetAllOrganColours() {
+    std::vector<Engine::MaterialPtr> reset;
+    for (const OrganMaterialMap& entry : m_MaterialMap) {
+        for (const Engine::MaterialPtr& material : entry.materials) {
+            if (!material) continue;
+            reset.push_back(material);
+            material->SetMainColor(RESET_COLOUR);
+        }
+    }
+    if (!reset.empty() && !OnOrganColourResetEvent.Empty()) OnOrganColourResetEvent.Raise(reset);
+}

@@ -1,0 +1,241 @@
+#include "app/AppShellScene.h"
+
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "anatomy/OrganColourManager.h"
+#include "app/AppParam.h"
+#include "app/FPSDisplay.h"
+#include "app/HeartColour.h"
+#include "app/KeltavoHitTest.h"
+#include "app/LoadScene.h"
+#include "app/OnLevelLoadNotifier.h"
+#include "app/PlaneBehaviour.h"
+#include "app/RotateQuad.h"
+#include "app/StartupMessage.h"
+#include "app/SurfaceFinderUI.h"
+#include "app/TestText.h"
+#include "app/UIPanelAnimation.h"
+#include "engine/graphics/MaterialLibrary.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/math/Rotation.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UICanvas.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+
+namespace KeltavoAR {
+
+using Engine::SceneObject;
+
+namespace {
+
+constexpr int VIEWER_SCENE = 0;
+constexpr int AR_SCENE = 1;
+
+// Sort orders of the app shell's canvases: above the viewer's own UI, the cover above all.
+constexpr int SHELL_CANVAS_ORDER = 100;
+constexpr int COVER_CANVAS_ORDER = 1000;
+
+// A UI object under parent with a rectangle anchored at one point of its parent.
+SceneObject* AddUIObject(Engine::Scene& scene, const char* name, SceneObject* parent, glm::vec2 anchor,
+                         glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+    SceneObject* o = scene.CreateObject(name, parent);
+    Engine::UIRect& rect = Engine::EnsureRect(*o);
+    rect.SetAnchor(anchor);
+    rect.SetPivot(pivot);
+    rect.SetSize(size);
+    rect.SetLocalPosition(position);
+    return o;
+}
+
+Engine::UIText* AddText(SceneObject& o, const std::string& text, float fontSize, Engine::TextAlignment alignment,
+                        const Engine::Color& colour) {
+    auto* t = o.AddComponent<Engine::UIText>();
+    t->SetText(text);
+    t->SetFontSize(fontSize);
+    t->SetAlignment(alignment);
+    t->SetColor(colour);
+    t->SetHitTestTarget(false);  // read-outs do not keep touches from the 3D view
+    return t;
+}
+
+// A small closed cube with flat faces, for the colour-check object.
+Engine::MeshPtr MakeCube(float size) {
+    auto mesh = std::make_shared<Engine::Mesh>("HeartColourCube");
+    const float h = size * 0.5f;
+    std::vector<glm::vec3> positions, normals;
+    std::vector<std::uint32_t> indices;
+    const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int a = 0; a < 3; ++a) {
+        for (float sign : {1.0f, -1.0f}) {
+            const glm::vec3 n = axes[a] * sign;
+            const glm::vec3 u = axes[(a + 1) % 3] * sign;
+            const glm::vec3 v = axes[(a + 2) % 3];
+            const auto base = static_cast<std::uint32_t>(positions.size());
+            for (glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+                positions.push_back((n + u * c.x + v * c.y) * h);
+                normals.push_back(n);
+            }
+            // Clockwise seen from outside (left-handed front faces).
+            for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) indices.push_back(base + i);
+        }
+    }
+    mesh->Set(std::move(positions), std::move(normals), std::move(indices));
+    return mesh;
+}
+
+std::vector<OrganColourManager::OrganMaterialMap> OrganTable(const OrganMaterials& materialsOf) {
+    std::vector<OrganColourManager::OrganMaterialMap> table;
+    for (std::int32_t i = 0; i < ARAPI::BODY_PARTS_COUNT; ++i) {
+        const auto organ = static_cast<ARAPI::BodyParts>(i);
+        if (!IsColourableOrgan(organ)) continue;
+        std::vector<Engine::MaterialPtr> materials;
+        if (materialsOf) {
+            materials = materialsOf(organ);
+        } else if (Engine::MaterialPtr found = Engine::MaterialLibrary::Find(DefaultOrganMaterialName(organ))) {
+            materials.push_back(std::move(found));
+        }
+        if (!materials.empty()) table.push_back({organ, std::move(materials)});
+    }
+    return table;
+}
+
+void AddUI(Engine::Scene& scene, int buildIndex, AppParam& appParam) {
+    namespace N = AppShellObjects;
+    SceneObject* canvasObject = scene.CreateObject(N::Canvas);
+    canvasObject->AddComponent<Engine::UICanvas>()->SetSortOrder(SHELL_CANVAS_ORDER);
+
+    // Frame-rate read-out, top left.
+    SceneObject* fps = AddUIObject(scene, N::FPSText, canvasObject, {0, 1}, {0, 1}, {16, -16}, {900, 40});
+    auto* fpsDisplay = fps->AddComponent<FPSDisplay>();
+    fpsDisplay->m_Display = AddText(*fps, "", 24.0f, Engine::TextAlignment::TopLeft, Engine::Color(1, 1, 1, 0.6f));
+
+    // The host's free text, below it.
+    SceneObject* testText = AddUIObject(scene, N::TestText, canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -64}, {1000, 80});
+    AddText(*testText, "", 28.0f, Engine::TextAlignment::Top, Engine::Color::White());
+    testText->AddComponent<KeltavoAR::TestText>();
+
+    // The AR button, bottom right: the viewer's opens the AR scene, the AR scene's goes back.
+    SceneObject* button = AddUIObject(scene, N::ARButton, canvasObject, {1, 0}, {1, 0}, {-32, 32}, {160, 160});
+    auto* image = button->AddComponent<Engine::UIImage>();
+    image->SetImageName("ARButton");
+    image->SetColor(Engine::Color(0.12f, 0.45f, 0.85f, 0.9f));
+    SceneObject* label = scene.CreateObject("Label", button);
+    Engine::EnsureRect(*label).Stretch();
+    AddText(*label, "AR", 56.0f, Engine::TextAlignment::Center, Engine::Color::White());
+    auto* loader = button->AddComponent<LoadScene>();
+    auto* click = button->AddComponent<Engine::UIButton>();
+    const int target = buildIndex == AR_SCENE ? VIEWER_SCENE : AR_SCENE;
+    click->OnClick.Subscribe(loader, [ref = Engine::Ref<LoadScene>(loader), target] {
+        if (LoadScene* l = ref.Get()) l->LoadSceneID(target);
+    });
+    appParam.m_ARButton = button;
+
+    // The viewer's slide-in panel, closed below the bottom edge until a control opens it.
+    if (buildIndex == VIEWER_SCENE) {
+        SceneObject* panel = AddUIObject(scene, N::InfoPanel, canvasObject, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 300});
+        Engine::UIRect* rect = panel->GetComponent<Engine::UIRect>();
+        rect->SetAnchors({0, 0}, {1, 0});
+        rect->SetSize({0, 300});
+        auto* background = panel->AddComponent<Engine::UIImage>();
+        background->SetColor(Engine::Color(0.08f, 0.1f, 0.14f, 0.85f));
+        SceneObject* title = scene.CreateObject("Title", panel);
+        Engine::EnsureRect(*title).Stretch();
+        AddText(*title, "Zephron", 40.0f, Engine::TextAlignment::Center, Engine::Color::White());
+        auto* slide = panel->AddComponent<UIPanelAnimation>();
+        slide->m_PanelRectTransform = rect;
+        slide->m_AnimationDurationTime = 0.35f;
+    }
+
+    // The AR scene's surface prompt.
+    if (buildIndex == AR_SCENE) {
+        SceneObject* finder = AddUIObject(scene, N::SurfaceFinder, canvasObject, {0.5f, 0}, {0.5f, 0}, {0, 280},
+                                          {1000, 80});
+        AddText(*finder, "Move your device slowly to find a surface", 36.0f, Engine::TextAlignment::Center,
+                Engine::Color::White());
+        finder->AddComponent<SurfaceFinderUI>();
+    }
+
+    // The cover: its own canvas above everything, hidden until a reset or a hidden avatar needs it.
+    SceneObject* cover = scene.CreateObject(N::ResetImage);
+    cover->AddComponent<Engine::UICanvas>()->SetSortOrder(COVER_CANVAS_ORDER);
+    auto* coverImage = cover->AddComponent<Engine::UIImage>();
+    coverImage->SetColor(Engine::Color(0.1f, 0.1f, 0.12f, 1.0f));
+    cover->SetActive(false);
+    appParam.m_ResetImage = cover;
+}
+
+void AddARObjects(Engine::Scene& scene) {
+    namespace N = AppShellObjects;
+    scene.CreateObject(N::HitTest)->AddComponent<KeltavoHitTest>();
+
+    // A detected surface a little below and ahead of the camera; its outline fades out.
+    SceneObject* plane = scene.CreateObject(N::ARPlane);
+    plane->GetTransform().SetPosition({0.0f, -1.0f, 0.0f});
+    SceneObject* outline = scene.CreateObject(N::ARPlaneOutline, plane);
+    outline->GetTransform().SetLocalRotation(Engine::Rotation::Euler(90.0f, 0.0f, 0.0f));
+    auto* outlineSprite = outline->AddComponent<Engine::SpriteRenderer>(Engine::Color(1.0f, 1.0f, 1.0f, 1.0f),
+                                                                        glm::vec2(2.0f, 2.0f));
+    auto* planeBehaviour = plane->AddComponent<PlaneBehaviour>();
+    planeBehaviour->m_OutlineRenderer = outlineSprite;
+    planeBehaviour->m_AnimDuration = 1.5f;
+
+    // A marker quad standing on the surface, turned towards the camera.
+    SceneObject* quad = scene.CreateObject(N::ARQuad);
+    quad->GetTransform().SetPosition({0.0f, -0.75f, 0.0f});
+    quad->AddComponent<Engine::SpriteRenderer>(Engine::Color(0.12f, 0.45f, 0.85f, 0.8f), glm::vec2(0.5f, 0.5f));
+    quad->AddComponent<RotateQuad>();
+}
+
+}  // namespace
+
+std::string DefaultOrganMaterialName(ARAPI::BodyParts organ) {
+    std::string name = ARAPI::ToString(organ);
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return "Avatar_" + name;
+}
+
+bool IsColourableOrgan(ARAPI::BodyParts organ) {
+    const auto n = static_cast<std::int32_t>(organ);
+    return n >= static_cast<std::int32_t>(ARAPI::BodyParts::brain) &&
+           n <= static_cast<std::int32_t>(ARAPI::BodyParts::prostate);
+}
+
+void AddAppShell(Engine::Scene& scene, int buildIndex, const OrganMaterials& organMaterials) {
+    namespace N = AppShellObjects;
+    SceneObject* shell = scene.CreateObject(N::Shell);
+    shell->AddComponent<StartupMessage>();
+    shell->AddComponent<OnLevelLoadNotifier>();
+    auto* appParam = shell->AddComponent<AppParam>();
+
+    SceneObject* colours = scene.CreateObject(N::OrganColours);
+    colours->AddComponent<OrganColourManager>()->m_MaterialMap = OrganTable(organMaterials);
+
+    AddUI(scene, buildIndex, *appParam);
+
+    // The colour check of the bridge: its own material copy. Drawn in the AR scene;
+    // in the viewer it is not drawn, so it never stands in front of the avatar.
+    SceneObject* heart = scene.CreateObject(N::HeartColour);
+    heart->GetTransform().SetPosition({0.6f, 0.0f, 2.0f});
+    auto heartMaterial = std::make_shared<Engine::Material>("HeartColour", Engine::Shaders::Unlit);
+    heartMaterial->SetMainColor(Engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+    auto* heartRenderer = heart->AddComponent<Engine::MeshRenderer>(MakeCube(0.15f), heartMaterial);
+    heartRenderer->SetEnabled(buildIndex == AR_SCENE);
+    heart->AddComponent<KeltavoAR::HeartColour>();
+
+    if (buildIndex == AR_SCENE) AddARObjects(scene);
+}
+
+void ResetAppShellProcessState() {
+    StartupMessage::ResetStartupFlag();
+    OnLevelLoadNotifier::FIRST_LOAD = true;
+    FPSDisplay::ResetProcessState();
+    AppParam::ResetProcessState();
+}
+
+}  // namespace KeltavoAR

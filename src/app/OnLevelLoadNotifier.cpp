@@ -1,0 +1,30 @@
+#include "app/OnLevelLoadNotifier.h"
+
+#include <fmt/format.h>
+
+#include "bridge/ARAPI.h"
+#include "engine/scene/SceneManager.h"
+
+namespace KeltavoAR {
+
+void OnLevelLoadNotifier::OnEnabled() {
+    Engine::SceneManager::SceneLoaded.Subscribe(this, &OnLevelLoadNotifier::OnSceneLoaded);
+}
+
+void OnLevelLoadNotifier::OnDisabled() {
+    Engine::SceneManager::SceneLoaded.Unsubscribe(this, &OnLevelLoadNotifier::OnSceneLoaded);
+}
+
+void OnLevelLoadNotifier::OnSceneLoaded(int buildIndex) {
+    if (FIRST_LOAD) {
+        FIRST_LOAD = false;
+        return;
+    }
+    switch (buildIndex) {
+        case 1: ARAPI::EnterARMode(); break;
+        case 0: ARAPI::LeaveARMode(); break;
+        default: ARAPI::Log(fmt::format("Unrecognised level: {}", buildIndex), true); break;
+    }
+}
+
+}  // namespace KeltavoAR

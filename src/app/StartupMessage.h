@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/scene/Component.h"
+
+namespace KeltavoAR {
+
+// Tells the host that the viewer has started: the first StartupMessage to start
+// after process start, or after a viewer reset, sends ZEPHRON_STARTUP_COMPLETE.
+class StartupMessage : public Engine::Component {
+public:
+    // True at process start and after ResetStartupFlag; false once the
+    // announcement has been sent. Lives for the process.
+    static inline bool FIRST_START = true;
+
+    // Rearms the announcement (the viewer reset does this before reloading).
+    static void ResetStartupFlag() { FIRST_START = true; }
+
+protected:
+    void OnStart() override;
+};
+
+}  // namespace KeltavoAR

@@ -1,0 +1,120 @@
+// End to end: host sessions played by the headless runner against the built-in
+// scenes, compared as the JSON lines of the host calls.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppShellScene.h"
+#include "engine/app/Application.h"
+#include "engine/scene/SceneManager.h"
+#include "platform/headless/Script.h"
+#include "platform/headless/ScriptRunner.h"
+
+namespace {
+
+struct HostLine {
+    int id;
+    std::optional<std::string> param;
+    friend bool operator==(const HostLine& a, const HostLine& b) { return a.id == b.id && a.param == b.param; }
+    friend std::ostream& operator<<(std::ostream& o, const HostLine& h) {
+        return o << h.id << ":" << (h.param ? *h.param : "(none)");
+    }
+};
+
+std::vector<HostLine> HostLines(const std::string& output, std::vector<std::string>* errors = nullptr) {
+    std::vector<HostLine> out;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] != '{') continue;
+        const nlohmann::json j = nlohmann::json::parse(line);
+        if (j["kind"] == "host")
+            out.push_back({j["id"].get<int>(), j["param"].is_null() ? std::nullopt
+                                                                     : std::optional<std::string>(j["param"].get<std::string>())});
+        if (errors && j["kind"] == "log" && j["level"] != "info") errors->push_back(j["text"].get<std::string>());
+    }
+    return out;
+}
+
+// Plays a script in this process, as a fresh process would.
+std::string Play(const std::string& script) {
+    KeltavoAR::ResetAppShellProcessState();
+    std::ostringstream out;
+    {
+        Zephron::ScriptRunner runner(out, Zephron::RunOptions{});
+        runner.Play(Zephron::ParseScript(script));
+    }
+    Engine::SceneManager::ClearRegistry();
+    KeltavoAR::ResetAppShellProcessState();
+    return out.str();
+}
+
+const std::optional<std::string> kNone;
+
+TEST(RunnerScriptTest, HostSessionsOfTheAppShell) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<HostLine> expected;
+    };
+    const std::vector<Case> cases = {
+        {"start-up", "frames 30\n", {{1, kNone}}},
+        {"reset", "frames 2\nsend 119\nframes 3\n", {{1, kNone}, {12, kNone}, {1, kNone}}},
+        {"two resets", "send 119\nframes 3\nsend 119\nframes 3\n",
+         {{1, kNone}, {12, kNone}, {1, kNone}, {12, kNone}, {1, kNone}}},
+        {"two resets in one frame", "send 119\nsend 119\nframes 6\n",
+         {{1, kNone}, {12, kNone}, {1, kNone}, {12, kNone}, {1, kNone}}},
+        {"AR scene and back", "load 1\nframes 2\nload 0\nframes 2\n", {{1, kNone}, {11, kNone}, {12, kNone}}},
+        {"reset in the AR scene", "load 1\nframes 2\nsend 119\nframes 3\n",
+         {{1, kNone}, {11, kNone}, {12, kNone}, {1, kNone}}},
+        {"performance in the first second", "send 123\nframes 1\n", {{1, kNone}, {19, "60;0;0"}}},
+        {"avatar hidden and shown", "send 121 0\nframes 1\nsend 121 1\nframes 1\n",
+         {{1, kNone}, {18, "0"}, {18, "1"}}},
+        {"AR button and colours need no answer", "send 120 1\nsend 115 2:FF0000\nsend 116\nsend 101 RED\nframes 3\n",
+         {{1, kNone}}},
+    };
+    for (const Case& c : cases) {
+        const std::string output = Play(c.script);
+        std::vector<std::string> errors;
+        EXPECT_EQ(HostLines(output, &errors), c.expected) << c.name << "\n" << output;
+        EXPECT_TRUE(errors.empty()) << c.name << ": " << (errors.empty() ? "" : errors.front());
+    }
+}
+
+TEST(RunnerScriptTest, PerformanceFiguresAfterSteadyFrames) {
+    const std::string output = Play("dt 0.02\nseconds 5\nsend 123\nframes 1\n");
+    const auto lines = HostLines(output);
+    ASSERT_EQ(lines.size(), 2u) << output;
+    EXPECT_EQ(lines[1].id, 19);
+    ASSERT_TRUE(lines[1].param.has_value());
+    EXPECT_EQ(lines[1].param->rfind("50;50;", 0), 0u) << *lines[1].param;
+    EXPECT_NE(output.find("Performance result: minFPS:50 maxFPS:50 average:"), std::string::npos);
+}
+
+// The same session through the command line, in a process of its own.
+TEST(RunnerScriptTest, CommandLineRunPrintsTheHostCalls) {
+    const std::string binary = std::string(ZEPHRON_BINARY_DIR) + "/zephron";
+    if (!std::ifstream(binary)) GTEST_SKIP() << "the zephron command line is not built";
+    const std::string scriptPath = ::testing::TempDir() + "app_shell_session.txt";
+    {
+        std::ofstream script(scriptPath);
+        script << "frames 2\nsend 119\nframes 3\nload 1\nframes 2\nload 0\nframes 2\n";
+    }
+    std::string output;
+    FILE* pipe = popen((binary + " run " + scriptPath).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(HostLines(output), (std::vector<HostLine>{{1, kNone}, {12, kNone}, {1, kNone}, {11, kNone}, {12, kNone}}))
+        << output;
+}
+
+}  // namespace
