@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,15 +43,16 @@ public:
     void Unsubscribe(const void* receiver) { Remove(receiver, Key{}); }
 
     void Raise(Args... args) const {
-        if (m_Entries.empty()) return;
-        const std::vector<Entry> snapshot = m_Entries;
-        for (const Entry& e : snapshot) (*e.function)(args...);
+        if (!m_Entries) return;
+        // The list is replaced whole on every change, so holding it is the snapshot.
+        const std::shared_ptr<const std::vector<Entry>> snapshot = m_Entries;
+        for (const Entry& e : *snapshot) (*e.function)(args...);
     }
     void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
-    void Clear() { m_Entries.clear(); }
-    std::size_t Count() const { return m_Entries.size(); }
-    bool Empty() const { return m_Entries.empty(); }
+    void Clear() { m_Entries.reset(); }
+    std::size_t Count() const { return m_Entries ? m_Entries->size() : 0; }
+    bool Empty() const { return Count() == 0; }
 
 private:
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;
@@ -69,18 +71,23 @@ private:
     }
 
     void Add(const void* receiver, const Key& key, Function function) {
-        m_Entries.push_back({receiver, key, std::make_shared<const Function>(std::move(function))});
+        auto next = m_Entries ? std::make_shared<std::vector<Entry>>(*m_Entries) : std::make_shared<std::vector<Entry>>();
+        next->push_back({receiver, key, std::make_shared<const Function>(std::move(function))});
+        m_Entries = std::move(next);
     }
     void Remove(const void* receiver, const Key& key) {
-        for (auto it = m_Entries.rbegin(); it != m_Entries.rend(); ++it) {
+        if (!m_Entries) return;
+        for (auto it = m_Entries->rbegin(); it != m_Entries->rend(); ++it) {
             if (it->receiver == receiver && it->key == key) {
-                m_Entries.erase(std::next(it).base());
+                auto next = std::make_shared<std::vector<Entry>>(*m_Entries);
+                next->erase(next->begin() + (std::distance(it, m_Entries->rend()) - 1));
+                m_Entries = next->empty() ? nullptr : std::move(next);
                 return;
             }
         }
     }
 
-    std::vector<Entry> m_Entries;
+    std::shared_ptr<const std::vector<Entry>> m_Entries;
 };
 
 }  // namespace Engine

@@ -44,7 +44,7 @@ Sink SetSink(Sink sink) {
 }  // namespace Log
 
 LogCapture::LogCapture() {
-    m_Previous = Log::SetSink([this](LogLevel level, const std::string& text) { m_Records.push_back({level, text}); });
+    m_Previous = Log::SetSink([this](LogLevel level, std::string text) { m_Records.push_back({level, std::move(text)}); });
 }
 
 LogCapture::~LogCapture() { Log::SetSink(std::move(m_Previous)); }

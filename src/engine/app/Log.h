@@ -17,7 +17,7 @@ struct LogRecord {
 
 // The engine's log: every record goes to one sink (standard error by default).
 namespace Log {
-using Sink = std::function<void(LogLevel, const std::string&)>;
+using Sink = std::function<void(LogLevel, std::string)>;  // takes the line, so a keeping sink can move it in
 void Info(std::string_view text);
 void Error(std::string_view text);
 void Exception(std::string_view text);

@@ -1,0 +1,216 @@
+// Feeds random sequences of host calls (start, data and end calls with random text,
+// whole in-process messages) and random sends through the transport and every
+// handler, with subscribers on every event that check what they receive.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bridge/ARAPI.h"
+#include "bridge/BridgeObjects.h"
+#include "bridge/CommunicationManager.h"
+#include "bridge/RecordingHostLink.h"
+#include "engine/app/Application.h"
+#include "engine/app/HostInbox.h"
+#include "engine/app/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "selection/OrganPropertyHandler.h"
+
+namespace {
+
+// A subscriber that throws when asked to, to exercise failures at the host-call boundary.
+bool g_ThrowInSubscriber = false;
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+void MaybeThrow() {
+    if (g_ThrowInSubscriber) throw std::runtime_error("subscriber failure");
+}
+
+void CheckOrgan(ARAPI::BodyParts organ) {
+    const auto n = static_cast<int>(organ);
+    Check(n >= 0 && n < ARAPI::BODY_PARTS_COUNT);
+}
+
+template <class V>
+void CheckMap(const ARAPI::OrganMap<V>& map) {
+    Check(map.Count() >= 1 && map.Count() <= static_cast<std::size_t>(ARAPI::BODY_PARTS_COUNT));
+    for (const auto& e : map) CheckOrgan(e.key);
+}
+
+void SubscribeEverything(bool zoomReceiver) {
+    static int receiver;
+    ARAPI::OnNativeMessageEvent.Subscribe(&receiver, [](const std::string&) { MaybeThrow(); });
+    ARAPI::OnARAssetDLProgressEvent.Subscribe(&receiver, [](const std::string&, float p) { Check(std::isfinite(p)); });
+    ARAPI::OnARAssetDLCompleteEvent.Subscribe(&receiver, [](const std::string&, const std::string&) {});
+    ARAPI::OnARAssetDLFailEvent.Subscribe(&receiver, [](const std::string&) {});
+    if (zoomReceiver)
+        ARAPI::OnZoomtoObjectEvent.Subscribe(&receiver, [](int, int, float d) {
+            Check(std::isfinite(d));
+            MaybeThrow();
+        });
+    ARAPI::OnLayerSelectEvent.Subscribe(&receiver, [](ARAPI::LayerType) { MaybeThrow(); });
+    ARAPI::OnDeSelectOrganEvent.Subscribe(&receiver, [] {});
+    ARAPI::OnSetAvatarBoundsEvent.Subscribe(&receiver, [](float y, float h) { Check(std::isfinite(y) && std::isfinite(h)); });
+    ARAPI::OnSetAvatarGenderEvent.Subscribe(&receiver, [](ARAPI::Gender g) {
+        Check(g == ARAPI::Gender::Male || g == ARAPI::Gender::Female);
+    });
+    ARAPI::OnSetOrganColourEvent.Subscribe(&receiver, [](const ARAPI::OrganColourMap& m) {
+        CheckMap(m);
+        for (const auto& e : m)
+            Check(e.value.r >= 0 && e.value.r <= 1 && e.value.g >= 0 && e.value.g <= 1 && e.value.b >= 0 &&
+                  e.value.b <= 1 && e.value.a >= 0 && e.value.a <= 1);
+        MaybeThrow();
+    });
+    ARAPI::OnResetOrganColourEvent.Subscribe(&receiver, [] {});
+    ARAPI::OnRequestSelectedLayerEvent.Subscribe(&receiver, [] { ARAPI::SelectedLayerResponse(ARAPI::LayerType::Skin); });
+    ARAPI::OnRequestZephronResetEvent.Subscribe(&receiver, [] {
+        Check(ARAPI::OnLayerSelectEvent.Count() == 0);
+        ARAPI::OnLayerSelectEvent.Subscribe(&receiver, [](ARAPI::LayerType) {});
+    });
+    ARAPI::OnRequestSetARButtonEvent.Subscribe(&receiver, [](bool) {});
+    ARAPI::OnRequestHideAvatarEvent.Subscribe(&receiver, [](bool active) { ARAPI::AvatarVisibilityResponse(active); });
+    ARAPI::OnSetOrganVisibilityEvent.Subscribe(&receiver, [](const ARAPI::OrganVisibilityMap& m) { CheckMap(m); });
+    ARAPI::OnRequestPerformanceEvent.Subscribe(&receiver, [] { ARAPI::GetPerformanceResponse("58;61;60"); });
+    ARAPI::OnRequestSelectionTutorialEvent.Subscribe(&receiver, [](bool enable, ARAPI::BodyParts organ) {
+        CheckOrgan(organ);
+        if (enable) Check(static_cast<int>(organ) <= static_cast<int>(ARAPI::BodyParts::prostate));
+        else Check(organ == ARAPI::BodyParts::none);
+    });
+    ARAPI::OnRequestZoomTutorialEvent.Subscribe(&receiver, [](bool enable) {
+        if (enable) ARAPI::ZoomTutorialComplete();
+    });
+    ARAPI::OnRequestSelectedOrganEvent = [] { MaybeThrow(); };
+}
+
+void ClearEverything() {
+    ARAPI::OnSelectionTutorialCompleteEvent.Clear();
+    ARAPI::OnZoomTutorialCompleteEvent.Clear();
+    ARAPI::OnNativeMessageEvent.Clear();
+    ARAPI::OnARAssetDLProgressEvent.Clear();
+    ARAPI::OnARAssetDLCompleteEvent.Clear();
+    ARAPI::OnARAssetDLFailEvent.Clear();
+    ARAPI::OnZoomtoObjectEvent.Clear();
+    ARAPI::OnLayerSelectEvent.Clear();
+    ARAPI::OnDeSelectOrganEvent.Clear();
+    ARAPI::OnSetAvatarBoundsEvent.Clear();
+    ARAPI::OnSetAvatarGenderEvent.Clear();
+    ARAPI::OnSetOrganColourEvent.Clear();
+    ARAPI::OnResetOrganColourEvent.Clear();
+    ARAPI::OnRequestSelectedLayerEvent.Clear();
+    ARAPI::OnRequestZephronResetEvent.Clear();
+    ARAPI::OnRequestSetARButtonEvent.Clear();
+    ARAPI::OnRequestHideAvatarEvent.Clear();
+    ARAPI::OnSetOrganVisibilityEvent.Clear();
+    ARAPI::OnRequestPerformanceEvent.Clear();
+    ARAPI::OnRequestSelectionTutorialEvent.Clear();
+    ARAPI::OnRequestZoomTutorialEvent.Clear();
+    ARAPI::OnRequestSelectedOrganEvent = nullptr;
+}
+
+// IDs worth hitting often: every inbound one, a few outbound and unknown ones.
+const std::int32_t IDS[] = {101, 102, 103, 104, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120,
+                            121, 122, 123, 124, 125, 0,   2,   100, 126, -1};
+
+// Text that looks like host parameters more often than random bytes would.
+std::string ParamLikeText(FuzzedDataProvider& data) {
+    static const char* const pieces[] = {";", ":", "1", "2", "14", "15", "-1", "0", "#", "0x", "FF", "a0", " ",
+                                         ".", ",", "e", "E+", "1e39", "NaN", "Infinity", "2147483648", "\t"};
+    std::string out;
+    const int count = data.ConsumeIntegralInRange(0, 24);
+    for (int i = 0; i < count && data.remaining_bytes() > 0; ++i) {
+        if (data.ConsumeBool()) out += pieces[data.ConsumeIntegralInRange<std::size_t>(0, std::size(pieces) - 1)];
+        else out += data.ConsumeRandomLengthString(8);
+    }
+    return out;
+}
+
+std::string AnyText(FuzzedDataProvider& data) {
+    return data.ConsumeBool() ? ParamLikeText(data) : data.ConsumeRandomLengthString(96);
+}
+
+void Deliver(const std::string& method, std::optional<std::string> argument) {
+    Engine::HostInbox::Deliver({CommunicationManager::OBJECT_NAME, method, std::move(argument)});
+}
+
+void RandomSend(FuzzedDataProvider& data) {
+    switch (data.ConsumeIntegralInRange(0, 13)) {
+        case 0: ARAPI::StartupComplete(); break;
+        case 1: ARAPI::ZoomResponse(static_cast<ARAPI::ZoomToObjectErrorCode>(data.ConsumeIntegral<std::int32_t>())); break;
+        case 2: ARAPI::EnterARMode(); break;
+        case 3: ARAPI::LeaveARMode(); break;
+        case 4: ARAPI::SelectOrgan(static_cast<ARAPI::BodyParts>(data.ConsumeIntegral<std::int32_t>())); break;
+        case 5: ARAPI::DeSelectOrgan(); break;
+        case 6: ARAPI::SelectLayerButton(); break;
+        case 7: ARAPI::SelectedOrganResponse(); break;
+        case 8: ARAPI::SelectedLayerResponse(static_cast<ARAPI::LayerType>(data.ConsumeIntegral<std::int32_t>())); break;
+        case 9: ARAPI::AvatarVisibilityResponse(data.ConsumeBool()); break;
+        case 10: ARAPI::GetPerformanceResponse(AnyText(data)); break;
+        case 11: ARAPI::SelectionTutorialComplete(); break;
+        case 12: ARAPI::CancelSelectionTutorial(); break;
+        default:
+            if (CommunicationManager* m = CommunicationManager::Instance())
+                m->CallNativeFunction({AnyText(data), AnyText(data)}, data.ConsumeIntegral<std::int32_t>());
+            break;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static const bool once = [] {
+        Engine::Log::SetSink([](Engine::LogLevel, const std::string& text) { Check(text.size() < (1u << 20)); });
+        Engine::SceneManager::Register(0, "fuzz", [](Engine::Scene& scene) { AddBridgeObjects(scene); });
+        return true;
+    }();
+    (void)once;
+    FuzzedDataProvider data(bytes, size);
+    RecordingHostLink host;
+    Engine::SceneManager::LoadNow(0);
+    Engine::Application::SetAuthoring(data.ConsumeBool());
+    g_ThrowInSubscriber = data.ConsumeIntegralInRange(0, 7) == 0;
+    if (data.ConsumeIntegralInRange(0, 7) == 0) host.FailWith("host call failed");
+    KeltavoAR::OrganPropertyHandler::M_SELECTED_BODY_PART =
+        static_cast<ARAPI::BodyParts>(data.ConsumeIntegralInRange(0, ARAPI::BODY_PARTS_COUNT - 1));
+    SubscribeEverything(data.ConsumeBool());
+
+    while (data.remaining_bytes() > 0) {
+        switch (data.ConsumeIntegralInRange(0, 9)) {
+            case 0:
+            case 1:
+                Deliver("StartReceiveNativeCall",
+                        std::to_string(IDS[data.ConsumeIntegralInRange<std::size_t>(0, std::size(IDS) - 1)]));
+                break;
+            case 2: Deliver("StartReceiveNativeCall", AnyText(data)); break;
+            case 3:
+            case 4: Deliver("ReceiveNativeCallData", AnyText(data)); break;
+            case 5:
+                Deliver("ReceiveNativeCallData", std::nullopt);
+                break;
+            case 6:
+            case 7: Deliver("EndReceiveNativeCall", std::nullopt); break;
+            case 8: {
+                // A whole message in process; failures propagate to this caller.
+                const std::int32_t id = data.ConsumeBool()
+                                            ? IDS[data.ConsumeIntegralInRange<std::size_t>(0, std::size(IDS) - 1)]
+                                            : data.ConsumeIntegral<std::int32_t>();
+                try {
+                    CommunicationManager::SendMessageToAR(id, AnyText(data));
+                } catch (const std::exception&) {
+                }
+                break;
+            }
+            default: RandomSend(data); break;
+        }
+        for (const auto& call : host.Calls()) Check(call.id >= 0);
+    }
+    ClearEverything();
+    Engine::SceneManager::Unload();
+    return 0;
+}

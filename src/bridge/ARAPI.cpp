@@ -1,0 +1,506 @@
+#include "bridge/ARAPI.h"
+
+#include <bit>
+#include <charconv>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "app/common/Util.h"
+#include "bridge/CommunicationManager.h"
+#include "bridge/NumberText.h"
+#include "engine/app/Log.h"
+#include "selection/OrganPropertyHandler.h"
+
+namespace {
+
+// Splits at a separator, keeping empty fields ("a;;b" has three, "" has one).
+std::vector<std::string_view> SplitFields(std::string_view text, char separator) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(separator, start);
+        if (at == std::string_view::npos) {
+            fields.push_back(text.substr(start));
+            return fields;
+        }
+        fields.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+const char* const BODY_PART_NAMES[] = {"brain",  "thyroid", "heart",    "lungs",  "stomach",
+                                       "liver",  "bowels",  "pancreas", "kidneys", "bladder",
+                                       "prostate", "joints", "bones",   "skin",   "none"};
+const char* const LAYER_TYPE_NAMES[] = {"Organ",          "Skeletal", "Muscular_Superficial", "Muscular_Intermediate",
+                                        "Muscular_Deep", "Skin"};
+
+// A short line followed by a number, without a heap allocation.
+class WithNumber {
+public:
+    WithNumber(std::string_view text, std::int32_t number) {
+        m_Length = text.copy(m_Buffer, sizeof(m_Buffer) - 12);
+        m_Length = static_cast<std::size_t>(std::to_chars(m_Buffer + m_Length, m_Buffer + sizeof(m_Buffer), number).ptr - m_Buffer);
+    }
+    operator std::string_view() const { return {m_Buffer, m_Length}; }
+
+private:
+    char m_Buffer[64];
+    std::size_t m_Length;
+};
+
+bool IsOrganNumber(std::int32_t value) { return value >= 0 && value < ARAPI::BODY_PARTS_COUNT; }
+
+// The position of the first ":" or ";" at or after i, or the size. Looks at eight
+// characters at a time: ":" and ";" differ only in their lowest bit.
+std::size_t FindPairStop(const char* text, std::size_t i, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t highs = 0x8080808080808080ull;
+        constexpr std::uint64_t semicolons = 0x3B3B3B3B3B3B3B3Bull;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text + i, sizeof(word));
+            const std::uint64_t x = (word | ones) ^ semicolons;  // zero bytes where ":" or ";"
+            const std::uint64_t found = (x - ones) & ~x & highs;
+            if (found) return i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+        }
+    }
+    for (; i < size; ++i)
+        if ((text[i] | 1) == ';') return i;
+    return size;
+}
+
+// The organ-map grammar shared by the colour and visibility messages: pairs
+// "organ:value" separated by ";". `addPair` receives the organ and the value part
+// of each pair whose organ passed the checks, and adds it to the map.
+template <class AddPair>
+void ReadOrganPairs(const std::string& param, bool logBadOrgan, AddPair&& addPair) {
+    const char* const text = param.data();
+    const std::size_t size = param.size();
+    auto scan = [&](std::size_t i) { return FindPairStop(text, i, size); };
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t firstStop = scan(start);
+        std::size_t end = firstStop;
+        if (firstStop >= size || text[firstStop] == ';') {
+            const std::string_view pair(text + start, end - start);
+            ARAPI::Log(fmt::format("Param error: invalid pair given for organ map: {}. Full param is {}", pair, param), true);
+        } else {
+            const std::size_t valueEnd = scan(firstStop + 1);
+            end = valueEnd;
+            while (end < size && text[end] != ';') ++end;  // parts after the second are ignored
+            const std::string_view organPart(text + start, firstStop - start);
+            const std::string_view valuePart(text + firstStop + 1, valueEnd - firstStop - 1);
+            std::int32_t organ = 0;
+            if (!NumberText::TryParseInt(organPart, organ)) {
+                if (logBadOrgan)
+                    ARAPI::Log(fmt::format("Param error: Expected integer for organ enum ID, but got: {}", organPart), true);
+            } else if (!IsOrganNumber(organ)) {
+                ARAPI::Log(fmt::format("Param error: integer is not valid for Organ enum: {}", organ), true);
+            } else {
+                addPair(static_cast<ARAPI::BodyParts>(organ), valuePart);
+            }
+        }
+        if (end >= size) return;
+        start = end + 1;
+    }
+}
+
+// The grammar of the on/off commands: one integer, 1 for true.
+bool ReadFlag(const std::string& param, const char* emptyError, const char* notIntegerError, bool& flag) {
+    if (param.empty()) {
+        ARAPI::Log(emptyError, true);
+        return false;
+    }
+    std::int32_t value = 0;
+    if (!NumberText::TryParseInt(param, value)) {
+        ARAPI::Log(notIntegerError, true);
+        return false;
+    }
+    flag = value == 1;
+    return true;
+}
+
+}  // namespace
+
+// ---- Names ----
+
+std::string ARAPI::ToString(BodyParts value) {
+    const auto n = static_cast<std::int32_t>(value);
+    return IsOrganNumber(n) ? BODY_PART_NAMES[n] : std::to_string(n);
+}
+
+std::string ARAPI::ToString(LayerType value) {
+    const auto n = static_cast<std::int32_t>(value);
+    return n >= 0 && n <= 5 ? LAYER_TYPE_NAMES[n] : std::to_string(n);
+}
+
+std::string ARAPI::ToString(Gender value) {
+    switch (value) {
+        case Gender::Male: return "Male";
+        case Gender::Female: return "Female";
+    }
+    return std::to_string(static_cast<std::int32_t>(value));
+}
+
+std::string ARAPI::ToString(ZoomToObjectErrorCode value) {
+    switch (value) {
+        case ZoomToObjectErrorCode::Success: return "Success";
+        case ZoomToObjectErrorCode::InvalidParams: return "InvalidParams";
+        case ZoomToObjectErrorCode::ZephronError: return "ZephronError";
+    }
+    return std::to_string(static_cast<std::int32_t>(value));
+}
+
+ARAPI::DuplicateOrganError::DuplicateOrganError(BodyParts organ)
+    : std::invalid_argument("An organ was given twice in one organ map: " + ToString(organ)), m_Organ(organ) {}
+
+// ---- Dispatcher ----
+
+void ARAPI::Log(std::string_view message, bool error) {
+    if (error) Engine::Log::Error(message);
+    else Engine::Log::Info(message);
+}
+
+void ARAPI::Init() {
+    std::unordered_map<std::int32_t, APIFunction> table;
+    table.emplace(NATIVE_MESSAGE, &MessageFromNative);
+    table.emplace(NATIVE_AR_ASSET_DL_PROGRESS, &ARAssetDLProgress);
+    table.emplace(NATIVE_AR_ASSET_DL_COMPLETE, &ARAssetDLComplete);
+    table.emplace(NATIVE_AR_ASSET_DL_FAIL, &ARAssetDLFail);
+    table.emplace(NATIVE_ZOOM_TO_OBJECT, &ZoomToObject);
+    table.emplace(NATIVE_ON_LAYER_SELECT, &LayerSelected);
+    table.emplace(NATIVE_ON_DESELECT_ORGAN, &DeselectOrgan);
+    table.emplace(NATIVE_SET_SCREEN_BOUNDS, &SetAvatarBounds);
+    table.emplace(NATIVE_SET_AVATAR_GENDER, &SetAvatarGender);
+    table.emplace(NATIVE_SET_ORGAN_COLOURS, &SetOrganColours);
+    table.emplace(NATIVE_RESET_ORGAN_COLOURS, &ResetOrgans);
+    table.emplace(NATIVE_REQUEST_SELECTED_ORGAN, &SelectedOrganRequest);
+    table.emplace(NATIVE_REQUEST_SELECTED_LAYER, &SelectedLayerRequest);
+    table.emplace(NATIVE_REQUEST_ZEPHRON_RESET, &ResetZephron);
+    table.emplace(NATIVE_ENABLE_AR_BUTTON, &SetARButtonEnabled);
+    table.emplace(NATIVE_REQUEST_SET_AVATAR_VISIBILITY, &SetAvatarHidden);
+    table.emplace(NATIVE_SET_ORGAN_VISIBILITY, &SetOrganVisibility);
+    table.emplace(NATIVE_REQUEST_GET_PERFORMANCE, &GetPerformanceRequest);
+    table.emplace(NATIVE_REQUEST_SELECTION_TUTORIAL, &RequestSelectionTutorial);
+    table.emplace(NATIVE_REQUEST_ZOOM_TUTORIAL, &RequestZoomTutorial);
+    m_APIFunctions = std::move(table);
+}
+
+void ARAPI::HandleNativeCall(std::int32_t enumNumber, const std::string& param) {
+    if (!m_bHasInit) {
+        Init();
+        m_bHasInit = true;
+    }
+    const auto found = m_APIFunctions.find(enumNumber);
+    if (found == m_APIFunctions.end()) {
+        Log(WithNumber("No API implemented for enum", enumNumber), true);
+        return;
+    }
+    Log(WithNumber("Zephron received call with enum: ", enumNumber), false);
+    found->second(param);
+}
+
+// ---- Handlers ----
+
+void ARAPI::MessageFromNative(const std::string& param) {
+    Log("Message from native", false);
+    OnNativeMessageEvent.Raise(param);
+}
+
+void ARAPI::ARAssetDLProgress(const std::string& param) {
+    Log("AR asset download progress message received", false);
+    const std::vector<std::string_view> fields = SplitFields(param, ';');
+    if (fields.size() != 2) {
+        Log(fmt::format("Invalid params sent for enum {}, {}", NATIVE_AR_ASSET_DL_PROGRESS, param), true);
+        return;
+    }
+    float progress = 0.0f;
+    if (!NumberText::TryParseFloat(fields[1], progress)) {
+        Log(fmt::format("Invalid float param sent for enum {}, {}. Defaulting to 0", NATIVE_AR_ASSET_DL_PROGRESS,
+                        fields[1]),
+            true);
+        progress = 0.0f;
+    }
+    OnARAssetDLProgressEvent.Raise(std::string(fields[0]), progress);
+}
+
+void ARAPI::ARAssetDLComplete(const std::string& param) {
+    Log("AR asset download complete message received", false);
+    const std::vector<std::string_view> fields = SplitFields(param, ';');
+    if (fields.size() != 2) {
+        Log(fmt::format("Invalid params sent for enum {}, {}", NATIVE_AR_ASSET_DL_COMPLETE, param), true);
+        return;
+    }
+    OnARAssetDLCompleteEvent.Raise(std::string(fields[0]), std::string(fields[1]));
+}
+
+void ARAPI::ARAssetDLFail(const std::string& param) {
+    Log("AR asset download fail message received", false);
+    OnARAssetDLFailEvent.Raise(param);
+}
+
+void ARAPI::ZoomToObject(const std::string& param) {
+    Log("Command received to navigate to object", false);
+    const std::vector<std::string_view> fields = SplitFields(param, ';');
+    if (fields.size() != 3) {
+        Log(fmt::format("Param error: Expected three params for zoom to object but got {}. Raw string: {}",
+                        fields.size(), param),
+            true);
+        ZoomResponse(ZoomToObjectErrorCode::InvalidParams);
+        return;
+    }
+    std::int32_t objectID = 0;
+    std::int32_t transitionType = 0;
+    float duration = 0.0f;
+    if (!NumberText::TryParseInt(fields[0], objectID) || !NumberText::TryParseInt(fields[1], transitionType) ||
+        !NumberText::TryParseFloat(fields[2], duration)) {
+        Log(fmt::format("Param error: Could not parse params for zoom to object. Raw string: {}", param), true);
+        ZoomResponse(ZoomToObjectErrorCode::InvalidParams);
+        return;
+    }
+    if (OnZoomtoObjectEvent.Empty()) {
+        Log("No Zephron receivers for ZoomToObject event", true);
+        ZoomResponse(ZoomToObjectErrorCode::ZephronError);
+        return;
+    }
+    OnZoomtoObjectEvent.Raise(objectID, transitionType, duration);
+}
+
+void ARAPI::LayerSelected(const std::string& param) {
+    Log("Layer select message received", false);
+    std::int32_t layer = 0;
+    if (!NumberText::TryParseInt(param, layer)) {
+        Log("LayerSelected error, Could not parse param to int: " + param, true);
+        return;
+    }
+    OnLayerSelectEvent.Raise(static_cast<LayerType>(layer));
+}
+
+void ARAPI::DeselectOrgan(const std::string&) {
+    Log("Deselect organ message received", false);
+    OnDeSelectOrganEvent.Raise();
+}
+
+void ARAPI::SetAvatarBounds(const std::string& param) {
+    Log("New avatar bounds message received", false);
+    if (param.empty()) {
+        Log("Param error: Bounds command is empty", true);
+        return;
+    }
+    const std::vector<std::string_view> fields = SplitFields(param, ';');
+    if (fields.size() != 2) {
+        Log(fmt::format("Param error: Expected two params but got {}. Raw string: {}", fields.size(), param), true);
+        return;
+    }
+    float y = 0.0f;
+    float height = 0.0f;
+    if (!NumberText::TryParseFloat(fields[0], y) || !NumberText::TryParseFloat(fields[1], height)) {
+        Log("Param error: Expected two float params but could not parse. Raw string: " + param, true);
+        return;
+    }
+    OnSetAvatarBoundsEvent.Raise(y, height);
+}
+
+void ARAPI::SetAvatarGender(const std::string& param) {
+    Log("Set avatar gender message received", false);
+    if (param.empty()) {
+        Log("Param error: Set avatar gender command is empty", true);
+        return;
+    }
+    std::int32_t value = 0;
+    if (!NumberText::TryParseInt(param, value)) {
+        Log("Param error: Expected one int param but could not parse. Raw string: " + param, true);
+        return;
+    }
+    if (value != static_cast<std::int32_t>(Gender::Male) && value != static_cast<std::int32_t>(Gender::Female)) {
+        Log(fmt::format("Param error: integer is not valid for Gender enum: {}", value), true);
+        return;
+    }
+    OnSetAvatarGenderEvent.Raise(static_cast<Gender>(value));
+}
+
+void ARAPI::SetOrganColours(const std::string& param) {
+    Log("Set organ colour message received", false);
+    if (param.empty()) {
+        Log("Param error: Set organ colours command is empty", true);
+        return;
+    }
+    OrganColourMap materialMap;
+    ReadOrganPairs(param, false, [&](BodyParts organ, std::string_view value) {
+        materialMap.Add(organ, KeltavoAR::Util::HexToColor(value));
+    });
+    if (materialMap.Empty()) {
+        Log("No organ/colour pairs found in param: " + param, true);
+        return;
+    }
+    OnSetOrganColourEvent.Raise(materialMap);
+}
+
+void ARAPI::ResetOrgans(const std::string&) {
+    Log("Reset organ colours message received", false);
+    OnResetOrganColourEvent.Raise();
+}
+
+void ARAPI::SelectedOrganRequest(const std::string&) {
+    Log("Request for selected organ message received", false);
+    SelectedOrganResponse();
+    if (OnRequestSelectedOrganEvent) OnRequestSelectedOrganEvent();
+}
+
+void ARAPI::SelectedLayerRequest(const std::string&) {
+    Log("Request for selected layer message received", false);
+    OnRequestSelectedLayerEvent.Raise();
+}
+
+void ARAPI::ResetZephron(const std::string&) {
+    Log("Request for Zephron reset received", false);
+    OnLayerSelectEvent.Clear();
+    OnRequestZephronResetEvent.Raise();
+}
+
+void ARAPI::SetARButtonEnabled(const std::string& param) {
+    Log("Request to toggle AR button received", false);
+    bool active = false;
+    if (!ReadFlag(param, "Param error: AR button command is empty",
+                  "Param error: expected integer for setting AR button enabled", active))
+        return;
+    OnRequestSetARButtonEvent.Raise(active);
+}
+
+void ARAPI::SetAvatarHidden(const std::string& param) {
+    Log("Request to toggle avatar visibility received", false);
+    bool active = false;
+    if (!ReadFlag(param, "Param error: avatar visibility command is empty",
+                  "Param error: expected integer for setting avatar visibility", active))
+        return;
+    OnRequestHideAvatarEvent.Raise(active);
+}
+
+void ARAPI::SetOrganVisibility(const std::string& param) {
+    Log("Set organ visibility message received", false);
+    if (param.empty()) {
+        Log("Param error: Set organ visibility command is empty", true);
+        return;
+    }
+    OrganVisibilityMap visibilityMap;
+    ReadOrganPairs(param, true, [&](BodyParts organ, std::string_view value) {
+        std::int32_t visible = 0;
+        if (!NumberText::TryParseInt(value, visible)) {
+            Log(fmt::format("Param error: Expected integer for organ visibility, but got: {}", value), true);
+            return;
+        }
+        visibilityMap.Add(organ, visible > 0);
+    });
+    if (visibilityMap.Empty()) {
+        Log("No organ/visibility pairs found in param: " + param, true);
+        return;
+    }
+    OnSetOrganVisibilityEvent.Raise(visibilityMap);
+}
+
+void ARAPI::GetPerformanceRequest(const std::string&) {
+    Log("Request for performance stats received", false);
+    OnRequestPerformanceEvent.Raise();
+}
+
+void ARAPI::RequestSelectionTutorial(const std::string& param) {
+    Log("Request for selection tutorial received", false);
+    if (param.empty()) {
+        Log("Param error: selection tutorial command is empty", true);
+        return;
+    }
+    const std::vector<std::string_view> fields = SplitFields(param, ';');
+    std::int32_t state = 0;
+    if (!NumberText::TryParseInt(fields[0], state)) {
+        Log("Param error: expected integer for setting selection tutorial state", true);
+        return;
+    }
+    if (state != 1) {
+        OnRequestSelectionTutorialEvent.Raise(false, BodyParts::none);
+        return;
+    }
+    if (fields.size() < 2) {
+        Log("Param error: Incorrect number of params for selection tutorial request, expected two. Raw string: " +
+                param,
+            true);
+        return;
+    }
+    std::int32_t bodyPart = 0;
+    if (!NumberText::TryParseInt(fields[1], bodyPart)) {
+        Log("Param error: expected integer for body part ID in selection tutorial state", true);
+        return;
+    }
+    if (!IsOrganNumber(bodyPart)) {
+        Log(fmt::format("Param error: integer is not valid for Organ enum: {}", bodyPart), true);
+        return;
+    }
+    const auto organ = static_cast<BodyParts>(bodyPart);
+    if (bodyPart >= static_cast<std::int32_t>(BodyParts::joints)) {
+        Log("Param error: organ is not valid for selection tutorial: " + ToString(organ), true);
+        return;
+    }
+    OnRequestSelectionTutorialEvent.Raise(true, organ);
+}
+
+void ARAPI::RequestZoomTutorial(const std::string& param) {
+    Log("Request for zoom tutorial received", false);
+    bool enable = false;
+    if (!ReadFlag(param, "Param error: zoom tutorial command is empty",
+                  "Param error: expected integer for setting zoom tutorial state", enable))
+        return;
+    OnRequestZoomTutorialEvent.Raise(enable);
+}
+
+// ---- Senders ----
+
+void ARAPI::Send(std::int32_t id, const std::vector<std::string>& fields) {
+    if (CommunicationManager* manager = CommunicationManager::Instance()) manager->CallNativeFunction(fields, id);
+}
+
+void ARAPI::StartupComplete() {
+    Log("Zephron startup complete, notifying native", false);
+    Send(ZEPHRON_STARTUP_COMPLETE, {});
+}
+
+void ARAPI::ZoomResponse(ZoomToObjectErrorCode response) {
+    Send(ZEPHRON_ZOOM_RESPONSE, {std::to_string(static_cast<std::int32_t>(response))});
+}
+
+void ARAPI::EnterARMode() { Send(ZEPHRON_ENTER_AR_MODE, {}); }
+
+void ARAPI::LeaveARMode() { Send(ZEPHRON_LEAVE_AR_MODE, {}); }
+
+void ARAPI::SelectOrgan(BodyParts organ) {
+    Send(ZEPHRON_SELECT_ORGAN, {std::to_string(static_cast<std::int32_t>(organ))});
+}
+
+void ARAPI::DeSelectOrgan() { Send(ZEPHRON_DESELECT_ORGAN, {}); }
+
+void ARAPI::SelectLayerButton() { Send(ZEPHRON_SELECT_LAYER_BUTTON, {}); }
+
+void ARAPI::SelectedOrganResponse() {
+    const BodyParts selected = KeltavoAR::OrganPropertyHandler::SELECTED_BODY_PART();
+    Send(ZEPHRON_SELECTED_ORGAN_RESPONSE, {std::to_string(static_cast<std::int32_t>(selected))});
+}
+
+void ARAPI::SelectedLayerResponse(LayerType layer) {
+    Send(ZEPHRON_SELECTED_LAYER_RESPONSE, {std::to_string(static_cast<std::int32_t>(layer))});
+}
+
+void ARAPI::AvatarVisibilityResponse(bool active) { Send(ZEPHRON_AVATAR_VISIBILITY_RESPONSE, {active ? "1" : "0"}); }
+
+void ARAPI::GetPerformanceResponse(const std::string& response) { Send(ZEPHRON_GET_PERFORMANCE_RESPONSE, {response}); }
+
+void ARAPI::SelectionTutorialComplete() {
+    Send(ZEPHRON_SELECTION_TUTORIAL_COMPLETE, {});
+    OnSelectionTutorialCompleteEvent.Raise();
+}
+
+void ARAPI::ZoomTutorialComplete() {
+    Send(ZEPHRON_ZOOM_TUTORIAL_COMPLETE, {});
+    OnZoomTutorialCompleteEvent.Raise();
+}
+
+void ARAPI::CancelSelectionTutorial() { OnRequestSelectionTutorialEvent.Raise(false, BodyParts::none); }

@@ -1,0 +1,19 @@
+#include "bridge/RecordingHostLink.h"
+
+#include <stdexcept>
+
+RecordingHostLink::RecordingHostLink() : m_Previous(Engine::HostLink::Current()) { Engine::HostLink::SetCurrent(this); }
+
+RecordingHostLink::~RecordingHostLink() {
+    if (Engine::HostLink::Current() == this) Engine::HostLink::SetCurrent(m_Previous);
+}
+
+void RecordingHostLink::ArDataRequest(int id, const std::string& param) {
+    if (m_Failure) throw std::runtime_error(*m_Failure);
+    m_Calls.push_back({id, param});
+}
+
+void RecordingHostLink::ArDataRequest(int id) {
+    if (m_Failure) throw std::runtime_error(*m_Failure);
+    m_Calls.push_back({id, std::nullopt});
+}
