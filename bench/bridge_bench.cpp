@@ -24,9 +24,9 @@ class KeepingSink {
 public:
     KeepingSink() {
         m_Lines.reserve(kBatch);
-        m_Previous = Engine::Log::SetSink([this](Engine::LogLevel, const std::string& text) {
+        m_Previous = Engine::Log::SetSink([this](Engine::LogLevel, std::string text) {
             if (m_Lines.size() == kBatch) m_Lines.clear();
-            m_Lines.push_back(text);
+            m_Lines.push_back(std::move(text));
         });
     }
     ~KeepingSink() { Engine::Log::SetSink(std::move(m_Previous)); }

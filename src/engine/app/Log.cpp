@@ -22,18 +22,14 @@ Log::Sink& CurrentSink() {
 
 namespace Log {
 
-void Write(LogLevel level, std::string_view text) {
+void Write(LogLevel level, std::string text) {
     Sink& sink = CurrentSink();
     if (sink) {
-        sink(level, std::string(text));
+        sink(level, std::move(text));
         return;
     }
-    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
 }
-
-void Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Error(std::string_view text) { Write(LogLevel::Error, text); }
-void Exception(std::string_view text) { Write(LogLevel::Exception, text); }
 
 Sink SetSink(Sink sink) {
     Sink previous = std::move(CurrentSink());

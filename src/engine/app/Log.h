@@ -18,10 +18,16 @@ struct LogRecord {
 // The engine's log: every record goes to one sink (standard error by default).
 namespace Log {
 using Sink = std::function<void(LogLevel, std::string)>;  // takes the line, so a keeping sink can move it in
-void Info(std::string_view text);
-void Error(std::string_view text);
-void Exception(std::string_view text);
-void Write(LogLevel level, std::string_view text);
+void Write(LogLevel level, std::string text);
+inline void Info(std::string text) { Write(LogLevel::Info, std::move(text)); }
+inline void Info(std::string_view text) { Write(LogLevel::Info, std::string(text)); }
+inline void Info(const char* text) { Write(LogLevel::Info, std::string(text)); }
+inline void Error(std::string text) { Write(LogLevel::Error, std::move(text)); }
+inline void Error(std::string_view text) { Write(LogLevel::Error, std::string(text)); }
+inline void Error(const char* text) { Write(LogLevel::Error, std::string(text)); }
+inline void Exception(std::string text) { Write(LogLevel::Exception, std::move(text)); }
+inline void Exception(std::string_view text) { Write(LogLevel::Exception, std::string(text)); }
+inline void Exception(const char* text) { Write(LogLevel::Exception, std::string(text)); }
 // Replaces the sink; returns the previous one. An empty sink restores standard error.
 Sink SetSink(Sink sink);
 }  // namespace Log
