@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/graphics/MaterialLibrary.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
 
@@ -59,6 +60,24 @@ TEST(ScriptTest, RunnerPrintsJsonLinesForHostCallsAndLogs) {
     }
     EXPECT_NE(out.str().find(R"("found":false)"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find(R"("kind":"inspect")"), std::string::npos) << out.str();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptTest, InspectReadsMaterialsByName) {
+    auto material = Engine::MaterialLibrary::GetOrCreate("InspectProbe");
+    material->SetFloat("_TextureState", 0.1f);
+    std::ostringstream out;
+    {
+        ScriptRunner runner(out, RunOptions{});
+        runner.Play(ParseScript("inspect material InspectProbe _TextureState\ninspect material InspectProbe _Nothing\n"));
+    }
+    EXPECT_NE(out.str().find(R"("found":true,"frame":1,"kind":"inspect","material":"InspectProbe","param":"_TextureState","text":"0.1")"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find(R"("param":"_Nothing")"), std::string::npos);
 }
 
 }  // namespace
