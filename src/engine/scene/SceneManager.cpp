@@ -22,7 +22,9 @@ struct State {
     std::optional<int> pending;
 };
 State& S() {
-    static State s;
+    // Never destroyed: a scene still loaded when the process exits must not be torn
+    // down after the statics its components use (an embedding host may just exit).
+    static State& s = *new State();
     return s;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "bridge/CommunicationManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/Time.h"
@@ -65,7 +66,7 @@ void Transcript::Note(const std::string& text) {
     m_Out.flush();
 }
 
-std::string ScriptRunner::BridgeObjectName() { return "ZephronBridge"; }
+std::string ScriptRunner::BridgeObjectName() { return std::string(CommunicationManager::OBJECT_NAME); }
 
 ScriptRunner::ScriptRunner(std::ostream& out, RunOptions options)
     : m_Transcript(out, options.format), m_Link(m_Transcript), m_Options(std::move(options)) {
