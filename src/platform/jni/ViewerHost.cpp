@@ -1,0 +1,394 @@
+#include "platform/jni/ViewerHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "engine/app/Application.h"
+#include "engine/app/Log.h"
+#include "engine/app/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "platform/jni/FrameSurface.h"
+#include "scenes/BuiltinScenes.h"
+
+namespace Zephron::Jni {
+
+namespace {
+
+void LogFailure(const char* what) {
+    try {
+        Engine::Log::Error(what);
+    } catch (...) {
+    }
+}
+
+// Runs work and logs whatever escapes it.
+void Guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        LogFailure(e.what());
+    } catch (...) {
+        LogFailure("unknown failure in the viewer");
+    }
+}
+
+}  // namespace
+
+// Holds the frame lock and records its owner, so that calls from inside a frame can tell.
+class FrameLock {
+public:
+    explicit FrameLock(std::mutex& mutex, std::atomic<std::thread::id>& owner) : m_Lock(mutex), m_Owner(owner) {
+        m_Owner.store(std::this_thread::get_id());
+    }
+    ~FrameLock() { m_Owner.store(std::thread::id()); }
+    FrameLock(const FrameLock&) = delete;
+    FrameLock& operator=(const FrameLock&) = delete;
+
+private:
+    std::lock_guard<std::mutex> m_Lock;
+    std::atomic<std::thread::id>& m_Owner;
+};
+
+ViewerHost::ViewerHost() : m_Poster(Engine::Runtime::Get().Inbox()) {}
+
+ViewerHost::~ViewerHost() {
+    std::thread thread;
+    {
+        std::unique_lock<std::mutex> lock(m_StateMutex);
+        m_StopRequested = true;
+        m_StateChanged.notify_all();
+        thread = std::move(m_ThreadHandle);
+    }
+    if (thread.joinable()) thread.join();
+}
+
+ViewerHost& ViewerHost::Get() {
+    static ViewerHost* host = new ViewerHost();  // never destroyed: see the header
+    return *host;
+}
+
+void ViewerHost::SetThreadHooks(FrameThreadHooks hooks) {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_Hooks = std::move(hooks);
+}
+
+void ViewerHost::SetSurface(FrameSurface* surface) {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_Surface = surface;
+}
+
+bool ViewerHost::InsideFrameOnThisThread() const { return m_FrameOwner.load() == std::this_thread::get_id(); }
+
+bool ViewerHost::IsCreated() const {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_Created;
+}
+
+bool ViewerHost::Create(int width, int height) {
+    {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        if (m_Created) {
+            LogFailure("The viewer exists already");
+            return false;
+        }
+    }
+    bool loaded = false;
+    Exclusive([&] {
+        RegisterBuiltinScenes();
+        Engine::Screen::SetSize(width, height);
+        Engine::Application::SetAuthoring(false);
+        if (m_Link) Engine::HostLink::SetCurrent(m_Link);
+        if (m_Surface)
+            Engine::Runtime::Get().SetRenderHook([this] {
+                if (m_SurfaceDrawing) m_Surface->Draw();
+            });
+        Engine::SceneManager::LoadNow(VIEWER_SCENE);
+        loaded = true;
+    });
+    if (!loaded) return false;
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_Created = true;
+    return true;
+}
+
+bool ViewerHost::Destroy() {
+    if (InsideFrameOnThisThread()) {
+        LogFailure("The viewer cannot be destroyed from inside one of its frames");
+        return false;
+    }
+    if (!StopFrameThread()) {
+        LogFailure("The viewer cannot be destroyed while its frame thread still runs");
+        return false;
+    }
+    Exclusive([&] {
+        Engine::Runtime::Get().Reset();
+        if (m_Link && Engine::HostLink::Current() == m_Link) Engine::HostLink::SetCurrent(nullptr);
+        m_Poster.Clear();
+    });
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_Created = false;
+    return true;
+}
+
+bool ViewerHost::Step(float dt) {
+    {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        if (!m_Created) {
+            LogFailure("A frame was asked for before the viewer was created");
+            return false;
+        }
+        if (m_ThreadRunning) {
+            LogFailure("A frame was asked for while the frame thread runs the frames");
+            return false;
+        }
+    }
+    if (InsideFrameOnThisThread()) {
+        LogFailure("A frame was asked for from inside a frame");
+        return false;
+    }
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    FrameLock frame(m_FrameMutex, m_FrameOwner);
+    bool paused = false;
+    {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        paused = m_PauseWanted;
+    }
+    ApplyPause(paused);  // a pause or resume asked for from inside the last frame
+    if (paused) return false;
+    Frame(dt);
+    if (m_Surface) Guarded([&] { m_Surface->ReleaseThread(); });  // the next frame may come from another thread
+    return true;
+}
+
+void ViewerHost::Frame(float dt) {
+    Guarded([&] {
+        const bool draw = m_Surface && m_Surface->BeginFrame();
+        m_SurfaceDrawing = draw;
+        Engine::Runtime::Get().Step(dt);
+        m_SurfaceDrawing = false;
+        if (draw) m_Surface->EndFrame();
+    });
+    m_SurfaceDrawing = false;
+}
+
+void ViewerHost::Exclusive(const std::function<void()>& work) {
+    if (InsideFrameOnThisThread()) {
+        Guarded(work);
+        return;
+    }
+    FrameLock frame(m_FrameMutex, m_FrameOwner);
+    Guarded(work);
+}
+
+bool ViewerHost::StartFrameThread() {
+    std::unique_lock<std::mutex> lock(m_StateMutex);
+    if (!m_Created) {
+        LogFailure("The frame thread cannot start before the viewer is created");
+        return false;
+    }
+    if (m_ThreadRunning) {
+        LogFailure("The frame thread runs already");
+        return false;
+    }
+    if (m_ThreadHandle.joinable()) {
+        // A thread that ended by itself after a stop that did not wait for it.
+        std::thread old = std::move(m_ThreadHandle);
+        lock.unlock();
+        old.join();
+        lock.lock();
+        if (m_ThreadRunning || m_ThreadHandle.joinable()) return false;  // another caller started one meanwhile
+    }
+    m_StopRequested = false;
+    m_ThreadRunning = true;
+    try {
+        m_ThreadHandle = std::thread(&ViewerHost::RunFrameThread, this);
+    } catch (const std::exception& e) {
+        m_ThreadRunning = false;
+        LogFailure(e.what());
+        return false;
+    }
+    return true;
+}
+
+bool ViewerHost::StopFrameThread(std::chrono::milliseconds wait) {
+    std::thread thread;
+    {
+        std::unique_lock<std::mutex> lock(m_StateMutex);
+        if (!m_ThreadHandle.joinable()) return true;
+        m_StopRequested = true;
+        m_StateChanged.notify_all();
+        if (m_ThreadHandle.get_id() == std::this_thread::get_id()) return false;  // ends after this frame
+        if (!m_StateChanged.wait_for(lock, wait, [&] { return !m_ThreadRunning; })) {
+            LogFailure("The frame thread did not end in time; it ends after its current frame");
+            return false;
+        }
+        thread = std::move(m_ThreadHandle);
+    }
+    if (thread.joinable()) thread.join();
+    return true;
+}
+
+bool ViewerHost::FrameThreadRunning() const {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_ThreadRunning;
+}
+
+void ViewerHost::OnProcessExit() {
+    std::unique_lock<std::mutex> lock(m_StateMutex);
+    if (!m_ThreadHandle.joinable()) return;
+    m_StopRequested = true;
+    m_StateChanged.notify_all();
+    if (m_ThreadHandle.get_id() != std::this_thread::get_id())
+        m_StateChanged.wait_for(lock, std::chrono::milliseconds(500), [&] { return !m_ThreadRunning; });
+    // Never joined here: leaving the Java VM may block while the VM shuts down.
+    m_ThreadHandle.detach();
+}
+
+void ViewerHost::Pause() { SetPause(true); }
+
+void ViewerHost::Resume() { SetPause(false); }
+
+void ViewerHost::SetPause(bool paused) {
+    std::unique_lock<std::mutex> lock(m_StateMutex);
+    m_PauseWanted = paused;
+    m_StateChanged.notify_all();
+    if (m_ThreadRunning) {
+        if (m_ThreadHandle.get_id() == std::this_thread::get_id()) return;  // taken up after this frame
+        m_StateChanged.wait_for(lock, STOP_WAIT, [&] { return m_PauseApplied == paused || !m_ThreadRunning; });
+        if (m_ThreadRunning || m_PauseApplied == paused) return;
+    }
+    lock.unlock();
+    if (InsideFrameOnThisThread()) return;  // a stepped frame: taken up by the next Step
+    Exclusive([&] { ApplyPause(paused); });
+}
+
+bool ViewerHost::Paused() const {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_PauseWanted;
+}
+
+// Under the frame lock.
+bool ViewerHost::ApplyPause(bool paused) {
+    bool created = false;
+    {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        if (m_PauseApplied == paused) return false;
+        m_PauseApplied = paused;
+        created = m_Created;
+        m_StateChanged.notify_all();
+    }
+    if (m_Surface) Guarded([&] { paused ? m_Surface->Pause() : m_Surface->Resume(); });
+    if (created) Guarded([&] { Engine::Application::PauseChanged.Raise(paused); });
+    return true;
+}
+
+bool ViewerHost::OnFrameThread(std::function<void()> work, std::chrono::milliseconds wait) {
+    std::unique_lock<std::mutex> lock(m_StateMutex);
+    const bool threadRuns = m_ThreadRunning && m_ThreadHandle.get_id() != std::this_thread::get_id();
+    if (!threadRuns) {
+        lock.unlock();
+        Exclusive(work);
+        return true;
+    }
+    auto task = std::make_shared<Task>();
+    task->work = std::move(work);
+    m_Tasks.push_back(task);
+    m_StateChanged.notify_all();
+    return m_StateChanged.wait_for(lock, wait, [&] { return task->done; });
+}
+
+// Runs the waiting tasks, with the state lock released while each runs.
+void ViewerHost::RunTasks(std::unique_lock<std::mutex>& stateLock) {
+    while (!m_Tasks.empty()) {
+        std::vector<std::shared_ptr<Task>> tasks;
+        tasks.swap(m_Tasks);
+        stateLock.unlock();
+        for (const auto& task : tasks) {
+            FrameLock frame(m_FrameMutex, m_FrameOwner);
+            Guarded(task->work);
+        }
+        stateLock.lock();
+        for (const auto& task : tasks) task->done = true;
+        m_StateChanged.notify_all();
+    }
+}
+
+void ViewerHost::SetScreenSize(int width, int height) {
+    Exclusive([&] { Engine::Screen::SetSize(width, height); });
+}
+
+void ViewerHost::RunFrameThread() {
+    using Clock = std::chrono::steady_clock;
+    FrameThreadHooks hooks;
+    {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        hooks = m_Hooks;
+    }
+    const bool attached = !hooks.attach || hooks.attach();
+    if (!attached) LogFailure("The frame thread could not join the Java VM");
+
+    Clock::time_point next = Clock::now();
+    Clock::time_point last = next;
+    bool fresh = true;  // the next frame follows a start or a pause: it gets one nominal frame time
+    int rate = DEFAULT_FRAME_RATE;
+
+    std::unique_lock<std::mutex> lock(m_StateMutex);
+    const auto changed = [&] { return m_StopRequested || m_PauseWanted != m_PauseApplied || !m_Tasks.empty(); };
+    while (attached && !m_StopRequested) {
+        if (!m_Tasks.empty()) {
+            RunTasks(lock);
+            continue;
+        }
+        if (m_PauseWanted != m_PauseApplied) {
+            const bool wanted = m_PauseWanted;
+            lock.unlock();
+            {
+                FrameLock frame(m_FrameMutex, m_FrameOwner);
+                ApplyPause(wanted);
+            }
+            lock.lock();
+            fresh = true;
+            next = Clock::now();
+            continue;
+        }
+        if (m_PauseApplied) {
+            m_StateChanged.wait(lock, changed);
+            continue;
+        }
+        if (m_StateChanged.wait_until(lock, next, changed)) continue;
+        lock.unlock();
+
+        const Clock::time_point now = Clock::now();
+        float dt = 1.0f / static_cast<float>(rate);
+        if (!fresh) dt = std::min(std::chrono::duration<float>(now - last).count(), MAX_FRAME_TIME);
+        fresh = false;
+        last = now;
+        {
+            FrameLock frame(m_FrameMutex, m_FrameOwner);
+            Frame(dt);
+            const int target = Engine::Application::TargetFrameRate();
+            rate = target > 0 ? target : DEFAULT_FRAME_RATE;
+        }
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+        const Clock::time_point after = Clock::now();
+        if (next < after) next = after;  // late: no catching up
+
+        lock.lock();
+    }
+    lock.unlock();
+
+    if (m_Surface) {
+        FrameLock frame(m_FrameMutex, m_FrameOwner);
+        Guarded([&] { m_Surface->ReleaseThread(); });
+    }
+    {
+        std::unique_lock<std::mutex> done(m_StateMutex);
+        RunTasks(done);  // nobody waits in vain
+        m_ThreadRunning = false;
+        m_StateChanged.notify_all();
+    }
+    if (attached && hooks.detach) hooks.detach();
+}
+
+}  // namespace Zephron::Jni

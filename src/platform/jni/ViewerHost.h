@@ -1,0 +1,133 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/app/HostLink.h"
+#include "platform/jni/HostCallPoster.h"
+
+namespace Zephron::Jni {
+
+class FrameSurface;
+
+// Joins and leaves the Java VM for a thread that runs frames.
+struct FrameThreadHooks {
+    std::function<bool()> attach;  // false: the thread cannot run
+    std::function<void()> detach;
+};
+
+// The embedded viewer: creates the built-in viewer scene and runs its frames, either
+// stepped one by one by the caller (tests, benchmarks, a host that paces frames
+// itself) or on a frame thread of its own. Frames never overlap: one thread at a time
+// runs a frame or works between frames (Exclusive). Host calls from any thread go
+// through Poster() and are delivered at the start of the next frame.
+class ViewerHost {
+public:
+    // How long Destroy and the process's exit wait for the frame thread to end.
+    static constexpr std::chrono::milliseconds STOP_WAIT{2000};
+    // The longest frame time the frame thread passes on (after a stall).
+    static constexpr float MAX_FRAME_TIME = 1.0f / 3.0f;
+    static constexpr int DEFAULT_FRAME_RATE = 60;
+
+    ViewerHost();
+    ~ViewerHost();
+    ViewerHost(const ViewerHost&) = delete;
+    ViewerHost& operator=(const ViewerHost&) = delete;
+
+    // The process's viewer; it is never destroyed, so a frame thread still running at
+    // the process's exit finds it intact.
+    static ViewerHost& Get();
+
+    // Set up before the first frame thread starts.
+    void SetThreadHooks(FrameThreadHooks hooks);
+    void SetSurface(FrameSurface* surface);
+    void SetHostLink(Engine::HostLink* link) { m_Link = link; }
+
+    HostCallPoster& Poster() { return m_Poster; }
+
+    // Registers the built-in scenes and loads the viewer scene now, with the screen
+    // size given. False (with an error line) when the viewer exists already.
+    bool Create(int width, int height);
+    // Stops the frame thread and unloads everything; host calls not yet delivered are dropped.
+    bool Destroy();
+    bool IsCreated() const;
+
+    // Runs one frame of dt seconds on the calling thread. Refused (false, with an error
+    // line) before Create, while the frame thread runs, while paused, and from inside a frame.
+    bool Step(float dt);
+
+    // Starts the frame thread, paced at the application's target frame rate (60 when
+    // the platform default is asked for). False when the viewer does not exist or a
+    // frame thread has not ended yet.
+    bool StartFrameThread();
+    // Asks the frame thread to end after its current frame and waits up to `wait`.
+    // Returns whether it ended; a thread that has not ends by itself later.
+    bool StopFrameThread(std::chrono::milliseconds wait = STOP_WAIT);
+    bool FrameThreadRunning() const;
+
+    // Pause stops frames and releases the window surface; resume starts them again.
+    // Both raise the application's pause notification between frames, and wait (a
+    // while at most) until the frame thread has taken them up; asked for from inside a
+    // frame, they are taken up after it. Step refuses frames while paused.
+    void Pause();
+    void Resume();
+    bool Paused() const;
+
+    void SetScreenSize(int width, int height);
+
+    // Runs the work between frames on the calling thread (at once when called from
+    // inside a frame on that frame's thread). A failure that escapes is logged.
+    void Exclusive(const std::function<void()>& work);
+
+    // Runs the work on the frame thread between two frames (also while paused) and
+    // waits for it, `wait` at most; without a frame thread it runs here between
+    // frames, and from inside a frame at once. Returns whether it has run. Work that
+    // was still waiting runs later: it must own what it uses.
+    bool OnFrameThread(std::function<void()> work, std::chrono::milliseconds wait = STOP_WAIT);
+
+    // Called once when the process exits: ends the frame thread if it still runs,
+    // waiting a short while at most, so that nothing runs frames while the process's
+    // objects are torn down.
+    void OnProcessExit();
+
+private:
+    struct Task {
+        std::function<void()> work;
+        bool done = false;
+    };
+
+    void RunFrameThread();
+    void RunTasks(std::unique_lock<std::mutex>& stateLock);
+    void Frame(float dt);
+    void SetPause(bool paused);
+    bool ApplyPause(bool paused);
+    bool InsideFrameOnThisThread() const;
+
+    FrameThreadHooks m_Hooks;
+    FrameSurface* m_Surface = nullptr;
+    Engine::HostLink* m_Link = nullptr;
+    HostCallPoster m_Poster;
+
+    // Held while a frame runs or work between frames is done.
+    std::mutex m_FrameMutex;
+    std::atomic<std::thread::id> m_FrameOwner{};
+
+    // Lifecycle state.
+    mutable std::mutex m_StateMutex;
+    std::condition_variable m_StateChanged;
+    bool m_Created = false;
+    bool m_PauseWanted = false;   // what the host asked for
+    bool m_PauseApplied = false;  // what the frames have taken up
+    bool m_SurfaceDrawing = false;  // the frame under way is drawn (frame lock)
+    bool m_StopRequested = false;
+    bool m_ThreadRunning = false;  // a frame thread runs (or may still touch the viewer)
+    std::thread m_ThreadHandle;
+    std::vector<std::shared_ptr<Task>> m_Tasks;  // work for the frame thread
+};
+
+}  // namespace Zephron::Jni

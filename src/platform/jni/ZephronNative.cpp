@@ -1,0 +1,219 @@
+// The native side of com.pemtoril.zephron.ZephronNative: the library's load, the
+// host's entry points and the viewer's lifecycle, registered with RegisterNatives.
+#include <jni.h>
+
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <string>
+
+#include "engine/app/Log.h"
+#include "platform/jni/JavaVmAccess.h"
+#include "platform/jni/JniHostLink.h"
+#include "platform/jni/ViewerHost.h"
+
+#if defined(__ANDROID__)
+#include "platform/jni/android/AndroidView.h"
+#endif
+
+namespace Zephron::Jni {
+
+namespace {
+
+constexpr const char* FRAME_THREAD_NAME = "ZephronFrames";
+
+JniHostLink& HostLink() {
+    static JniHostLink* link = new JniHostLink();  // lives for the process, as the viewer does
+    return *link;
+}
+
+void LogError(const char* text) {
+    try {
+        Engine::Log::Error(text);
+    } catch (...) {
+    }
+}
+
+// Runs the body of a native method; nothing thrown in C++ may reach the VM.
+template <class R, class F>
+R Entry(R failed, const F& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        LogError(e.what());
+    } catch (...) {
+        LogError("unknown failure in a call from the host");
+    }
+    return failed;
+}
+
+void ExitHandler() { ViewerHost::Get().OnProcessExit(); }
+
+// ---- Inbound ----
+
+void SendHostCall(JNIEnv* env, jclass, jstring objectName, jstring methodName, jstring text) {
+    Entry(0, [&] {
+        const std::u16string object = JavaVmAccess::ToUtf16(env, objectName);
+        const std::u16string method = JavaVmAccess::ToUtf16(env, methodName);
+        if (text) {
+            const std::u16string units = JavaVmAccess::ToUtf16(env, text);
+            const std::u16string_view view(units);
+            ViewerHost::Get().Poster().Post(object, method, &view);
+        } else {
+            ViewerHost::Get().Poster().Post(object, method, nullptr);
+        }
+        return 0;
+    });
+}
+
+void PostMessage(JNIEnv* env, jclass, jint id, jstring param) {
+    Entry(0, [&] {
+        ViewerHost::Get().Poster().PostMessage(id, JavaVmAccess::ToUtf16(env, param));
+        return 0;
+    });
+}
+
+// ---- The viewer's lifecycle ----
+
+jboolean Create(JNIEnv*, jclass, jint width, jint height) {
+    return Entry<jboolean>(JNI_FALSE, [&] { return ViewerHost::Get().Create(width, height) ? JNI_TRUE : JNI_FALSE; });
+}
+
+jboolean Destroy(JNIEnv*, jclass) {
+    return Entry<jboolean>(JNI_FALSE, [&] { return ViewerHost::Get().Destroy() ? JNI_TRUE : JNI_FALSE; });
+}
+
+jboolean IsCreated(JNIEnv*, jclass) {
+    return Entry<jboolean>(JNI_FALSE, [&] { return ViewerHost::Get().IsCreated() ? JNI_TRUE : JNI_FALSE; });
+}
+
+jboolean Step(JNIEnv*, jclass, jfloat dt) {
+    return Entry<jboolean>(JNI_FALSE, [&] { return ViewerHost::Get().Step(dt) ? JNI_TRUE : JNI_FALSE; });
+}
+
+jboolean StartFrameThread(JNIEnv*, jclass) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+        static std::once_flag exitHandler;
+        std::call_once(exitHandler, [] { std::atexit(ExitHandler); });
+        return ViewerHost::Get().StartFrameThread() ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+jboolean StopFrameThread(JNIEnv*, jclass) {
+    return Entry<jboolean>(JNI_FALSE, [&] { return ViewerHost::Get().StopFrameThread() ? JNI_TRUE : JNI_FALSE; });
+}
+
+jboolean IsFrameThreadRunning(JNIEnv*, jclass) {
+    return Entry<jboolean>(JNI_FALSE,
+                           [&] { return ViewerHost::Get().FrameThreadRunning() ? JNI_TRUE : JNI_FALSE; });
+}
+
+void Pause(JNIEnv*, jclass) {
+    Entry(0, [&] {
+        ViewerHost::Get().Pause();
+        return 0;
+    });
+}
+
+void Resume(JNIEnv*, jclass) {
+    Entry(0, [&] {
+        ViewerHost::Get().Resume();
+        return 0;
+    });
+}
+
+void SetScreenSize(JNIEnv*, jclass, jint width, jint height) {
+    Entry(0, [&] {
+        ViewerHost::Get().SetScreenSize(width, height);
+        return 0;
+    });
+}
+
+// The VM shuts down: the frame thread stops (waiting a while at most) and, once it
+// has, the viewer is unloaded while everything it uses is still there.
+void Shutdown(JNIEnv*, jclass) {
+    Entry(0, [&] {
+        ViewerHost& viewer = ViewerHost::Get();
+        if (viewer.StopFrameThread() && viewer.IsCreated()) viewer.Destroy();
+        return 0;
+    });
+}
+
+// ---- The host's window (Android) ----
+
+jboolean AttachSurface(JNIEnv* env, jclass, jobject surface) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+#if defined(__ANDROID__)
+        return AndroidView::Get().AttachSurface(env, surface) ? JNI_TRUE : JNI_FALSE;
+#else
+        (void)env;
+        (void)surface;
+        LogError("Window surfaces are drawn into on Android only; the viewer runs without one here");
+        return JNI_FALSE;
+#endif
+    });
+}
+
+void DetachSurface(JNIEnv*, jclass) {
+    Entry(0, [&] {
+#if defined(__ANDROID__)
+        AndroidView::Get().DetachSurface();
+#endif
+        return 0;
+    });
+}
+
+const JNINativeMethod NATIVE_METHODS[] = {
+    {const_cast<char*>("sendHostCall"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
+     reinterpret_cast<void*>(&SendHostCall)},
+    {const_cast<char*>("postMessage"), const_cast<char*>("(ILjava/lang/String;)V"),
+     reinterpret_cast<void*>(&PostMessage)},
+    {const_cast<char*>("create"), const_cast<char*>("(II)Z"), reinterpret_cast<void*>(&Create)},
+    {const_cast<char*>("destroy"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&Destroy)},
+    {const_cast<char*>("isCreated"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&IsCreated)},
+    {const_cast<char*>("step"), const_cast<char*>("(F)Z"), reinterpret_cast<void*>(&Step)},
+    {const_cast<char*>("startFrameThread"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&StartFrameThread)},
+    {const_cast<char*>("stopFrameThread"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&StopFrameThread)},
+    {const_cast<char*>("isFrameThreadRunning"), const_cast<char*>("()Z"),
+     reinterpret_cast<void*>(&IsFrameThreadRunning)},
+    {const_cast<char*>("pause"), const_cast<char*>("()V"), reinterpret_cast<void*>(&Pause)},
+    {const_cast<char*>("resume"), const_cast<char*>("()V"), reinterpret_cast<void*>(&Resume)},
+    {const_cast<char*>("setScreenSize"), const_cast<char*>("(II)V"), reinterpret_cast<void*>(&SetScreenSize)},
+    {const_cast<char*>("attachSurface"), const_cast<char*>("(Ljava/lang/Object;)Z"),
+     reinterpret_cast<void*>(&AttachSurface)},
+    {const_cast<char*>("detachSurface"), const_cast<char*>("()V"), reinterpret_cast<void*>(&DetachSurface)},
+    {const_cast<char*>("shutdown"), const_cast<char*>("()V"), reinterpret_cast<void*>(&Shutdown)},
+};
+
+}  // namespace
+
+}  // namespace Zephron::Jni
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    using namespace Zephron::Jni;
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+
+    // Our class is found here: while the library loads, FindClass looks through the
+    // loader of the class that loads it.
+    jclass bridge = env->FindClass(JavaVmAccess::BRIDGE_CLASS);
+    if (!bridge || env->ExceptionCheck()) {
+        env->ExceptionClear();
+        return JNI_ERR;
+    }
+    const jint count = static_cast<jint>(sizeof(NATIVE_METHODS) / sizeof(NATIVE_METHODS[0]));
+    const bool ready = JavaVmAccess::Init(vm, env, bridge) && JniHostLink::Init(env) &&
+                       env->RegisterNatives(bridge, NATIVE_METHODS, count) == JNI_OK;
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    env->DeleteLocalRef(bridge);
+    if (!ready) return JNI_ERR;
+
+#if defined(__ANDROID__)
+    AndroidView::Get().Install();  // logcat, and the window surface frames are drawn into
+#endif
+    ViewerHost& viewer = ViewerHost::Get();
+    viewer.SetHostLink(&HostLink());
+    viewer.SetThreadHooks(FrameThreadHooks{[] { return JavaVmAccess::AttachDaemon(FRAME_THREAD_NAME); },
+                                           [] { JavaVmAccess::Detach(); }});
+    return JNI_VERSION_1_6;
+}

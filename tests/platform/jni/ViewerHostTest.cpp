@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/app/HostLink.h"
+#include "engine/app/Log.h"
+#include "engine/app/Runtime.h"
+#include "engine/app/Time.h"
+#include "engine/scene/SceneManager.h"
+#include "platform/jni/ViewerHost.h"
+
+using namespace std::chrono_literals;
+using Zephron::Jni::FrameThreadHooks;
+using Zephron::Jni::ViewerHost;
+
+namespace {
+
+// A host that can be read while the frame thread calls it, and can be made slow.
+class ThreadSafeLink : public Engine::HostLink {
+public:
+    struct Call {
+        int id;
+        std::optional<std::string> param;
+        std::thread::id thread;
+    };
+    void ArDataRequest(int id, const std::string& param) override { Add({id, param, std::this_thread::get_id()}); }
+    void ArDataRequest(int id) override { Add({id, std::nullopt, std::this_thread::get_id()}); }
+    // The replies to the request for the selected organ (the viewer sends its start-up messages too).
+    std::vector<Call> Calls() {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::vector<Call> replies;
+        for (const Call& c : m_Calls)
+            if (c.id == 16) replies.push_back(c);
+        return replies;
+    }
+    std::chrono::milliseconds delay{0};
+
+private:
+    void Add(Call c) {
+        std::this_thread::sleep_for(delay);
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Calls.push_back(std::move(c));
+    }
+    std::mutex m_Mutex;
+    std::vector<Call> m_Calls;
+};
+
+// Collects log lines from any thread.
+class ThreadSafeLog {
+public:
+    ThreadSafeLog() {
+        m_Previous = Engine::Log::SetSink([this](Engine::LogLevel, const std::string& text) {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Lines.push_back(text);
+        });
+    }
+    ~ThreadSafeLog() { Engine::Log::SetSink(std::move(m_Previous)); }
+    bool Contains(const std::string& line) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (const auto& l : m_Lines)
+            if (l == line) return true;
+        return false;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Lines;
+    Engine::Log::Sink m_Previous;
+};
+
+template <class F>
+bool Eventually(F condition, std::chrono::milliseconds limit = 5000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class ViewerHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Runtime::Get().Reset();
+        Engine::SceneManager::ClearRegistry();
+        viewer.SetHostLink(&link);
+    }
+    void TearDown() override {
+        viewer.Destroy();
+        Engine::Runtime::Get().Reset();
+        Engine::SceneManager::ClearRegistry();
+        Engine::HostLink::SetCurrent(nullptr);
+    }
+    void AskForSelectedOrgan() { viewer.Poster().PostMessage(117, u""); }
+
+    ThreadSafeLog log;
+    ThreadSafeLink link;
+    ViewerHost viewer;
+};
+
+TEST_F(ViewerHostTest, CreateLoadsTheViewerSceneAndStepsDeliverHostMessages) {
+    ASSERT_TRUE(viewer.Create(720, 1280));
+    EXPECT_TRUE(viewer.IsCreated());
+    EXPECT_EQ(Engine::Screen::Width(), 720);
+    EXPECT_EQ(Engine::HostLink::Current(), &link);
+    AskForSelectedOrgan();
+    EXPECT_TRUE(link.Calls().empty());
+    ASSERT_TRUE(viewer.Step(1.0f / 60.0f));
+    ASSERT_EQ(link.Calls().size(), 1u);
+    EXPECT_EQ(link.Calls()[0].id, 16);
+    EXPECT_EQ(link.Calls()[0].param, std::optional<std::string>("14"));
+}
+
+TEST_F(ViewerHostTest, RefusalsAreErrorLines) {
+    EXPECT_FALSE(viewer.Step(0.1f));
+    EXPECT_TRUE(log.Contains("A frame was asked for before the viewer was created"));
+    EXPECT_FALSE(viewer.StartFrameThread());
+    ASSERT_TRUE(viewer.Create(100, 100));
+    EXPECT_FALSE(viewer.Create(100, 100));
+    EXPECT_TRUE(log.Contains("The viewer exists already"));
+    ASSERT_TRUE(viewer.StartFrameThread());
+    EXPECT_FALSE(viewer.StartFrameThread());
+    EXPECT_FALSE(viewer.Step(0.1f));
+    EXPECT_TRUE(log.Contains("A frame was asked for while the frame thread runs the frames"));
+}
+
+TEST_F(ViewerHostTest, TheFrameThreadJoinsDeliversAndLeaves) {
+    std::atomic<int> attached{0}, detached{0};
+    std::thread::id frameThread;
+    viewer.SetThreadHooks(FrameThreadHooks{[&] {
+                                               frameThread = std::this_thread::get_id();
+                                               ++attached;
+                                               return true;
+                                           },
+                                           [&] { ++detached; }});
+    ASSERT_TRUE(viewer.Create(100, 100));
+    ASSERT_TRUE(viewer.StartFrameThread());
+    AskForSelectedOrgan();
+    ASSERT_TRUE(Eventually([&] { return link.Calls().size() == 1; }));
+    EXPECT_TRUE(viewer.StopFrameThread());
+    EXPECT_FALSE(viewer.FrameThreadRunning());
+    EXPECT_EQ(attached.load(), 1);
+    EXPECT_EQ(detached.load(), 1);
+    EXPECT_EQ(link.Calls()[0].thread, frameThread);
+}
+
+TEST_F(ViewerHostTest, AThreadThatCannotJoinTheVmEndsAtOnce) {
+    bool detached = false;
+    viewer.SetThreadHooks(FrameThreadHooks{[] { return false; }, [&] { detached = true; }});
+    ASSERT_TRUE(viewer.Create(100, 100));
+    ASSERT_TRUE(viewer.StartFrameThread());
+    EXPECT_TRUE(Eventually([&] { return !viewer.FrameThreadRunning(); }));
+    EXPECT_TRUE(viewer.StopFrameThread());
+    EXPECT_FALSE(detached);
+    EXPECT_TRUE(log.Contains("The frame thread could not join the Java VM"));
+}
+
+TEST_F(ViewerHostTest, WorkBetweenFramesNeverOverlapsAFrame) {
+    ASSERT_TRUE(viewer.Create(100, 100));
+    ASSERT_TRUE(viewer.StartFrameThread());
+    int inFrame = 0;
+    for (int i = 0; i < 200; ++i)
+        viewer.Exclusive([&] { inFrame += Engine::Runtime::Get().InFrame() ? 1 : 0; });
+    std::thread::id ranOn;
+    ASSERT_TRUE(viewer.OnFrameThread([&] { ranOn = std::this_thread::get_id(); }));
+    EXPECT_TRUE(viewer.StopFrameThread());
+    EXPECT_EQ(inFrame, 0);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    // Without a frame thread the work runs on the caller.
+    ASSERT_TRUE(viewer.OnFrameThread([&] { ranOn = std::this_thread::get_id(); }));
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(ViewerHostTest, PauseHoldsFramesBackAndRaisesThePauseNotification) {
+    std::vector<bool> notified;
+    int key = 0;
+    Engine::Application::PauseChanged.Subscribe(&key, [&](bool paused) { notified.push_back(paused); });
+    ASSERT_TRUE(viewer.Create(100, 100));
+    ASSERT_TRUE(viewer.StartFrameThread());
+    viewer.Pause();
+    EXPECT_TRUE(viewer.Paused());
+    int frames = 0;
+    viewer.Exclusive([&] { frames = Engine::Time::FrameCount(); });
+    AskForSelectedOrgan();
+    std::this_thread::sleep_for(100ms);
+    viewer.Exclusive([&] { EXPECT_EQ(Engine::Time::FrameCount(), frames); });
+    EXPECT_TRUE(link.Calls().empty());
+    viewer.Resume();
+    EXPECT_TRUE(Eventually([&] { return link.Calls().size() == 1; }));
+    EXPECT_TRUE(viewer.StopFrameThread());
+    // Stepped frames are refused while paused.
+    viewer.Pause();
+    EXPECT_FALSE(viewer.Step(0.1f));
+    viewer.Resume();
+    EXPECT_TRUE(viewer.Step(0.1f));
+    Engine::Application::PauseChanged.Unsubscribe(&key);
+    EXPECT_EQ(notified, (std::vector<bool>{true, false, true, false}));
+}
+
+// A stop that does not wait long enough leaves the thread to end by itself; a new
+// start waits for it.
+TEST_F(ViewerHostTest, AStopThatTimesOutLetsTheThreadEndLater) {
+    ASSERT_TRUE(viewer.Create(100, 100));
+    link.delay = 300ms;
+    ASSERT_TRUE(viewer.StartFrameThread());
+    AskForSelectedOrgan();
+    std::this_thread::sleep_for(50ms);  // the frame is inside the slow host call
+    EXPECT_FALSE(viewer.StopFrameThread(10ms));
+    EXPECT_TRUE(log.Contains("The frame thread did not end in time; it ends after its current frame"));
+    EXPECT_TRUE(Eventually([&] { return !viewer.FrameThreadRunning(); }));
+    link.delay = 0ms;
+    ASSERT_TRUE(viewer.StartFrameThread());
+    AskForSelectedOrgan();
+    EXPECT_TRUE(Eventually([&] { return link.Calls().size() == 2; }));
+}
+
+TEST_F(ViewerHostTest, DestroyDropsUndeliveredCallsAndCreateStartsAgain) {
+    ASSERT_TRUE(viewer.Create(100, 100));
+    ASSERT_TRUE(viewer.StartFrameThread());
+    ASSERT_TRUE(viewer.Destroy());
+    EXPECT_FALSE(viewer.FrameThreadRunning());
+    EXPECT_FALSE(viewer.IsCreated());
+    EXPECT_EQ(Engine::HostLink::Current(), nullptr);
+    EXPECT_EQ(Engine::SceneManager::Current(), nullptr);
+    AskForSelectedOrgan();
+    ASSERT_TRUE(viewer.Destroy());  // drops it
+    ASSERT_TRUE(viewer.Create(100, 100));
+    ASSERT_TRUE(viewer.Step(0.1f));
+    EXPECT_TRUE(link.Calls().empty());
+}
+
+}  // namespace
