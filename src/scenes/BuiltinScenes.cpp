@@ -2,16 +2,68 @@
 
 #include "app/AppShellScene.h"
 #include "bridge/BridgeObjects.h"
+#include "anatomy/MaterialSwitches.h"
+#include "engine/graphics/Light.h"
+#include "engine/math/Rotation.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/view/Camera.h"
 #include "scenes/avatar/AvatarBuilder.h"
 
 namespace Zephron {
 
 namespace {
 
+// The main camera, looking along +z at the avatar.
+void AddCamera(Engine::Scene& scene) {
+    Engine::SceneObject* object = scene.CreateObject(MAIN_CAMERA_NAME);
+    object->GetTransform().SetPosition(DEFAULT_CAMERA_POSITION);
+    auto* camera = object->AddComponent<Engine::Camera>();
+    camera->SetMain(true);
+    camera->SetFieldOfView(40.0f);
+    camera->SetNearClip(0.05f);
+    camera->SetFarClip(50.0f);
+    camera->SetBackgroundColor({0.11f, 0.13f, 0.17f, 1.0f});
+}
+
+// A warm key light from the upper left and a cool fill from the right.
+void AddLights(Engine::Scene& scene) {
+    Engine::SceneObject* key = scene.CreateObject("Key Light");
+    key->GetTransform().SetRotation(Engine::Rotation::Euler(35.0f, 30.0f, 0.0f));
+    key->AddComponent<Engine::Light>(Engine::Color{1.0f, 0.97f, 0.92f, 1.0f}, 1.0f);
+    Engine::SceneObject* fill = scene.CreateObject("Fill Light");
+    fill->GetTransform().SetRotation(Engine::Rotation::Euler(10.0f, -50.0f, 0.0f));
+    fill->AddComponent<Engine::Light>(Engine::Color{0.75f, 0.82f, 1.0f, 1.0f}, 0.45f);
+}
+
+// How the layers look once the intro has ended: the organs on show, the skeleton a
+// faint ghost, the muscles hidden; the skin is a see-through shell by its shader.
+void ApplyIntroEndState(const AvatarObjects& avatar) {
+    for (const auto& material : AvatarLayerMaterials(AvatarLayerType::Organ)) {
+        KeltavoAR::MaterialSwitches::ApplyOpaque(*material);
+        material->SetFloat("_TextureState", 1.0f);
+    }
+    for (const auto& material : AvatarLayerMaterials(AvatarLayerType::Skeletal)) {
+        KeltavoAR::MaterialSwitches::ApplyTransparent(*material, 3001);
+        material->SetFloat("_TextureState", 0.1f);
+    }
+    if (avatar.muscles) avatar.muscles->SetActive(false);
+}
+
+// The avatar pivot with both avatars; the male one is shown.
+void AddAvatars(Engine::Scene& scene) {
+    Engine::SceneObject* pivot = scene.CreateObject(AVATAR_PIVOT_NAME);
+    pivot->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+    AvatarObjects male = BuildAvatar(scene, pivot, AvatarGender::Male);
+    AvatarObjects female = BuildAvatar(scene, pivot, AvatarGender::Female);
+    ApplyIntroEndState(male);
+    ApplyIntroEndState(female);
+    female.root->SetActive(false);
+}
+
 void BuildCommon(Engine::Scene& scene) {
-    Engine::SceneObject* camera = scene.CreateObject("Main Camera");
-    camera->GetTransform().SetPosition({0.0f, 0.0f, -4.0f});
+    AddCamera(scene);
+    AddLights(scene);
+    AddAvatars(scene);
     AddBridgeObjects(scene);
 }
 

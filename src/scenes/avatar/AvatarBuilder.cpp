@@ -83,7 +83,12 @@ Engine::MaterialPtr GetAvatarMaterial(AvatarMaterial material) {
     if (auto existing = Engine::MaterialLibrary::Find(name)) return existing;
     const bool skin = material == AvatarMaterial::Skin;
     auto created = Engine::MaterialLibrary::GetOrCreate(name, skin ? Engine::Shaders::Skin : Engine::Shaders::Anatomy);
-    if (!skin) created->SetMainColor(MaterialColor(material));
+    if (!skin) {
+        // The design colour; the main colour is the host's tint about neutral grey,
+        // the same grey an organ colour reset writes.
+        created->SetColor("_BaseColor", MaterialColor(material));
+        created->SetMainColor({0.5f, 0.5f, 0.5f, 1.0f});
+    }
     return created;
 }
 

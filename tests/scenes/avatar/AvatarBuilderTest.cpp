@@ -102,15 +102,18 @@ TEST(AvatarMaterials, OneSharedMaterialPerKindInItsColour) {
     EXPECT_EQ(materialOf(male.Piece("Heart")), materialOf(female.Piece("Heart_Female")));
     EXPECT_EQ(materialOf(male.Piece("Biceps_Brachii_L")), materialOf(male.Piece("Soleus_Muscular_R")));
     EXPECT_NE(materialOf(male.Piece("Heart")), materialOf(male.Piece("Liver")));
-    // Muscles red, bones ivory, the heart red, the skin a see-through shell.
-    const Engine::Color muscle = GetAvatarMaterial(AvatarMaterial::Muscle)->GetMainColor();
+    // Muscles red, bones ivory, the heart red (design colours), each tinted by
+    // neutral grey, the colour an organ colour reset writes; the skin a see-through shell.
+    const auto design = [](AvatarMaterial m) { return GetAvatarMaterial(m)->GetColor("_BaseColor"); };
+    const Engine::Color muscle = design(AvatarMaterial::Muscle);
     EXPECT_GT(muscle.r, 2.0f * muscle.g);
-    const Engine::Color bone = GetAvatarMaterial(AvatarMaterial::Bone)->GetMainColor();
+    const Engine::Color bone = design(AvatarMaterial::Bone);
     EXPECT_GT(bone.r, 0.8f);
     EXPECT_GT(bone.g, 0.8f);
     EXPECT_GT(bone.b, 0.6f);
-    const Engine::Color heart = GetAvatarMaterial(AvatarMaterial::Heart)->GetMainColor();
+    const Engine::Color heart = design(AvatarMaterial::Heart);
     EXPECT_GT(heart.r, 3.0f * heart.g);
+    EXPECT_EQ(GetAvatarMaterial(AvatarMaterial::Heart)->GetMainColor(), Engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
     const auto skin = GetAvatarMaterial(AvatarMaterial::Skin);
     EXPECT_EQ(skin->ShaderName(), Engine::Shaders::Skin);
     EXPECT_GT(skin->RenderQueue(), Engine::RenderQueues::TransparentQueueStart);

@@ -1,0 +1,83 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace Engine {
+
+// A bounding volume hierarchy over the triangles of one mesh, built once and then only
+// read, so one copy can serve every collider that shares the mesh. Rays are cast in
+// the mesh's own space.
+//
+// The build orders the triangles along a space-filling curve through their centres,
+// splits the ordered list where the curve crosses the largest cell boundary (down to
+// runs of at most twelve triangles, the leaves), and then folds the binary tree into
+// nodes of four children, each time opening the child with the largest surface. A node
+// holds its children's boxes side by side and a leaf its triangles in packets of four,
+// so one ray is tested against four boxes or four triangles at once.
+class TriangleBvh {
+public:
+    struct Hit {
+        float distance = 0.0f;  // in multiples of the ray direction
+        std::uint32_t triangle = 0;  // index of the triangle in the source index list
+        float u = 0.0f, v = 0.0f;  // weights of the triangle's second and third corner
+        glm::vec3 normal{0.0f};  // unit face normal, turned against the ray
+    };
+
+    struct Stats {
+        std::size_t nodes = 0;  // four-child nodes
+        std::size_t leaves = 0;
+        int depth = 0;  // levels of four-child nodes
+        std::size_t largestLeaf = 0;
+    };
+
+    TriangleBvh() = default;
+    // Triangles are corner index triples; a triple with an index out of range or a
+    // corner that is not a finite point is left out, as is a trailing partial triple.
+    TriangleBvh(const glm::vec3* positions, std::size_t positionCount, const std::uint32_t* indices,
+                std::size_t indexCount);
+    TriangleBvh(const std::vector<glm::vec3>& positions, const std::vector<std::uint32_t>& indices)
+        : TriangleBvh(positions.data(), positions.size(), indices.data(), indices.size()) {}
+
+    // The nearest triangle hit at a distance in (0, maxDistance]. Both faces are hit.
+    bool Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, Hit& hit) const;
+
+    bool Empty() const { return m_TriangleCount == 0; }
+    std::size_t TriangleCount() const { return m_TriangleCount; }
+    // Bounds of all kept triangles (both zero when empty).
+    const glm::vec3& BoundsMin() const { return m_Min; }
+    const glm::vec3& BoundsMax() const { return m_Max; }
+    Stats ComputeStats() const;
+
+private:
+    // Children are node indices, or leaves: the top bit set, then two bits of the
+    // leaf's packet count less one and the index of its first packet of triangles.
+    static constexpr std::uint32_t kLeafBit = 0x80000000u;
+    static constexpr std::uint32_t kNoChild = 0xFFFFFFFFu;
+    static constexpr int kCountShift = 29;
+    static constexpr std::uint32_t kPacketMask = (1u << kCountShift) - 1;
+
+    struct alignas(64) Node {
+        float bounds[6][4];  // min x, y, z then max x, y, z of the four children
+        std::uint32_t child[4];
+    };
+    // Up to four triangles of a leaf side by side: per lane a corner and the edges from
+    // it to the other two. Unused lanes hold flat triangles, never hit.
+    struct alignas(16) Packet {
+        float a[3][4];
+        float e1[3][4];
+        float e2[3][4];
+    };
+
+    std::vector<Node> m_Nodes;
+    std::vector<Packet> m_Packets;  // each leaf's packets one after another
+    std::vector<std::uint32_t> m_Source;  // source triangle index of each packet lane
+    std::size_t m_TriangleCount = 0;
+    std::uint32_t m_Root = kNoChild;
+    glm::vec3 m_Min{0.0f}, m_Max{0.0f};  // around the triangles
+    glm::vec3 m_CullMin{0.0f}, m_CullMax{0.0f};  // the root box with slack
+};
+
+}  // namespace Engine

@@ -1,0 +1,110 @@
+#include "platform/desktop/DesktopHost.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "bridge/ARAPI.h"
+#include "bridge/CommunicationManager.h"
+#include "engine/app/Runtime.h"
+#include "engine/app/Time.h"
+#include "platform/desktop/HostCommands.h"
+
+namespace Zephron {
+
+void PostHostMessage(Engine::HostInbox& inbox, const HostMessage& message) {
+    const std::string object = CommunicationManager::OBJECT_NAME;
+    inbox.Post({object, std::string(CommunicationManager::START_RECEIVE_NATIVE_CALL), std::to_string(message.id)});
+    if (!message.param.empty())
+        inbox.Post({object, std::string(CommunicationManager::RECEIVE_NATIVE_CALL_DATA), message.param});
+    inbox.Post({object, std::string(CommunicationManager::END_RECEIVE_NATIVE_CALL), std::nullopt});
+}
+
+std::vector<HostMessage> StartupReplies() {
+    return {{ARAPI::NATIVE_SET_SCREEN_BOUNDS, "0;1"}, {ARAPI::NATIVE_SET_ORGAN_VISIBILITY, EveryOrganVisible()}};
+}
+
+// ---- TypicalHostLink ----
+
+TypicalHostLink::TypicalHostLink(Engine::HostLink* inner, Sender send) : m_Inner(inner), m_Send(std::move(send)) {}
+
+void TypicalHostLink::ArDataRequest(int id, const std::string& param) {
+    if (m_Inner) m_Inner->ArDataRequest(id, param);
+    React(id);
+}
+
+void TypicalHostLink::ArDataRequest(int id) {
+    if (m_Inner) m_Inner->ArDataRequest(id);
+    React(id);
+}
+
+void TypicalHostLink::React(int id) {
+    if (id != ARAPI::ZEPHRON_STARTUP_COMPLETE || !m_Send) return;
+    for (const HostMessage& m : StartupReplies()) m_Send(m);
+}
+
+// ---- HostJournal ----
+
+int HostJournal::Frame() { return Engine::Time::FrameCount(); }
+
+void HostJournal::Add(Entry entry) {
+    m_Entries.push_back(std::move(entry));
+    ++m_Added;
+    while (m_Entries.size() > MAX_ENTRIES) m_Entries.pop_front();
+}
+
+void HostJournal::AddMessage(Kind kind, int id, std::optional<std::string> param) {
+    Entry e;
+    e.kind = kind;
+    e.frame = Frame();
+    e.id = id;
+    e.param = std::move(param);
+    Add(std::move(e));
+}
+
+void HostJournal::LogLine(Engine::LogLevel level, const std::string& text) {
+    Entry e;
+    e.kind = Kind::Log;
+    e.frame = Frame();
+    e.level = level;
+    e.text = text;
+    Add(std::move(e));
+}
+
+std::string HostJournal::Describe(const Entry& entry) {
+    if (entry.kind == Kind::Log)
+        return fmt::format("[{}] {}: {}", entry.frame, Engine::LogLevelName(entry.level), entry.text);
+    const char* arrow = entry.kind == Kind::FromViewer ? "<-" : "->";
+    std::string name = MessageName(entry.id);
+    std::string param = entry.param ? fmt::format("\"{}\"", *entry.param) : "(no parameters)";
+    if (name.empty()) return fmt::format("[{}] {} {} {}", entry.frame, arrow, entry.id, param);
+    return fmt::format("[{}] {} {} {} {}", entry.frame, arrow, entry.id, name, param);
+}
+
+// ---- DesktopHost ----
+
+DesktopHost::DesktopHost(bool echoLog)
+    : m_Link(&m_Journal, [this](const HostMessage& m) { Send(m); }) {
+    m_PreviousLink = Engine::HostLink::Current();
+    Engine::HostLink::SetCurrent(&m_Link);
+    m_PreviousSink = Engine::Log::SetSink([this, echoLog](Engine::LogLevel level, const std::string& text) {
+        m_Journal.LogLine(level, text);
+        if (!echoLog) return;
+        if (m_PreviousSink)
+            m_PreviousSink(level, text);
+        else
+            std::fprintf(stderr, "[%s] %s\n", Engine::LogLevelName(level), text.c_str());
+    });
+}
+
+DesktopHost::~DesktopHost() {
+    Engine::HostLink::SetCurrent(m_PreviousLink);
+    Engine::Log::SetSink(std::move(m_PreviousSink));
+}
+
+void DesktopHost::Send(const HostMessage& message) {
+    m_Journal.Sent(message);
+    PostHostMessage(Engine::Runtime::Get().Inbox(), message);
+}
+
+}  // namespace Zephron

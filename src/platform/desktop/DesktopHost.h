@@ -1,0 +1,111 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/HostInbox.h"
+#include "engine/app/HostLink.h"
+#include "engine/app/Log.h"
+
+namespace Zephron {
+
+// One host message: its ID and its parameter string.
+struct HostMessage {
+    int id = 0;
+    std::string param;
+
+    friend bool operator==(const HostMessage& a, const HostMessage& b) { return a.id == b.id && a.param == b.param; }
+};
+
+// Posts a host message to the viewer's bridge object as the host delivers it: a
+// start call with the ID, a data call with the parameter string (none when it is
+// empty) and an end call. They are delivered at the start of the next frame.
+void PostHostMessage(Engine::HostInbox& inbox, const HostMessage& message);
+
+// What a typical host sends once the viewer has announced its start-up: the screen
+// band (the whole screen) and a visibility map that shows every organ.
+std::vector<HostMessage> StartupReplies();
+
+// A host link that behaves like a typical host: every message passes on to the
+// inner link (when there is one), and each start-up announcement is answered with
+// StartupReplies, through the sender.
+class TypicalHostLink : public Engine::HostLink {
+public:
+    using Sender = std::function<void(const HostMessage&)>;
+
+    TypicalHostLink(Engine::HostLink* inner, Sender send);
+    void ArDataRequest(int id, const std::string& param) override;
+    void ArDataRequest(int id) override;
+
+private:
+    void React(int id);
+
+    Engine::HostLink* m_Inner;
+    Sender m_Send;
+};
+
+// What passed between the desktop host and the viewer, for the host panel: messages
+// from the viewer, messages sent to it and the viewer's log lines. Keeps the latest
+// MAX_ENTRIES.
+class HostJournal : public Engine::HostLink {
+public:
+    enum class Kind { FromViewer, ToViewer, Log };
+    struct Entry {
+        Kind kind = Kind::Log;
+        int frame = 0;
+        int id = 0;                        // messages
+        std::optional<std::string> param;  // messages; absent for the one-argument form
+        Engine::LogLevel level = Engine::LogLevel::Info;  // log lines
+        std::string text;                                  // log lines
+    };
+
+    static constexpr std::size_t MAX_ENTRIES = 5000;
+
+    void ArDataRequest(int id, const std::string& param) override { AddMessage(Kind::FromViewer, id, param); }
+    void ArDataRequest(int id) override { AddMessage(Kind::FromViewer, id, std::nullopt); }
+    void Sent(const HostMessage& message) { AddMessage(Kind::ToViewer, message.id, message.param); }
+    void LogLine(Engine::LogLevel level, const std::string& text);
+
+    const std::deque<Entry>& Entries() const { return m_Entries; }
+    // Counts every entry ever added (tells the panel that something new arrived).
+    std::uint64_t Added() const { return m_Added; }
+    void Clear() { m_Entries.clear(); }
+
+    // One line for people: "[12] <- 13 ZEPHRON_SELECT_ORGAN \"2\"".
+    static std::string Describe(const Entry& entry);
+
+private:
+    static int Frame();
+    void Add(Entry entry);
+    void AddMessage(Kind kind, int id, std::optional<std::string> param);
+
+    std::deque<Entry> m_Entries;
+    std::uint64_t m_Added = 0;
+};
+
+// The host of the desktop viewer: sends messages to the viewer through the engine's
+// inbox, hears every message the viewer sends back and every log line, keeps them
+// in its journal and answers the start-up announcement as a typical host does.
+// While it lives it is the current host link and the log's sink; log lines also go
+// on to the previous sink (standard error) when echoLog is set.
+class DesktopHost {
+public:
+    explicit DesktopHost(bool echoLog = true);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    void Send(const HostMessage& message);
+    HostJournal& Journal() { return m_Journal; }
+
+private:
+    HostJournal m_Journal;
+    TypicalHostLink m_Link;
+    Engine::HostLink* m_PreviousLink = nullptr;
+    Engine::Log::Sink m_PreviousSink;
+};
+
+}  // namespace Zephron

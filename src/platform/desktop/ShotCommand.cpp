@@ -1,0 +1,90 @@
+#include "platform/desktop/ShotCommand.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/app/HostLink.h"
+#include "engine/app/Runtime.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/ScenePicture.h"
+
+namespace Zephron {
+
+int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
+                    std::ostream& err) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.outDirectory, ec);
+    if (ec || !std::filesystem::is_directory(options.outDirectory)) {
+        err << fmt::format("zephron: cannot make the picture directory {}: {}\n", options.outDirectory,
+                           ec ? ec.message() : "not a directory");
+        return 1;
+    }
+    std::unique_ptr<OffscreenPictures> pictures = OffscreenPictures::Create(options.samples);
+    if (!pictures) {
+        err << "zephron: no OpenGL ES context for pictures (EGL surfaceless)\n";
+        return 1;
+    }
+
+    int failed = 0;
+    RunOptions runOptions;
+    runOptions.format = options.format;
+    runOptions.shotDirectory = options.outDirectory;
+    {
+        ScriptRunner runner(out, runOptions);
+        runner.SetShotFunction([&](const std::string& path, std::string& error) {
+            const bool ok = pictures->Write(path, error);
+            if (!ok) ++failed;
+            return ok;
+        });
+        // The runner's host, made to answer the start-up announcement as a host does.
+        Transcript transcript(out, options.format);
+        TranscriptHostLink printed(transcript);
+        TypicalHostLink host(&printed,
+                             [](const HostMessage& m) { PostHostMessage(Engine::Runtime::Get().Inbox(), m); });
+        Engine::HostLink* runnerLink = Engine::HostLink::Current();
+        Engine::HostLink::SetCurrent(&host);
+        runner.Play(script);
+        Engine::HostLink::SetCurrent(runnerLink);
+    }
+    if (failed > 0) {
+        err << fmt::format("zephron: {} picture(s) could not be written\n", failed);
+        return 1;
+    }
+    return 0;
+}
+
+const std::string& PictureDemoScript() {
+    static const std::string script = R"(# The built-in picture session: a host starts the viewer (the typical host
+# answers the start-up with the screen band and every organ visible), then looks around.
+screen 720 1280
+seconds 13
+shot male
+send 115 2:FF0000
+frames 20
+shot male-heart-red
+send 116
+send 111 1
+seconds 2
+shot male-skeleton
+send 111 0
+send 114 1
+seconds 2
+shot female
+send 115 5:8A2BE2;4:FFD700
+frames 20
+shot female-coloured-organs
+send 116
+send 111 5
+seconds 2
+shot female-skin
+send 111 0
+send 110 2;2;1.5
+seconds 2.5
+shot female-heart-zoom
+)";
+    return script;
+}
+
+}  // namespace Zephron

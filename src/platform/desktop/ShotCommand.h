@@ -1,0 +1,29 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/Script.h"
+#include "platform/headless/ScriptRunner.h"
+
+namespace Zephron {
+
+struct ShotOptions {
+    std::string outDirectory = "out/shots";  // made when missing
+    OutputFormat format = OutputFormat::Json;
+    int samples = 4;  // multisampling of the pictures
+};
+
+// Plays a runner script offscreen, as `zephron run` does, with a typical host that
+// answers the start-up announcement with the screen band and a visibility map, and
+// writes DIR/NAME.png of the screen for each `shot NAME` line. The transcript goes
+// to `out`, problems to `err`. Returns the exit status: 0 when every picture was
+// written, 1 otherwise (no GL context, a directory or file that cannot be written).
+int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
+                    std::ostream& err);
+
+// The built-in picture session: the male and the female avatar, layers and a
+// coloured organ (`zephron shot --demo`).
+const std::string& PictureDemoScript();
+
+}  // namespace Zephron

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/headless/Script.h"
+
+namespace Zephron {
+
+struct ViewOptions {
+    // A runner script to play in the window, one script frame per window frame;
+    // empty: the window runs in real time from the start.
+    std::vector<ScriptLine> script;
+    bool hasScript = false;
+    std::string shotDirectory = "out/view";  // where the script's `shot NAME` lines write
+    bool exitWhenDone = false;               // close the window once the script has ended
+    int width = 540, height = 960;           // the viewer's part of the window, pixels
+    bool panel = true;                       // the host panel beside the viewer
+};
+
+// The desktop viewer: a GLFW window with an OpenGL ES 3.0 context that plays the
+// built-in scenes in real time. The mouse stands in for fingers (see MouseTouch),
+// keys are released into the engine's input, and the host panel beside the view
+// sends host messages and shows what comes back (see HostPanel). The window is a
+// host like the phone's: it answers the start-up announcement with the screen band
+// and a visibility map that shows every organ. A `shot NAME` line of the script
+// writes a PNG of the whole window as it is on screen, viewer and panel.
+// Returns the exit status.
+int RunViewerWindow(const ViewOptions& options);
+
+}  // namespace Zephron

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "engine/physics/Intersect.h"
+#include "engine/physics/TriangleBvh.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Soup {
+    std::vector<glm::vec3> positions;
+    std::vector<std::uint32_t> indices;
+};
+
+// Random small triangles in a cube of side 2 around the origin.
+Soup RandomSoup(int triangles, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> pos(-1.0f, 1.0f), off(-0.15f, 0.15f);
+    Soup s;
+    for (int i = 0; i < triangles; ++i) {
+        const glm::vec3 c(pos(rng), pos(rng), pos(rng));
+        for (int k = 0; k < 3; ++k) {
+            s.indices.push_back(static_cast<std::uint32_t>(s.positions.size()));
+            s.positions.push_back(c + glm::vec3(off(rng), off(rng), off(rng)));
+        }
+    }
+    return s;
+}
+
+// A closed, bumpy ball made of rings of vertices.
+Soup BumpyBall(int rings, int segments) {
+    Soup s;
+    const float pi = 3.14159265f;
+    for (int r = 0; r <= rings; ++r)
+        for (int k = 0; k < segments; ++k) {
+            const float th = pi * r / rings, ph = 2 * pi * k / segments;
+            const float radius = 1.0f + 0.2f * std::sin(5 * ph) * std::sin(3 * th);
+            s.positions.push_back(radius * glm::vec3(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)));
+        }
+    for (int r = 0; r < rings; ++r)
+        for (int k = 0; k < segments; ++k) {
+            const auto at = [&](int rr, int kk) { return static_cast<std::uint32_t>(rr * segments + kk % segments); };
+            s.indices.insert(s.indices.end(), {at(r, k), at(r, k + 1), at(r + 1, k), at(r + 1, k), at(r, k + 1), at(r + 1, k + 1)});
+        }
+    return s;
+}
+
+// The nearest hit by testing every triangle.
+bool BruteForce(const Soup& s, const glm::vec3& o, const glm::vec3& d, float maxDistance, float& best, int& tri) {
+    bool found = false;
+    best = maxDistance;
+    for (std::size_t t = 0; t + 3 <= s.indices.size(); t += 3) {
+        const glm::vec3 a = s.positions[s.indices[t]], b = s.positions[s.indices[t + 1]], c = s.positions[s.indices[t + 2]];
+        float dist, u, v;
+        if (Intersect::RayTriangle(o, d, a, b - a, c - a, best, dist, u, v)) {
+            best = dist;
+            tri = static_cast<int>(t / 3);
+            found = true;
+        }
+    }
+    return found;
+}
+
+void ExpectSameAsBruteForce(const Soup& s, unsigned seed, int rays) {
+    const TriangleBvh bvh(s.positions, s.indices);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    int hits = 0;
+    for (int i = 0; i < rays; ++i) {
+        const glm::vec3 origin = glm::normalize(glm::vec3(u(rng), u(rng), u(rng))) * 3.0f;
+        const glm::vec3 target(u(rng) * 0.8f, u(rng) * 0.8f, u(rng) * 0.8f);
+        // Mixed lengths: the distances must count in multiples of the direction.
+        const glm::vec3 dir = (target - origin) * (0.5f + 0.5f * (i % 3));
+        const float limit = (i % 5 == 0) ? 1.5f : INFINITY;
+        float expected;
+        int expectedTri = -1;
+        const bool want = BruteForce(s, origin, dir, limit, expected, expectedTri);
+        TriangleBvh::Hit hit;
+        const bool got = bvh.Raycast(origin, dir, limit, hit);
+        ASSERT_EQ(got, want) << "ray " << i;
+        if (!want) continue;
+        ++hits;
+        EXPECT_NEAR(hit.distance, expected, 1e-5f * std::max(1.0f, expected)) << "ray " << i;
+        const glm::vec3 a = s.positions[s.indices[3 * hit.triangle]];
+        const glm::vec3 b = s.positions[s.indices[3 * hit.triangle + 1]];
+        const glm::vec3 c = s.positions[s.indices[3 * hit.triangle + 2]];
+        // The reported triangle and weights give back the hit point.
+        const glm::vec3 p = a + (b - a) * hit.u + (c - a) * hit.v;
+        const glm::vec3 q = origin + dir * hit.distance;
+        EXPECT_NEAR(glm::length(p - q), 0.0f, 1e-4f) << "ray " << i;
+        EXPECT_LT(glm::dot(hit.normal, dir), 0.0f) << "ray " << i;
+        EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-5f);
+    }
+    EXPECT_GT(hits, rays / 4);
+}
+
+TEST(TriangleBvh, FindsTheSameNearestHitAsTestingEveryTriangle) {
+    ExpectSameAsBruteForce(RandomSoup(3000, 7), 11, 2000);
+}
+
+TEST(TriangleBvh, FindsTheSameNearestHitOnAClosedSurface) {
+    ExpectSameAsBruteForce(BumpyBall(40, 60), 5, 2000);
+}
+
+TEST(TriangleBvh, BuildsOverManyTrianglesAtOnePoint) {
+    // Identical centres cannot be told apart by position; the build halves them instead.
+    Soup s;
+    for (int i = 0; i < 500; ++i) {
+        const auto base = static_cast<std::uint32_t>(s.positions.size());
+        s.positions.insert(s.positions.end(), {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}});
+        s.indices.insert(s.indices.end(), {base, base + 1, base + 2});
+    }
+    const TriangleBvh bvh(s.positions, s.indices);
+    EXPECT_EQ(bvh.TriangleCount(), 500u);
+    TriangleBvh::Hit hit;
+    ASSERT_TRUE(bvh.Raycast({0, 0, -5}, {0, 0, 1}, INFINITY, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 5.0f);
+    EXPECT_LT(hit.triangle, 500u);
+    EXPECT_LE(bvh.ComputeStats().depth, 40);
+}
+
+TEST(TriangleBvh, LeavesOutBrokenTriangles) {
+    const float nan = std::nanf("");
+    const std::vector<glm::vec3> positions = {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}, {nan, 0, 5}, {0, INFINITY, 5}};
+    const std::vector<std::uint32_t> indices = {0, 1, 2,  // kept
+                                                0, 1, 9,  // index out of range
+                                                0, 3, 2,  // not a number
+                                                4, 1, 2,  // infinite
+                                                0, 1};    // partial triple
+    const TriangleBvh bvh(positions, indices);
+    EXPECT_EQ(bvh.TriangleCount(), 1u);
+    TriangleBvh::Hit hit;
+    ASSERT_TRUE(bvh.Raycast({0.2f, 0.2f, 0}, {0, 0, 1}, INFINITY, hit));
+    EXPECT_EQ(hit.triangle, 0u);
+    EXPECT_EQ(bvh.BoundsMin(), glm::vec3(0, 0, 5));
+    EXPECT_EQ(bvh.BoundsMax(), glm::vec3(1, 1, 5));
+}
+
+TEST(TriangleBvh, EmptyMeshHitsNothing) {
+    const TriangleBvh none;
+    const TriangleBvh fromNothing(std::vector<glm::vec3>{}, std::vector<std::uint32_t>{});
+    TriangleBvh::Hit hit;
+    EXPECT_TRUE(none.Empty());
+    EXPECT_TRUE(fromNothing.Empty());
+    EXPECT_FALSE(none.Raycast({0, 0, 0}, {0, 0, 1}, INFINITY, hit));
+    EXPECT_FALSE(fromNothing.Raycast({0, 0, 0}, {0, 0, 1}, INFINITY, hit));
+}
+
+TEST(TriangleBvh, SingleTriangleAndLimits) {
+    const std::vector<glm::vec3> positions = {{-1, -1, 2}, {1, -1, 2}, {0, 1, 2}};
+    const TriangleBvh bvh(positions, {0, 1, 2});
+    TriangleBvh::Hit hit;
+    EXPECT_TRUE(bvh.Raycast({0, 0, 0}, {0, 0, 1}, 2.0f, hit));
+    EXPECT_FALSE(bvh.Raycast({0, 0, 0}, {0, 0, 1}, 1.99f, hit));
+    EXPECT_FALSE(bvh.Raycast({0, 0, 0}, {0, 0, 1}, 0.0f, hit));
+    EXPECT_FALSE(bvh.Raycast({0, 0, 0}, {0, 0, -1}, INFINITY, hit));
+    // A flat mesh (zero thickness) is still hit from either side.
+    ASSERT_TRUE(bvh.Raycast({0, 0, 4}, {0, 0, -1}, INFINITY, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 2.0f);
+    EXPECT_FLOAT_EQ(hit.normal.z, 1.0f);
+}
+
+TEST(TriangleBvh, AxisAlignedRaysAlongFlatBoxes) {
+    // Triangles lying exactly in box planes, hit by rays with zero direction components.
+    std::vector<glm::vec3> positions;
+    std::vector<std::uint32_t> indices;
+    for (int i = 0; i < 64; ++i) {
+        const float x = static_cast<float>(i % 8), y = static_cast<float>(i / 8);
+        const auto base = static_cast<std::uint32_t>(positions.size());
+        positions.insert(positions.end(), {{x, y, 3}, {x + 1, y, 3}, {x, y + 1, 3}, {x + 1, y + 1, 3}});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    }
+    const TriangleBvh bvh(positions, indices);
+    TriangleBvh::Hit hit;
+    for (int i = 0; i < 8; ++i) {
+        const float x = i + 0.3f, y = 7.0f - i + 0.6f;
+        ASSERT_TRUE(bvh.Raycast({x, y, -1}, {0, 0, 1}, INFINITY, hit)) << i;
+        EXPECT_FLOAT_EQ(hit.distance, 4.0f);
+    }
+    EXPECT_FALSE(bvh.Raycast({-1, 1, 3}, {1, 0, 0}, INFINITY, hit));  // in the plane: parallel
+    // Rays along the outermost planes of the mesh still find the triangles' edges there.
+    ASSERT_TRUE(bvh.Raycast({8, 4.5f, -1}, {0, 0, 1}, INFINITY, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 4.0f);
+    ASSERT_TRUE(bvh.Raycast({0, 8, -1}, {0, 0, 1}, INFINITY, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 4.0f);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "../../support/EngineFixture.h"
+#include "app/StartupMessage.h"
+#include "bridge/ARAPI.h"
+#include "bridge/BridgeObjects.h"
+#include "bridge/CommunicationManager.h"
+#include "bridge/RecordingHostLink.h"
+#include "engine/app/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/HostCommands.h"
+
+using namespace Zephron;
+
+namespace {
+
+using Kind = HostJournal::Kind;
+
+TEST(DesktopHostTest, StartupRepliesAreTheWholeScreenAndEveryOrgan) {
+    EXPECT_EQ(StartupReplies(), (std::vector<HostMessage>{{113, "0;1"}, {122, EveryOrganVisible()}}));
+}
+
+TEST(DesktopHostTest, TypicalHostAnswersTheStartupAnnouncementOnly) {
+    RecordingHostLink inner;
+    std::vector<HostMessage> sent;
+    TypicalHostLink host(&inner, [&](const HostMessage& m) { sent.push_back(m); });
+    host.ArDataRequest(ARAPI::ZEPHRON_SELECT_ORGAN, "2");
+    host.ArDataRequest(ARAPI::ZEPHRON_LEAVE_AR_MODE);
+    EXPECT_TRUE(sent.empty());
+    host.ArDataRequest(ARAPI::ZEPHRON_STARTUP_COMPLETE);
+    EXPECT_EQ(sent, StartupReplies());
+    host.ArDataRequest(ARAPI::ZEPHRON_STARTUP_COMPLETE, "");  // after a reset it comes again
+    EXPECT_EQ(sent.size(), 2 * StartupReplies().size());
+    // Everything reached the inner host in order, in its own form.
+    EXPECT_EQ(inner.Calls(), (std::vector<RecordingHostLink::Call>{
+                                 {13, "2"}, {12, std::nullopt}, {1, std::nullopt}, {1, ""}}));
+    TypicalHostLink alone(nullptr, {});
+    alone.ArDataRequest(ARAPI::ZEPHRON_STARTUP_COMPLETE);  // no inner host, no sender: nothing happens
+}
+
+TEST(DesktopHostTest, PostedMessagesAreTheThreeTransportCalls) {
+    Engine::HostInbox inbox;
+    PostHostMessage(inbox, {110, "2;2;1.5"});
+    EXPECT_EQ(inbox.Pending(), 3u);
+    PostHostMessage(inbox, {117, ""});  // no data call for an empty parameter string
+    EXPECT_EQ(inbox.Pending(), 5u);
+}
+
+TEST(DesktopHostTest, JournalKeepsTheLatestEntries) {
+    HostJournal journal;
+    for (std::size_t i = 0; i < HostJournal::MAX_ENTRIES + 10; ++i) journal.LogLine(Engine::LogLevel::Info, "x");
+    EXPECT_EQ(journal.Entries().size(), HostJournal::MAX_ENTRIES);
+    EXPECT_EQ(journal.Added(), HostJournal::MAX_ENTRIES + 10);
+    journal.Clear();
+    EXPECT_TRUE(journal.Entries().empty());
+}
+
+TEST(DesktopHostTest, JournalLinesForPeople) {
+    HostJournal journal;
+    journal.ArDataRequest(13, "2");
+    journal.ArDataRequest(1);
+    journal.Sent({113, "0;1"});
+    journal.ArDataRequest(99, "x");
+    journal.LogLine(Engine::LogLevel::Error, "oops");
+    std::vector<std::string> lines;
+    for (const auto& e : journal.Entries()) lines.push_back(HostJournal::Describe(e));
+    EXPECT_EQ(lines, (std::vector<std::string>{"[0] <- 13 ZEPHRON_SELECT_ORGAN \"2\"",
+                                               "[0] <- 1 ZEPHRON_STARTUP_COMPLETE (no parameters)",
+                                               "[0] -> 113 NATIVE_SET_SCREEN_BOUNDS \"0;1\"",
+                                               "[0] <- 99 \"x\"", "[0] error: oops"}));
+}
+
+class DesktopHostSession : public TestSupport::EngineFixture {
+protected:
+    void SetUp() override {
+        TestSupport::EngineFixture::SetUp();
+        KeltavoAR::StartupMessage::ResetStartupFlag();
+    }
+    void TearDown() override {
+        TestSupport::EngineFixture::TearDown();
+        KeltavoAR::StartupMessage::ResetStartupFlag();
+    }
+    // A scene with the bridge object and the start-up announcement.
+    void LoadHostScene() {
+        Load([](Engine::Scene& scene) {
+            AddBridgeObjects(scene);
+            scene.CreateObject("Startup")->AddComponent<KeltavoAR::StartupMessage>();
+        });
+    }
+};
+
+TEST_F(DesktopHostSession, TakesOverTheHostLinkAndTheLogWhileItLives) {
+    Engine::HostLink* before = Engine::HostLink::Current();
+    {
+        DesktopHost host(false);
+        EXPECT_NE(Engine::HostLink::Current(), before);
+        Engine::Log::Info("hello");
+        ASSERT_EQ(host.Journal().Entries().size(), 1u);
+        EXPECT_EQ(host.Journal().Entries()[0].text, "hello");
+    }
+    EXPECT_EQ(Engine::HostLink::Current(), before);
+    Engine::LogCapture log;
+    Engine::Log::Info("after");
+    EXPECT_TRUE(log.Contains("after"));
+}
+
+// The desktop host hears the start-up, answers it with the screen band and the
+// visibility map, and the viewer takes both.
+TEST_F(DesktopHostSession, AnswersTheStartupAndHearsTheReplies) {
+    DesktopHost host(false);
+    LoadHostScene();
+    Frames(3);
+    const auto& entries = host.Journal().Entries();
+    auto find = [&](Kind kind, int id) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].kind == kind && entries[i].id == id) return static_cast<int>(i);
+        return -1;
+    };
+    auto findLog = [&](const std::string& text) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].kind == Kind::Log && entries[i].text == text) return static_cast<int>(i);
+        return -1;
+    };
+    const int startup = find(Kind::FromViewer, ARAPI::ZEPHRON_STARTUP_COMPLETE);
+    const int bounds = find(Kind::ToViewer, ARAPI::NATIVE_SET_SCREEN_BOUNDS);
+    const int visibility = find(Kind::ToViewer, ARAPI::NATIVE_SET_ORGAN_VISIBILITY);
+    ASSERT_GE(startup, 0);
+    EXPECT_GT(bounds, startup);
+    EXPECT_GT(visibility, bounds);
+    EXPECT_GT(findLog("New avatar bounds message received"), bounds);
+    EXPECT_GT(findLog("Set organ visibility message received"), visibility);
+    for (const auto& e : entries)
+        EXPECT_FALSE(e.kind == Kind::Log && e.level != Engine::LogLevel::Info) << e.text;
+
+    // A message sent by hand arrives at the next frame; its answer comes back.
+    host.Send({ARAPI::NATIVE_REQUEST_SELECTED_ORGAN, ""});
+    Frames(1);
+    EXPECT_EQ(entries.back().kind, Kind::FromViewer);
+    EXPECT_EQ(entries.back().id, ARAPI::ZEPHRON_SELECTED_ORGAN_RESPONSE);
+}
+
+}  // namespace

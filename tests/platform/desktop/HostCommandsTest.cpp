@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "bridge/ARAPI.h"
+#include "engine/app/Log.h"
+#include "platform/desktop/HostCommands.h"
+
+using namespace Zephron;
+
+namespace {
+
+TEST(HostCommandsTest, TheTwentyInboundMessagesInIdOrder) {
+    const std::vector<int> ids = {101, 102, 103, 104, 110, 111, 112, 113, 114, 115,
+                                  116, 117, 118, 119, 120, 121, 122, 123, 124, 125};
+    const auto& commands = HostCommands();
+    ASSERT_EQ(commands.size(), ids.size());
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(commands[i].id, ids[i]);
+        EXPECT_EQ(commands[i].name.rfind("NATIVE_", 0), 0u) << commands[i].name;
+        EXPECT_FALSE(commands[i].summary.empty());
+        names.insert(commands[i].name);
+        EXPECT_EQ(FindHostCommand(ids[i]), &commands[i]);
+    }
+    EXPECT_EQ(names.size(), ids.size());
+    EXPECT_EQ(FindHostCommand(ARAPI::ZEPHRON_STARTUP_COMPLETE), nullptr);
+    EXPECT_EQ(FindHostCommand(100), nullptr);
+}
+
+TEST(HostCommandsTest, NamesOfBothDirections) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {1, "ZEPHRON_STARTUP_COMPLETE"},     {12, "ZEPHRON_LEAVE_AR_MODE"},
+        {21, "ZEPHRON_ZOOM_TUTORIAL_COMPLETE"}, {101, "NATIVE_MESSAGE"},
+        {113, "NATIVE_SET_SCREEN_BOUNDS"},   {125, "NATIVE_REQUEST_ZOOM_TUTORIAL"},
+        {0, ""},                             {100, ""},
+        {-1, ""},
+    };
+    for (const auto& [id, name] : cases) EXPECT_EQ(MessageName(id), name) << id;
+}
+
+TEST(HostCommandsTest, ParametersAreTheFieldsJoinedBySemicolons) {
+    const HostCommand& zoom = *FindHostCommand(ARAPI::NATIVE_ZOOM_TO_OBJECT);
+    EXPECT_EQ(ComposeParameters(zoom, {"2", "1", "1.5"}), "2;1;1.5");
+    EXPECT_EQ(ComposeParameters(zoom, {"2"}), "2;;");  // missing values count as empty
+    EXPECT_EQ(ComposeParameters(zoom, {"2", "1", "1.5", "extra"}), "2;1;1.5");
+    EXPECT_EQ(ComposeParameters(zoom, InitialValues(zoom)), "2;2;1.5");
+    const HostCommand& reset = *FindHostCommand(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
+    EXPECT_TRUE(reset.fields.empty());
+    EXPECT_EQ(ComposeParameters(reset, {"ignored"}), "");
+    EXPECT_EQ(EveryOrganVisible(), "0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1");
+}
+
+TEST(HostCommandsTest, ChoicesOfTheEnumeratedFields) {
+    EXPECT_EQ(FieldChoices(FieldKind::Organ).size(), 15u);
+    EXPECT_EQ(FieldChoices(FieldKind::Organ)[2], "heart");
+    EXPECT_EQ(FieldChoices(FieldKind::Organ)[14], "none");
+    EXPECT_EQ(FieldChoices(FieldKind::Layer).size(), 6u);
+    EXPECT_EQ(FieldChoices(FieldKind::Layer)[5], "Skin");
+    EXPECT_EQ(FieldChoices(FieldKind::Gender), (std::vector<std::string>{"Male", "Female"}));
+    EXPECT_EQ(FieldChoices(FieldKind::TransitionStyle).size(), 4u);
+    EXPECT_TRUE(FieldChoices(FieldKind::Text).empty());
+    EXPECT_TRUE(FieldChoices(FieldKind::OrganColours).empty());
+}
+
+// What the panel offers at first is a message the viewer takes without complaint.
+TEST(HostCommandsTest, InitialParametersAreAcceptedByTheHandlers) {
+    for (const HostCommand& c : HostCommands()) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t f = 0; f < c.fields.size(); ++f) {
+            const auto& choices = FieldChoices(c.fields[f].kind);
+            if (!choices.empty()) {
+                EXPECT_LT(std::stoul(c.fields[f].initial), choices.size());
+            }
+        }
+        Engine::LogCapture log;
+        try {
+            ARAPI::HandleNativeCall(c.id, ComposeParameters(c, InitialValues(c)));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_TRUE(log.Contains("Zephron received call with enum: " + std::to_string(c.id)));
+        for (const std::string& line : log.Texts(Engine::LogLevel::Error)) {
+            // The zoom has no camera to move here; that is the only complaint allowed.
+            if (c.id == ARAPI::NATIVE_ZOOM_TO_OBJECT && line == "No Zephron receivers for ZoomToObject event") continue;
+            ADD_FAILURE() << line;
+        }
+    }
+}
+
+}  // namespace
