@@ -59,11 +59,12 @@ const std::string& PictureDemoScript() {
     static const std::string script = R"(# The built-in picture session: a host starts the viewer (the typical host
 # answers the start-up with the screen band and every organ visible), then looks around.
 screen 720 1280
+# the intro beams the layers in
 seconds 13
 shot male
-send 115 2:FF0000
-frames 20
-shot male-heart-red
+send 115 5:00FF00;4:FFD700
+frames 30
+shot male-coloured-organs
 send 116
 send 111 1
 seconds 2
@@ -72,14 +73,6 @@ send 111 0
 send 114 1
 seconds 2
 shot female
-send 115 5:8A2BE2;4:FFD700
-frames 20
-shot female-coloured-organs
-send 116
-send 111 5
-seconds 2
-shot female-skin
-send 111 0
 send 110 2;2;1.5
 seconds 2.5
 shot female-heart-zoom
