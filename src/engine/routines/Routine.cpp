@@ -71,17 +71,25 @@ void ResumeRun(RoutineRun* run, coro::coroutine_handle<> handle) {
 
 void ResumeList(std::vector<Wait>& list, bool frameWaits) {
     if (list.empty()) return;
-    std::vector<Wait> due;
-    std::vector<Wait> keep;
+    // Reused between frames, so a frame with many waiting routines allocates nothing.
+    // A routine resumed here that waits again adds to `list`, never to `due`.
+    static std::vector<Wait> due;
+    due.clear();
     const int frame = Time::FrameCount();
     const float now = Time::SinceStart();
-    for (const Wait& w : list) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Wait& w = list[i];
         // End-of-frame waits already listed are all due; frame waits need a later frame.
-        bool ready = !frameWaits || (w.frame < frame && now >= w.resumeAt);
-        (ready ? due : keep).push_back(w);
+        const bool ready = !frameWaits || (w.frame < frame && now >= w.resumeAt);
+        if (ready)
+            due.push_back(w);
+        else
+            list[kept++] = w;
     }
-    list.swap(keep);
-    for (const Wait& w : due) {
+    list.resize(kept);
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        const Wait w = due[i];
         auto it = S().runs.find(w.run);
         if (it == S().runs.end() || it->second->stopped) continue;
         ResumeRun(it->second.get(), w.handle);

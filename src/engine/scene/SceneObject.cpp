@@ -13,15 +13,15 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->m_Parent)
-        if (!o->m_ActiveSelf) return false;
-    return true;
+void SceneObject::UpdateActiveInHierarchy() {
+    m_ActiveInHierarchy = m_ActiveSelf && (!m_Parent || m_Parent->m_ActiveInHierarchy);
+    for (SceneObject* child : m_Children) child->UpdateActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
     if (m_ActiveSelf == active) return;
     m_ActiveSelf = active;
+    UpdateActiveInHierarchy();
     m_Scene.RefreshSubtree(this);
 }
 
@@ -51,6 +51,7 @@ bool SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     }
     m_Parent = parent;
     if (parent) parent->m_Children.push_back(this);
+    UpdateActiveInHierarchy();
     if (keepWorld) {
         m_Transform.SetPosition(worldPos);
         m_Transform.SetRotation(worldRot);

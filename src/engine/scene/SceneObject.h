@@ -23,8 +23,8 @@ public:
     void SetName(std::string name) { m_Name = std::move(name); }
 
     bool ActiveSelf() const { return m_ActiveSelf; }
-    // Active itself and all its parents.
-    bool ActiveInHierarchy() const;
+    // Active itself and all its parents (kept up to date on every change).
+    bool ActiveInHierarchy() const { return m_ActiveInHierarchy; }
     void SetActive(bool active);
 
     int Layer() const { return m_Layer; }
@@ -110,10 +110,12 @@ private:
         for (SceneObject* child : m_Children) child->CollectInChildren<T>(out, includeInactive);
     }
     void CollectSubtree(std::vector<SceneObject*>& out);
+    void UpdateActiveInHierarchy();
 
     Scene& m_Scene;
     std::string m_Name;
     bool m_ActiveSelf = true;
+    bool m_ActiveInHierarchy = true;
     bool m_Destroying = false;
     int m_Layer = 0;
     SceneObject* m_Parent = nullptr;
