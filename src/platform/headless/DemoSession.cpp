@@ -11,9 +11,9 @@ frames 2
 send 113 0;1
 send 122 0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1
 seconds 1
-send 115 3:FF0000
+send 115 2:FF0000
 frames 10
-send 110 3;2;1.5
+send 110 2;2;1.5
 seconds 2
 send 117
 send 118

@@ -7,10 +7,7 @@
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshRenderer.h"
-#if __has_include("engine/physics/MeshCollider.h")
 #include "engine/physics/MeshCollider.h"
-#define ZEPHRON_AVATAR_HAS_COLLIDER 1
-#endif
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "scenes/avatar/AvatarGeometry.h"
@@ -136,9 +133,7 @@ AvatarObjects BuildAvatar(Engine::Scene& scene, Engine::SceneObject* parent, Ava
         object->SetLayer(std::string_view(AvatarPhysicsLayer(info.layer)));
         const Engine::MeshPtr& mesh = meshes[i];
         object->AddComponent<Engine::MeshRenderer>(mesh, GetAvatarMaterial(info.material));
-#ifdef ZEPHRON_AVATAR_HAS_COLLIDER
         object->AddComponent<Engine::MeshCollider>(mesh);
-#endif
         if (info.layer == AvatarLayerType::Skin) out.skin = object;
         out.pieces.push_back(object);
     }

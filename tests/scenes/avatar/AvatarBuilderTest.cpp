@@ -9,10 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "scenes/avatar/AvatarBuilder.h"
 #include "scenes/avatar/AvatarGeometry.h"
-#if __has_include("engine/physics/MeshCollider.h")
 #include "engine/physics/MeshCollider.h"
-#define AVATAR_TEST_HAS_COLLIDER 1
-#endif
 
 using namespace Zephron;
 
@@ -55,9 +52,7 @@ TEST_P(AvatarBuilder, MakesOneObjectPerPieceWithMeshMaterialColliderAndLayer) {
         ASSERT_NE(renderer->GetSharedMaterial(), nullptr);
         EXPECT_EQ(renderer->GetSharedMaterial()->Name(), AvatarMaterialName(parts[i].info->material));
         EXPECT_EQ(renderer->GetSharedMaterial(), Engine::MaterialLibrary::Find(AvatarMaterialName(parts[i].info->material)));
-#ifdef AVATAR_TEST_HAS_COLLIDER
         EXPECT_NE(object->GetComponent<Engine::MeshCollider>(), nullptr);
-#endif
     }
     EXPECT_EQ(avatar.skin, avatar.Piece(GetParam() == AvatarGender::Male ? "Skin" : "Skin_Female"));
     EXPECT_EQ(avatar.Piece("no such piece"), nullptr);

@@ -1,0 +1,149 @@
+// The built-in viewer scene as the renderer draws it and as a tap's ray cast sees it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "bridge/CommunicationManager.h"
+#include "engine/app/Application.h"
+#include "engine/app/Runtime.h"
+#include "engine/graphics/MaterialLibrary.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/view/Camera.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/OffscreenContext.h"
+#include "platform/gl/OffscreenTarget.h"
+#include "scenes/BuiltinScenes.h"
+#include "scenes/avatar/AvatarBuilder.h"
+
+using namespace Zephron;
+
+namespace {
+
+constexpr int kWidth = 270;
+constexpr int kHeight = 480;
+
+class ViewerPictureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_Context = OffscreenContext::Create();
+        if (!s_Context) return;
+        s_Renderer = std::make_unique<GlRenderer>();
+        s_Target = std::make_unique<OffscreenTarget>();
+        if (!s_Renderer->Init() || !s_Target->Create(kWidth, kHeight, 4)) s_Context.reset();
+    }
+    static void TearDownTestSuite() {
+        s_Target.reset();
+        s_Renderer.reset();
+        s_Context.reset();
+    }
+    void SetUp() override {
+        if (!s_Context) GTEST_SKIP() << "no GL context";
+        Engine::Screen::SetSize(kWidth, kHeight);
+        Engine::Runtime::Get().Reset();
+        RegisterBuiltinScenes();
+        Engine::SceneManager::LoadScene(VIEWER_SCENE);
+        Engine::Runtime::Get().Run(3, 1.0f / 60.0f);
+        m_Heart = GetAvatarMaterial(AvatarMaterial::Heart);
+        m_HeartTint = m_Heart->GetMainColor();
+    }
+    void TearDown() override {
+        if (m_Heart) {
+            m_Heart->SetMainColor(m_HeartTint);
+            m_Heart->SetFloat("_TextureState", 1.0f);
+        }
+        Engine::Runtime::Get().Reset();
+    }
+    RgbaImage Picture() {
+        s_Target->Bind();
+        s_Renderer->Render(*Engine::SceneManager::Current(), *Engine::Camera::Main(), kWidth, kHeight);
+        return s_Target->Read();
+    }
+    // Pixels (from the top) that change when the heart is not drawn: where the heart is.
+    std::vector<glm::ivec2> HeartPixels() {
+        const RgbaImage with = Picture();
+        m_Heart->SetFloat("_TextureState", 0.0f);
+        const RgbaImage without = Picture();
+        m_Heart->SetFloat("_TextureState", 1.0f);
+        std::vector<glm::ivec2> out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                glm::ivec4 d = glm::ivec4(with.At(x, y)) - glm::ivec4(without.At(x, y));
+                if (std::abs(d.r) + std::abs(d.g) + std::abs(d.b) > 30) out.push_back({x, y});
+            }
+        return out;
+    }
+    static double Redness(const RgbaImage& image, const std::vector<glm::ivec2>& pixels) {
+        double sum = 0;
+        for (auto p : pixels) {
+            glm::u8vec4 c = image.At(p.x, p.y);
+            sum += c.r - 0.5 * (c.g + c.b);
+        }
+        return pixels.empty() ? 0 : sum / pixels.size();
+    }
+
+    static inline std::unique_ptr<OffscreenContext> s_Context;
+    static inline std::unique_ptr<GlRenderer> s_Renderer;
+    static inline std::unique_ptr<OffscreenTarget> s_Target;
+    Engine::MaterialPtr m_Heart;
+    Engine::Color m_HeartTint;
+};
+
+TEST_F(ViewerPictureTest, ARayThroughAHeartPixelHitsTheHeart) {
+    // Without the faint ribs in front, the heart is the first body part along its pixels' rays.
+    Engine::SceneManager::FindObject("Skeleton")->SetActive(false);
+    const std::vector<glm::ivec2> heart = HeartPixels();
+    ASSERT_GT(heart.size(), 40u);
+    glm::vec2 centre(0.0f);
+    for (auto p : heart) centre += glm::vec2(p);
+    centre /= static_cast<float>(heart.size());
+    const glm::vec2 screen(centre.x + 0.5f, kHeight - 1 - centre.y + 0.5f);  // from the bottom left
+    Engine::RaycastHit hit;
+    ASSERT_TRUE(Engine::Physics::Raycast(Engine::Camera::Main()->ScreenPointToRay(screen), hit, 100.0f,
+                                         Engine::Layers::Mask({"3DBodyParts"})));
+    ASSERT_TRUE(hit.object);
+    EXPECT_EQ(hit.object->Name(), "Heart");
+}
+
+TEST_F(ViewerPictureTest, AColourMapTurnsTheHeartRed) {
+    const std::vector<glm::ivec2> heart = HeartPixels();
+    ASSERT_GT(heart.size(), 40u);
+    const double before = Redness(Picture(), heart);
+    // Green first: the heart's pixels are then not red at all.
+    CommunicationManager::SendMessageToAR(115, "2:00FF00");
+    const double green = Redness(Picture(), heart);
+    CommunicationManager::SendMessageToAR(115, "2:FF0000");
+    const double red = Redness(Picture(), heart);
+    EXPECT_LT(green, 0.0) << "before " << before;
+    EXPECT_GT(red, green + 80.0);
+    EXPECT_GT(red, before);
+    // A reset brings back the heart's own colour.
+    CommunicationManager::SendMessageToAR(116, "");
+    EXPECT_NEAR(Redness(Picture(), heart), before, 3.0);
+}
+
+TEST_F(ViewerPictureTest, TheBodyFillsAPlausiblePartOfThePicture) {
+    const RgbaImage picture = Picture();
+    const glm::u8vec4 background = picture.At(0, kHeight / 2);
+    int body = 0, top = kHeight, bottom = 0;
+    std::set<int> colours;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            glm::ivec4 d = glm::ivec4(picture.At(x, y)) - glm::ivec4(background);
+            if (std::abs(d.r) + std::abs(d.g) + std::abs(d.b) < 24) continue;
+            ++body;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            glm::u8vec4 c = picture.At(x, y);
+            colours.insert((c.r / 32) * 64 + (c.g / 32) * 8 + c.b / 32);
+        }
+    const double share = static_cast<double>(body) / (kWidth * kHeight);
+    EXPECT_GT(share, 0.08);
+    EXPECT_LT(share, 0.6);
+    EXPECT_GT(bottom - top, kHeight * 0.6);  // head to feet spans most of the height
+    EXPECT_GT(colours.size(), 12u);
+}
+
+}  // namespace
