@@ -10,6 +10,17 @@
 
 namespace Engine {
 
+// Identifies the operation of a subscription (a member or free function pointer) by
+// its bytes, so the same receiver and operation can be found again to unsubscribe.
+using OperationKey = std::array<unsigned char, 2 * sizeof(void*)>;
+template <class P>
+OperationKey KeyOfOperation(P pointer) {
+    static_assert(sizeof(P) <= sizeof(OperationKey), "operation pointer too large");
+    OperationKey key{};
+    std::memcpy(key.data(), &pointer, sizeof(P));
+    return key;
+}
+
 // A multicast list of handlers. Handlers are called in subscription order on a
 // snapshot taken when the raise begins, so subscribing or unsubscribing during a
 // raise affects only later raises. An exception thrown by a handler ends the raise
@@ -55,7 +66,7 @@ public:
     bool Empty() const { return Count() == 0; }
 
 private:
-    using Key = std::array<unsigned char, 2 * sizeof(void*)>;
+    using Key = OperationKey;
     struct Entry {
         const void* receiver;
         Key key;
@@ -63,12 +74,7 @@ private:
     };
 
     template <class P>
-    static Key KeyOf(P pointer) {
-        static_assert(sizeof(P) <= sizeof(Key), "operation pointer too large");
-        Key key{};
-        std::memcpy(key.data(), &pointer, sizeof(P));
-        return key;
-    }
+    static Key KeyOf(P pointer) { return KeyOfOperation(pointer); }
 
     void Add(const void* receiver, const Key& key, Function function) {
         auto next = m_Entries ? std::make_shared<std::vector<Entry>>(*m_Entries) : std::make_shared<std::vector<Entry>>();

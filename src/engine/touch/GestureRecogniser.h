@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/app/Event.h"
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -91,7 +92,7 @@ public:
     void Deliver(const Gesture& gesture);
 
 private:
-    using Key = std::array<unsigned char, 2 * sizeof(void*)>;
+    using Key = OperationKey;
     struct Entry {
         const void* receiver;
         std::shared_ptr<Object*> cell;  // none for free functions
@@ -101,12 +102,7 @@ private:
     };
 
     template <class P>
-    static Key KeyOf(P pointer) {
-        static_assert(sizeof(P) <= sizeof(Key), "operation pointer too large");
-        Key key{};
-        std::memcpy(key.data(), &pointer, sizeof(P));
-        return key;
-    }
+    static Key KeyOf(P pointer) { return KeyOfOperation(pointer); }
     void Add(const void* receiver, std::shared_ptr<Object*> cell, const Key& key, Handler handler) {
         Prune();
         m_Entries.push_back({receiver, std::move(cell), key, std::make_shared<const Handler>(std::move(handler))});
