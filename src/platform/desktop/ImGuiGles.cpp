@@ -1,5 +1,6 @@
 #include "platform/desktop/ImGuiGles.h"
 
+
 #include <imgui.h>
 
 #include <cstdint>
@@ -35,48 +36,16 @@ out vec4 o_Color;
 void main() { o_Color = v_Color * texture(u_Texture, v_Uv); }
 )";
 
-unsigned Compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(text) - 1, nullptr, text);
-        Engine::Log::Error(std::string("The host panel's shader does not compile: ") + text);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 bool ImGuiGles::Init() {
     Release();
-    const GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SOURCE);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SOURCE);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    m_Program = glCreateProgram();
-    glAttachShader(m_Program, vs);
-    glAttachShader(m_Program, fs);
-    glLinkProgram(m_Program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        Engine::Log::Error("The host panel's shader does not link");
+    if (!m_Program.Build("host panel", VERTEX_SOURCE, FRAGMENT_SOURCE)) {
         Release();
         return false;
     }
-    m_ProjectionLocation = glGetUniformLocation(m_Program, "u_Projection");
-    m_TextureLocation = glGetUniformLocation(m_Program, "u_Texture");
+    m_ProjectionLocation = m_Program.Uniform("u_Projection");
+    m_TextureLocation = m_Program.Uniform("u_Texture");
 
     glGenVertexArrays(1, &m_Vao);
     glGenBuffers(1, &m_Vbo);
@@ -118,12 +87,12 @@ void ImGuiGles::Release() {
     if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
     if (m_Ibo) glDeleteBuffers(1, &m_Ibo);
     if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
-    if (m_Program) glDeleteProgram(m_Program);
-    m_FontTexture = m_Vbo = m_Ibo = m_Vao = m_Program = 0;
+    m_Program.Release();
+    m_FontTexture = m_Vbo = m_Ibo = m_Vao = 0;
 }
 
 void ImGuiGles::Render(const ImDrawData* data, int framebufferWidth, int framebufferHeight) {
-    if (!data || !m_Program || framebufferWidth <= 0 || framebufferHeight <= 0) return;
+    if (!data || !m_Program.IsValid() || framebufferWidth <= 0 || framebufferHeight <= 0) return;
     const ImVec2 scale = data->FramebufferScale;
     const ImVec2 origin = data->DisplayPos;
 
@@ -146,7 +115,7 @@ void ImGuiGles::Render(const ImDrawData* data, int framebufferWidth, int framebu
         0.0f, 0.0f, -1.0f, 0.0f,           //
         (r + l) / (l - r), (t + b) / (b - t), 0.0f, 1.0f,
     };
-    glUseProgram(m_Program);
+    m_Program.Use();
     glUniformMatrix4fv(m_ProjectionLocation, 1, GL_FALSE, projection);
     glUniform1i(m_TextureLocation, 0);
     glActiveTexture(GL_TEXTURE0);

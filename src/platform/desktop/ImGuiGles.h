@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/gl/GlProgram.h"
 
 struct ImDrawData;
 
@@ -21,7 +22,8 @@ public:
     void Render(const ImDrawData* data, int framebufferWidth, int framebufferHeight);
 
 private:
-    unsigned m_Program = 0, m_FontTexture = 0, m_Vao = 0, m_Vbo = 0, m_Ibo = 0;
+    GlProgram m_Program;
+    unsigned m_FontTexture = 0, m_Vao = 0, m_Vbo = 0, m_Ibo = 0;
     int m_ProjectionLocation = -1, m_TextureLocation = -1;
 };
 
