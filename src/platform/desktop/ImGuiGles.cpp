@@ -1,6 +1,5 @@
 #include "platform/desktop/ImGuiGles.h"
 
-
 #include <imgui.h>
 
 #include <cstdint>
