@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/LoadedScene.h"
 #include "platform/gl/Image.h"
 
 namespace Engine {
@@ -14,13 +15,6 @@ namespace Zephron {
 class OffscreenContext;
 class OffscreenTarget;
 
-// The view of the scene's main camera over a picture of the given size (the
-// screen's); a scene without a camera is seen from the usual place in front of the avatar.
-RenderView MainCameraView(const Engine::Scene& scene, int width, int height);
-
-// Draws the loaded scene, as the main camera sees it, over (0, 0, width, height) of
-// the bound framebuffer; with no scene loaded, only the background.
-void DrawLoadedScene(GlRenderer& renderer, int width, int height);
 
 // Pictures of the loaded scene without a window: an offscreen context, the renderer
 // and a multisampled target the size of the screen (made anew when the screen size

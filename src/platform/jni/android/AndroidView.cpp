@@ -11,6 +11,7 @@
 #include "engine/scene/SceneObject.h"
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/LoadedScene.h"
 #include "platform/jni/ViewerHost.h"
 
 namespace Zephron::Jni {
@@ -18,18 +19,6 @@ namespace Zephron::Jni {
 namespace {
 
 constexpr const char* LOG_TAG = "Zephron";
-constexpr float FIELD_OF_VIEW = 60.0f;  // the desktop viewer's, until the camera carries its own
-
-// The view of the scene's main camera, as the desktop viewer draws it.
-RenderView MainCameraView(int width, int height) {
-    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    if (Engine::SceneObject* camera = Engine::SceneManager::FindObject("Main Camera")) {
-        const auto& t = camera->GetTransform();
-        const glm::vec3 eye = t.Position();
-        return RenderView::LookAt(eye, eye + t.Forward(), FIELD_OF_VIEW, aspect, 0.05f, 100.0f, t.Up());
-    }
-    return RenderView::LookAt({0.0f, 0.0f, -4.0f}, {0.0f, 0.0f, 0.0f}, FIELD_OF_VIEW, aspect);
-}
 
 }  // namespace
 
@@ -58,15 +47,14 @@ void AndroidView::DrawScene(int width, int height) {
         if (renderer->Init()) m_Renderer = std::move(renderer);
         else m_RendererFailed = true;  // logged by the renderer; frames show the background
     }
-    Engine::Scene* scene = Engine::SceneManager::Current();
-    if (!m_Renderer || !scene) {
+    if (!m_Renderer) {
         const RenderView empty;
         glViewport(0, 0, width, height);
         glClearColor(empty.background.r, empty.background.g, empty.background.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    m_Renderer->Render(*scene, MainCameraView(width, height), width, height);
+    DrawLoadedScene(*m_Renderer, width, height);
 }
 
 bool AndroidView::AttachSurface(JNIEnv* env, jobject surface) {
