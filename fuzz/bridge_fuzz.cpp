@@ -90,28 +90,7 @@ void SubscribeEverything(bool zoomReceiver) {
 }
 
 void ClearEverything() {
-    ARAPI::OnSelectionTutorialCompleteEvent.Clear();
-    ARAPI::OnZoomTutorialCompleteEvent.Clear();
-    ARAPI::OnNativeMessageEvent.Clear();
-    ARAPI::OnARAssetDLProgressEvent.Clear();
-    ARAPI::OnARAssetDLCompleteEvent.Clear();
-    ARAPI::OnARAssetDLFailEvent.Clear();
-    ARAPI::OnZoomtoObjectEvent.Clear();
-    ARAPI::OnLayerSelectEvent.Clear();
-    ARAPI::OnDeSelectOrganEvent.Clear();
-    ARAPI::OnSetAvatarBoundsEvent.Clear();
-    ARAPI::OnSetAvatarGenderEvent.Clear();
-    ARAPI::OnSetOrganColourEvent.Clear();
-    ARAPI::OnResetOrganColourEvent.Clear();
-    ARAPI::OnRequestSelectedLayerEvent.Clear();
-    ARAPI::OnRequestZephronResetEvent.Clear();
-    ARAPI::OnRequestSetARButtonEvent.Clear();
-    ARAPI::OnRequestHideAvatarEvent.Clear();
-    ARAPI::OnSetOrganVisibilityEvent.Clear();
-    ARAPI::OnRequestPerformanceEvent.Clear();
-    ARAPI::OnRequestSelectionTutorialEvent.Clear();
-    ARAPI::OnRequestZoomTutorialEvent.Clear();
-    ARAPI::OnRequestSelectedOrganEvent = nullptr;
+    ARAPI::ClearAllEvents();
 }
 
 // IDs worth hitting often: every inbound one, a few outbound and unknown ones.

@@ -504,3 +504,28 @@ void ARAPI::ZoomTutorialComplete() {
 }
 
 void ARAPI::CancelSelectionTutorial() { OnRequestSelectionTutorialEvent.Raise(false, BodyParts::none); }
+
+void ARAPI::ClearAllEvents() {
+    OnSelectionTutorialCompleteEvent.Clear();
+    OnZoomTutorialCompleteEvent.Clear();
+    OnNativeMessageEvent.Clear();
+    OnARAssetDLProgressEvent.Clear();
+    OnARAssetDLCompleteEvent.Clear();
+    OnARAssetDLFailEvent.Clear();
+    OnZoomtoObjectEvent.Clear();
+    OnLayerSelectEvent.Clear();
+    OnDeSelectOrganEvent.Clear();
+    OnSetAvatarBoundsEvent.Clear();
+    OnSetAvatarGenderEvent.Clear();
+    OnSetOrganColourEvent.Clear();
+    OnResetOrganColourEvent.Clear();
+    OnRequestSelectedLayerEvent.Clear();
+    OnRequestZephronResetEvent.Clear();
+    OnRequestSetARButtonEvent.Clear();
+    OnRequestHideAvatarEvent.Clear();
+    OnSetOrganVisibilityEvent.Clear();
+    OnRequestPerformanceEvent.Clear();
+    OnRequestSelectionTutorialEvent.Clear();
+    OnRequestZoomTutorialEvent.Clear();
+    OnRequestSelectedOrganEvent = nullptr;
+}

@@ -225,6 +225,10 @@ public:
     // after the reply to the host's selected-organ request has been sent.
     static inline RequestSelectedOrganEvent OnRequestSelectedOrganEvent;
 
+    // Removes every subscriber of every viewer-wide event and empties the selected-organ
+    // slot (a fresh process state, for tests and the fuzz target).
+    static void ClearAllEvents();
+
     // ---- Dispatcher ----
     using APIFunction = void (*)(const std::string& param);
 

@@ -75,21 +75,29 @@ MeshData RingsBetweenPoles(const glm::vec3& startPole, const std::vector<std::ve
     return mesh;
 }
 
-MeshData Superellipsoid(const glm::vec3& radii, float e1, float e2, int rings, int segments) {
-    rings = std::max(rings, 2);
-    segments = std::max(segments, 3);
-    std::vector<std::vector<glm::vec3>> ringPoints;
+namespace {
+// The rings between the poles of a sphere-like shape: point(phi, theta) for latitudes
+// strictly between the poles and longitudes round the vertical axis.
+template <class Point>
+std::vector<std::vector<glm::vec3>> LatitudeRings(int rings, int segments, Point point) {
+    std::vector<std::vector<glm::vec3>> out;
     for (int r = 1; r < rings; ++r) {
         const float phi = -kPi * 0.5f + kPi * static_cast<float>(r) / static_cast<float>(rings);
         std::vector<glm::vec3> ring;
-        for (int s = 0; s < segments; ++s) {
-            const float theta = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            const float cp = SignedPow(std::cos(phi), e1);
-            ring.emplace_back(radii.x * cp * SignedPow(std::cos(theta), e2), radii.y * SignedPow(std::sin(phi), e1),
-                              radii.z * cp * SignedPow(std::sin(theta), e2));
-        }
-        ringPoints.push_back(std::move(ring));
+        for (int s = 0; s < segments; ++s)
+            ring.push_back(point(phi, 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments)));
+        out.push_back(std::move(ring));
     }
+    return out;
+}
+}  // namespace
+
+MeshData Superellipsoid(const glm::vec3& radii, float e1, float e2, int rings, int segments) {
+    const auto ringPoints = LatitudeRings(std::max(rings, 2), std::max(segments, 3), [&](float phi, float theta) {
+        const float cp = SignedPow(std::cos(phi), e1);
+        return glm::vec3(radii.x * cp * SignedPow(std::cos(theta), e2), radii.y * SignedPow(std::sin(phi), e1),
+                         radii.z * cp * SignedPow(std::sin(theta), e2));
+    });
     return RingsBetweenPoles(glm::vec3(0, -radii.y, 0), ringPoints, glm::vec3(0, radii.y, 0));
 }
 
@@ -98,19 +106,10 @@ MeshData Ellipsoid(const glm::vec3& radii, int rings, int segments) {
 }
 
 MeshData DeformedSphere(const std::function<float(const glm::vec3&)>& radius, int rings, int segments) {
-    rings = std::max(rings, 2);
-    segments = std::max(segments, 3);
-    std::vector<std::vector<glm::vec3>> ringPoints;
-    for (int r = 1; r < rings; ++r) {
-        const float phi = -kPi * 0.5f + kPi * static_cast<float>(r) / static_cast<float>(rings);
-        std::vector<glm::vec3> ring;
-        for (int s = 0; s < segments; ++s) {
-            const float theta = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            const glm::vec3 d(std::cos(phi) * std::cos(theta), std::sin(phi), std::cos(phi) * std::sin(theta));
-            ring.push_back(d * radius(d));
-        }
-        ringPoints.push_back(std::move(ring));
-    }
+    const auto ringPoints = LatitudeRings(std::max(rings, 2), std::max(segments, 3), [&](float phi, float theta) {
+        const glm::vec3 d(std::cos(phi) * std::cos(theta), std::sin(phi), std::cos(phi) * std::sin(theta));
+        return d * radius(d);
+    });
     const glm::vec3 down(0, -1, 0), up(0, 1, 0);
     return RingsBetweenPoles(down * radius(down), ringPoints, up * radius(up));
 }
