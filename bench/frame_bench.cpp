@@ -41,8 +41,8 @@ void BM_Frame(benchmark::State& state) {
     Runtime::Get().Reset();
     SceneManager::Register(0, "bench", [&](Scene& s) {
         SceneObject* root = s.CreateObject("root");
-        for (int i = 0; i < components; ++i) s.CreateObject("spinner", root)->AddComponent<Spinner>();
-        for (int i = 0; i < routines; ++i) s.CreateObject("waiter", root)->AddComponent<Waiter>();
+        for (int i = 0; i < components; ++i) s.CreateObject("spinner", root)->Attach<Spinner>();
+        for (int i = 0; i < routines; ++i) s.CreateObject("waiter", root)->Attach<Waiter>();
     });
     SceneManager::LoadNow(0);
     Runtime::Get().Step(1.0f / 60.0f);  // starts

@@ -121,7 +121,7 @@ struct BodyScene {
         Engine::SceneObject* body = scene.CreateObject("Body");
         body->SetLayer(std::string_view("3DBodyParts"));
         body->GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
-        body->AddComponent<Engine::MeshCollider>(Engine::CollisionMesh::Create(mesh.positions, mesh.indices));
+        body->Attach<Engine::MeshCollider>(Engine::CollisionMesh::Create(mesh.positions, mesh.indices));
         probes = MakeProbes(mesh, kProbeCount);
         for (auto& p : probes) p.origin.y += 1.0f;
     }
@@ -138,15 +138,15 @@ BodyScene& SceneFor(int triangles) {
     return *it->second;
 }
 
-// The tap path: Physics::Raycast against the collider's layer, nearest hit.
-void BM_MeshColliderRaycast(benchmark::State& state) {
+// The tap path: Physics::NearestHit against the collider's layer, nearest hit.
+void BM_MeshColliderRayCast(benchmark::State& state) {
     const int triangles = static_cast<int>(state.range(0));
     BodyScene& body = SceneFor(triangles);
     const int mask = Engine::Layers::Mask({"3DBodyParts"});
     std::size_t i = 0, hits = 0;
     for (auto _ : state) {
-        Engine::RaycastHit hit;
-        hits += Engine::Physics::Raycast(body.probes[i++ & (kProbeCount - 1)], hit, Engine::Physics::Infinity, mask);
+        Engine::RayHit hit;
+        hits += Engine::Physics::NearestHit(body.probes[i++ & (kProbeCount - 1)], hit, Engine::Physics::Infinity, mask);
         benchmark::DoNotOptimize(hit.distance);
     }
     state.counters["triangles"] = triangles;
@@ -155,7 +155,7 @@ void BM_MeshColliderRaycast(benchmark::State& state) {
 }
 
 // The hierarchy alone, in the mesh's own space.
-void BM_BvhRaycast(benchmark::State& state) {
+void BM_BvhRayCast(benchmark::State& state) {
     const int triangles = static_cast<int>(state.range(0));
     const SurfaceMesh& mesh = Body(triangles);
     static std::map<int, std::unique_ptr<Engine::TriangleBvh>> built;
@@ -168,7 +168,7 @@ void BM_BvhRaycast(benchmark::State& state) {
     for (auto _ : state) {
         const Engine::Ray& p = probes[i++ & (kProbeCount - 1)];
         Engine::TriangleBvh::Hit hit;
-        hits += bvh->Raycast(p.origin, p.direction, INFINITY, hit);
+        hits += bvh->NearestHit(p.origin, p.direction, INFINITY, hit);
         benchmark::DoNotOptimize(hit.distance);
     }
     state.counters["triangles"] = triangles;
@@ -177,7 +177,7 @@ void BM_BvhRaycast(benchmark::State& state) {
 
 // A tap on a scene of many body parts: `range` mesh colliders of 2000 triangles each,
 // in groups of 25 under turned and scaled parents, about as many as the avatar has.
-void BM_ManyCollidersRaycast(benchmark::State& state) {
+void BM_ManyCollidersRayCast(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     static std::map<int, Engine::Scene*> made;
     static std::map<int, std::vector<Engine::Ray>> probeSets;
@@ -198,7 +198,7 @@ void BM_ManyCollidersRaycast(benchmark::State& state) {
                                                    0.5f * static_cast<float>(i % 25 / 5) - 1.0f,
                                                    0.05f * static_cast<float>(i / 25)});
             part->GetTransform().SetLocalScale(glm::vec3(0.3f));
-            part->AddComponent<Engine::MeshCollider>(shared);
+            part->Attach<Engine::MeshCollider>(shared);
         }
         made[count] = scene;
         Scenes().push_back(scene);
@@ -213,8 +213,8 @@ void BM_ManyCollidersRaycast(benchmark::State& state) {
     const int mask = Engine::Layers::Mask({"3DBodyParts"});
     std::size_t i = 0, hits = 0;
     for (auto _ : state) {
-        Engine::RaycastHit hit;
-        hits += Engine::Physics::Raycast(probes[i++ & (kProbeCount - 1)], hit, Engine::Physics::Infinity, mask);
+        Engine::RayHit hit;
+        hits += Engine::Physics::NearestHit(probes[i++ & (kProbeCount - 1)], hit, Engine::Physics::Infinity, mask);
         benchmark::DoNotOptimize(hit.distance);
     }
     state.counters["colliders"] = static_cast<double>(Engine::Physics::Colliders().size());
@@ -238,9 +238,9 @@ void BM_BvhBuild(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MeshColliderRaycast)->Arg(10000)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_BvhRaycast)->Arg(10000)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_ManyCollidersRaycast)->Arg(200);
+BENCHMARK(BM_MeshColliderRayCast)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_BvhRayCast)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_ManyCollidersRayCast)->Arg(200);
 BENCHMARK(BM_BvhBuild)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -50,7 +50,7 @@ void BuildStandIn(Scene& scene) {
     auto add = [&](const char* name, MeshPtr mesh, MaterialPtr material, glm::vec3 position) {
         SceneObject* o = scene.CreateObject(name);
         o->GetTransform().SetLocalPosition(position);
-        o->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
+        o->Attach<MeshRenderer>(std::move(mesh), std::move(material));
     };
     // Skin: head, torso, limbs (about 20k triangles).
     add("Head", MeshShapes::Sphere({0.1f, 0.12f, 0.11f}, 40, 64), skinMaterial, {0, -0.25f, 0});
@@ -95,7 +95,7 @@ struct Bench {
         bool any = false;
         if (scene)
             for (Component* c : scene->Components())
-                if (auto* r = dynamic_cast<MeshRenderer*>(c); r && r->GetMesh() && r->IsActiveAndEnabled()) {
+                if (auto* r = dynamic_cast<MeshRenderer*>(c); r && r->GetMesh() && r->IsLive()) {
                     if (!any) all = r->WorldBounds();
                     all.Encapsulate(r->WorldBounds());
                     any = true;

@@ -20,7 +20,7 @@
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshRenderer.h"
-#include "engine/graphics/SpriteRenderer.h"
+#include "engine/graphics/QuadRenderer.h"
 #include "engine/math/Rotation.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UIButton.h"
@@ -55,7 +55,7 @@ SceneObject* AddUIObject(Engine::Scene& scene, const char* name, SceneObject* pa
 
 Engine::UIText* AddText(SceneObject& o, const std::string& text, float fontSize, Engine::TextAlignment alignment,
                         const Engine::Color& colour) {
-    auto* t = o.AddComponent<Engine::UIText>();
+    auto* t = o.Attach<Engine::UIText>();
     t->SetText(text);
     t->SetFontSize(fontSize);
     t->SetAlignment(alignment);
@@ -108,28 +108,28 @@ std::vector<OrganColourManager::OrganMaterialMap> OrganTable(const OrganMaterial
 void AddUI(Engine::Scene& scene, int buildIndex, AppParam& appParam) {
     namespace N = AppShellObjects;
     SceneObject* canvasObject = scene.CreateObject(N::Canvas);
-    canvasObject->AddComponent<Engine::UICanvas>()->SetSortOrder(SHELL_CANVAS_ORDER);
+    canvasObject->Attach<Engine::UICanvas>()->SetSortOrder(SHELL_CANVAS_ORDER);
 
     // Frame-rate read-out, top left.
     SceneObject* fps = AddUIObject(scene, N::FPSText, canvasObject, {0, 1}, {0, 1}, {16, -16}, {900, 40});
-    auto* fpsDisplay = fps->AddComponent<FPSDisplay>();
+    auto* fpsDisplay = fps->Attach<FPSDisplay>();
     fpsDisplay->m_Display = AddText(*fps, "", 24.0f, Engine::TextAlignment::TopLeft, Engine::Color(1, 1, 1, 0.6f));
 
     // The host's free text, below it.
     SceneObject* testText = AddUIObject(scene, N::TestText, canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -64}, {1000, 80});
     AddText(*testText, "", 28.0f, Engine::TextAlignment::Top, Engine::Color::White());
-    testText->AddComponent<KeltavoAR::TestText>();
+    testText->Attach<KeltavoAR::TestText>();
 
     // The AR button, bottom right: the viewer's opens the AR scene, the AR scene's goes back.
     SceneObject* button = AddUIObject(scene, N::ARButton, canvasObject, {1, 0}, {1, 0}, {-32, 32}, {160, 160});
-    auto* image = button->AddComponent<Engine::UIImage>();
+    auto* image = button->Attach<Engine::UIImage>();
     image->SetImageName("ARButton");
     image->SetColor(Engine::Color(0.12f, 0.45f, 0.85f, 0.9f));
     SceneObject* label = scene.CreateObject("Label", button);
     Engine::EnsureRect(*label).Stretch();
     AddText(*label, "AR", 56.0f, Engine::TextAlignment::Center, Engine::Color::White());
-    auto* loader = button->AddComponent<LoadScene>();
-    auto* click = button->AddComponent<Engine::UIButton>();
+    auto* loader = button->Attach<LoadScene>();
+    auto* click = button->Attach<Engine::UIButton>();
     const int target = buildIndex == AR_SCENE ? VIEWER_SCENE : AR_SCENE;
     click->OnClick.Subscribe(loader, [ref = Engine::Ref<LoadScene>(loader), target] {
         if (LoadScene* l = ref.Get()) l->LoadSceneID(target);
@@ -139,15 +139,15 @@ void AddUI(Engine::Scene& scene, int buildIndex, AppParam& appParam) {
     // The viewer's slide-in panel, closed below the bottom edge until a control opens it.
     if (buildIndex == VIEWER_SCENE) {
         SceneObject* panel = AddUIObject(scene, N::InfoPanel, canvasObject, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 300});
-        Engine::UIRect* rect = panel->GetComponent<Engine::UIRect>();
+        Engine::UIRect* rect = panel->FindComponent<Engine::UIRect>();
         rect->SetAnchors({0, 0}, {1, 0});
         rect->SetSize({0, 300});
-        auto* background = panel->AddComponent<Engine::UIImage>();
+        auto* background = panel->Attach<Engine::UIImage>();
         background->SetColor(Engine::Color(0.08f, 0.1f, 0.14f, 0.85f));
         SceneObject* title = scene.CreateObject("Title", panel);
         Engine::EnsureRect(*title).Stretch();
         AddText(*title, "Zephron", 40.0f, Engine::TextAlignment::Center, Engine::Color::White());
-        auto* slide = panel->AddComponent<UIPanelAnimation>();
+        auto* slide = panel->Attach<UIPanelAnimation>();
         slide->m_PanelRectTransform = rect;
         slide->m_AnimationDurationTime = 0.35f;
     }
@@ -158,13 +158,13 @@ void AddUI(Engine::Scene& scene, int buildIndex, AppParam& appParam) {
                                           {1000, 80});
         AddText(*finder, "Move your device slowly to find a surface", 36.0f, Engine::TextAlignment::Center,
                 Engine::Color::White());
-        finder->AddComponent<SurfaceFinderUI>();
+        finder->Attach<SurfaceFinderUI>();
     }
 
     // The cover: its own canvas above everything, hidden until a reset or a hidden avatar needs it.
     SceneObject* cover = scene.CreateObject(N::ResetImage);
-    cover->AddComponent<Engine::UICanvas>()->SetSortOrder(COVER_CANVAS_ORDER);
-    auto* coverImage = cover->AddComponent<Engine::UIImage>();
+    cover->Attach<Engine::UICanvas>()->SetSortOrder(COVER_CANVAS_ORDER);
+    auto* coverImage = cover->Attach<Engine::UIImage>();
     coverImage->SetColor(Engine::Color(0.1f, 0.1f, 0.12f, 1.0f));
     cover->SetActive(false);
     appParam.m_ResetImage = cover;
@@ -172,24 +172,24 @@ void AddUI(Engine::Scene& scene, int buildIndex, AppParam& appParam) {
 
 void AddARObjects(Engine::Scene& scene) {
     namespace N = AppShellObjects;
-    scene.CreateObject(N::HitTest)->AddComponent<KeltavoHitTest>();
+    scene.CreateObject(N::HitTest)->Attach<KeltavoHitTest>();
 
     // A detected surface a little below and ahead of the camera; its outline fades out.
     SceneObject* plane = scene.CreateObject(N::ARPlane);
     plane->GetTransform().SetPosition({0.0f, -1.0f, 0.0f});
     SceneObject* outline = scene.CreateObject(N::ARPlaneOutline, plane);
-    outline->GetTransform().SetLocalRotation(Engine::Rotation::Euler(90.0f, 0.0f, 0.0f));
-    auto* outlineSprite = outline->AddComponent<Engine::SpriteRenderer>(Engine::Color(1.0f, 1.0f, 1.0f, 1.0f),
+    outline->GetTransform().SetLocalRotation(Engine::Rotation::FromEuler(90.0f, 0.0f, 0.0f));
+    auto* outlineQuad = outline->Attach<Engine::QuadRenderer>(Engine::Color(1.0f, 1.0f, 1.0f, 1.0f),
                                                                         glm::vec2(2.0f, 2.0f));
-    auto* planeBehaviour = plane->AddComponent<PlaneBehaviour>();
-    planeBehaviour->m_OutlineRenderer = outlineSprite;
+    auto* planeBehaviour = plane->Attach<PlaneBehaviour>();
+    planeBehaviour->m_OutlineRenderer = outlineQuad;
     planeBehaviour->m_AnimDuration = 1.5f;
 
     // A marker quad standing on the surface, turned towards the camera.
     SceneObject* quad = scene.CreateObject(N::ARQuad);
     quad->GetTransform().SetPosition({0.0f, -0.75f, 0.0f});
-    quad->AddComponent<Engine::SpriteRenderer>(Engine::Color(0.12f, 0.45f, 0.85f, 0.8f), glm::vec2(0.5f, 0.5f));
-    quad->AddComponent<RotateQuad>();
+    quad->Attach<Engine::QuadRenderer>(Engine::Color(0.12f, 0.45f, 0.85f, 0.8f), glm::vec2(0.5f, 0.5f));
+    quad->Attach<RotateQuad>();
 }
 
 }  // namespace
@@ -209,12 +209,12 @@ bool IsColourableOrgan(ARAPI::BodyParts organ) {
 void AddAppShell(Engine::Scene& scene, int buildIndex, const OrganMaterials& organMaterials) {
     namespace N = AppShellObjects;
     SceneObject* shell = scene.CreateObject(N::Shell);
-    shell->AddComponent<StartupMessage>();
-    shell->AddComponent<OnLevelLoadNotifier>();
-    auto* appParam = shell->AddComponent<AppParam>();
+    shell->Attach<StartupMessage>();
+    shell->Attach<OnLevelLoadNotifier>();
+    auto* appParam = shell->Attach<AppParam>();
 
     SceneObject* colours = scene.CreateObject(N::OrganColours);
-    colours->AddComponent<OrganColourManager>()->m_MaterialMap = OrganTable(organMaterials);
+    colours->Attach<OrganColourManager>()->m_MaterialMap = OrganTable(organMaterials);
 
     AddUI(scene, buildIndex, *appParam);
 
@@ -224,9 +224,9 @@ void AddAppShell(Engine::Scene& scene, int buildIndex, const OrganMaterials& org
     heart->GetTransform().SetPosition({0.6f, 0.0f, 2.0f});
     auto heartMaterial = std::make_shared<Engine::Material>("HeartColour", Engine::Shaders::Unlit);
     heartMaterial->SetMainColor(Engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
-    auto* heartRenderer = heart->AddComponent<Engine::MeshRenderer>(MakeCube(0.15f), heartMaterial);
+    auto* heartRenderer = heart->Attach<Engine::MeshRenderer>(MakeCube(0.15f), heartMaterial);
     heartRenderer->SetEnabled(buildIndex == AR_SCENE);
-    heart->AddComponent<KeltavoAR::HeartColour>();
+    heart->Attach<KeltavoAR::HeartColour>();
 
     if (buildIndex == AR_SCENE) AddARObjects(scene);
 }

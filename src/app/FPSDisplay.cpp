@@ -48,7 +48,7 @@ Engine::Routine FPSDisplay::RecordBlockCR() {
 }
 
 void FPSDisplay::OnUpdate() {
-    float dt = Engine::Time::UnscaledDeltaTime();
+    float dt = Engine::Time::RealFrameStep();
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;  // a broken frame time must not poison the smoothing
     deltaTime += (dt - deltaTime) * 0.1f;
     const float ms = deltaTime * 1000.0f;

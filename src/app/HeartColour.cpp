@@ -5,7 +5,7 @@
 namespace KeltavoAR {
 
 void HeartColour::OnStart() {
-    m_HeartRenderer = Engine::Ref<Engine::Renderer>(GetComponent<Engine::Renderer>());
+    m_HeartRenderer = Engine::Ref<Engine::Renderer>(FindComponent<Engine::Renderer>());
     ARAPI::OnNativeMessageEvent.Subscribe(this, &HeartColour::NativeTestMessage);
 }
 

@@ -8,7 +8,7 @@ namespace KeltavoAR {
 namespace {
 // Linear interpolation between two colours, t clamped to 0..1.
 Engine::Color LerpColour(const Engine::Color& a, const Engine::Color& b, float t) {
-    t = Engine::Math::Clamp01(t);
+    t = Engine::Math::Saturate(t);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 }  // namespace
@@ -19,7 +19,7 @@ void PlaneBehaviour::FlashOutline() {
 }
 
 Engine::Routine PlaneBehaviour::OutlineAnimation() {
-    Engine::SpriteRenderer* outline = m_OutlineRenderer.Get();
+    Engine::QuadRenderer* outline = m_OutlineRenderer.Get();
     if (!outline) co_return;
     Engine::Color start = outline->GetColor();
     start.a = 1.0f;
@@ -32,7 +32,7 @@ Engine::Routine PlaneBehaviour::OutlineAnimation() {
             outline = m_OutlineRenderer.Get();
             if (!outline) co_return;
             outline->SetColor(LerpColour(start, target, t));
-            t += Engine::Time::DeltaTime() / m_AnimDuration;
+            t += Engine::Time::FrameStep() / m_AnimDuration;
             co_await Engine::NextFrame{};
         }
     }

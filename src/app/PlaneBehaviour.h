@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/graphics/SpriteRenderer.h"
+#include "engine/graphics/QuadRenderer.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -11,7 +11,7 @@ namespace KeltavoAR {
 class PlaneBehaviour : public Engine::Component {
 public:
     // The outline whose colour fades (scene-configured).
-    Engine::Ref<Engine::SpriteRenderer> m_OutlineRenderer;
+    Engine::Ref<Engine::QuadRenderer> m_OutlineRenderer;
     // Length of one fade in seconds (scene-configured).
     float m_AnimDuration = 1.0f;
 

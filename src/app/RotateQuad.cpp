@@ -31,7 +31,7 @@ void RotateQuad::OnUpdate() {
 
     // Face the camera about the vertical axis, then turn half way round (plus the
     // small y part of the rotation), so the forward axis points away from it.
-    t.SetRotation(Engine::Rotation::LookRotation(forward, glm::vec3(0, 1, 0)));
+    t.SetRotation(Engine::Rotation::Facing(forward, glm::vec3(0, 1, 0)));
     const glm::quat q = t.Rotation();
     t.Rotate(glm::vec3(q.x, q.y + 180.0f, q.z));
 }

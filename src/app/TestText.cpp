@@ -12,7 +12,7 @@ void TestText::OnStart() {
     ARAPI::OnARAssetDLProgressEvent.Subscribe(this, &TestText::OnArAssetDlProgressEvent);
     ARAPI::OnARAssetDLCompleteEvent.Subscribe(this, &TestText::OnArAssetDlCompleteEvent);
     ARAPI::OnARAssetDLFailEvent.Subscribe(this, &TestText::OnArAssetDlFailEvent);
-    m_Text = Engine::Ref<Engine::UIText>(GetComponent<Engine::UIText>());
+    m_Text = Engine::Ref<Engine::UIText>(FindComponent<Engine::UIText>());
 }
 
 void TestText::OnDestroyed() {

@@ -26,7 +26,7 @@ Engine::Routine UIPanelAnimation::ShowPanelAction(bool isShow) {
     m_PanelStatus = isShow ? PanelUIStatus::OPENING : PanelUIStatus::CLOSING;
     float elapsed = 0.0f;
     while (elapsed < m_AnimationDurationTime) {
-        elapsed += Engine::Time::DeltaTime();
+        elapsed += Engine::Time::FrameStep();
         GetTransform().SetLocalPosition(Engine::Math::Lerp(start, target, elapsed / m_AnimationDurationTime));
         co_await Engine::EndOfFrame{};
     }

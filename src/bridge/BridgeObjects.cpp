@@ -5,5 +5,5 @@
 
 void AddBridgeObjects(Engine::Scene& scene) {
     Engine::SceneObject* bridge = scene.CreateObject(CommunicationManager::OBJECT_NAME);
-    bridge->AddComponent<CommunicationManager>();
+    bridge->Attach<CommunicationManager>();
 }

@@ -17,7 +17,7 @@ namespace {
 void AddCamera(Engine::Scene& scene) {
     Engine::SceneObject* object = scene.CreateObject(MAIN_CAMERA_NAME);
     object->GetTransform().SetPosition(DEFAULT_CAMERA_POSITION);
-    auto* camera = object->AddComponent<Engine::Camera>();
+    auto* camera = object->Attach<Engine::Camera>();
     camera->SetMain(true);
     camera->SetFieldOfView(40.0f);
     camera->SetNearClip(0.05f);
@@ -28,11 +28,11 @@ void AddCamera(Engine::Scene& scene) {
 // A warm key light from the upper left and a cool fill from the right.
 void AddLights(Engine::Scene& scene) {
     Engine::SceneObject* key = scene.CreateObject("Key Light");
-    key->GetTransform().SetRotation(Engine::Rotation::Euler(35.0f, 30.0f, 0.0f));
-    key->AddComponent<Engine::Light>(Engine::Color{1.0f, 0.97f, 0.92f, 1.0f}, 1.0f);
+    key->GetTransform().SetRotation(Engine::Rotation::FromEuler(35.0f, 30.0f, 0.0f));
+    key->Attach<Engine::Light>(Engine::Color{1.0f, 0.97f, 0.92f, 1.0f}, 1.0f);
     Engine::SceneObject* fill = scene.CreateObject("Fill Light");
-    fill->GetTransform().SetRotation(Engine::Rotation::Euler(10.0f, -50.0f, 0.0f));
-    fill->AddComponent<Engine::Light>(Engine::Color{0.75f, 0.82f, 1.0f, 1.0f}, 0.45f);
+    fill->GetTransform().SetRotation(Engine::Rotation::FromEuler(10.0f, -50.0f, 0.0f));
+    fill->Attach<Engine::Light>(Engine::Color{0.75f, 0.82f, 1.0f, 1.0f}, 0.45f);
 }
 
 // How the layers look once the intro has ended: the organs on show, the skeleton a

@@ -51,7 +51,7 @@ protected:
     void StartManager(std::vector<OrganColourManager::OrganMaterialMap> table) {
         Load([this, table](Engine::Scene& s) {
             AddBridgeObjects(s);
-            m_Manager = s.CreateObject("Colours")->AddComponent<OrganColourManager>();
+            m_Manager = s.CreateObject("Colours")->Attach<OrganColourManager>();
             m_Manager->m_MaterialMap = table;
         });
         Engine::Runtime::Get().Step(kStep);
@@ -195,7 +195,7 @@ TEST_F(OrganColourTest, TheAppShellTableCoversBrainToProstate) {
         AddBridgeObjects(s);
         KeltavoAR::AddAppShell(s, 0);
     });
-    auto* manager = Engine::SceneManager::FindObject(KeltavoAR::AppShellObjects::OrganColours)->GetComponent<OrganColourManager>();
+    auto* manager = Engine::SceneManager::FindObject(KeltavoAR::AppShellObjects::OrganColours)->FindComponent<OrganColourManager>();
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->m_MaterialMap.size(), 11u);
     for (std::size_t i = 0; i < manager->m_MaterialMap.size(); ++i) {
@@ -215,7 +215,7 @@ TEST_F(OrganColourTest, TheAppShellTableCoversBrainToProstate) {
 TEST_F(OrganColourTest, TheAppShellCreatesNoMaterials) {
     const auto names = Engine::MaterialLibrary::Names();
     Load([](Engine::Scene& s) { KeltavoAR::AddAppShell(s, 0); });
-    auto* manager = Engine::SceneManager::FindObject(KeltavoAR::AppShellObjects::OrganColours)->GetComponent<OrganColourManager>();
+    auto* manager = Engine::SceneManager::FindObject(KeltavoAR::AppShellObjects::OrganColours)->FindComponent<OrganColourManager>();
     EXPECT_TRUE(manager->m_MaterialMap.empty());
     EXPECT_EQ(Engine::MaterialLibrary::Names(), names);
 }
@@ -228,7 +228,7 @@ TEST_F(OrganColourTest, TheAppShellTableHoldsTheGivenMaterials) {
             return Materials{};
         });
     });
-    auto* manager = Engine::SceneManager::FindObject(KeltavoAR::AppShellObjects::OrganColours)->GetComponent<OrganColourManager>();
+    auto* manager = Engine::SceneManager::FindObject(KeltavoAR::AppShellObjects::OrganColours)->FindComponent<OrganColourManager>();
     ASSERT_EQ(manager->m_MaterialMap.size(), 2u) << "an organ without materials has no row";
     EXPECT_EQ(manager->m_MaterialMap[0].organ, Organ::heart);
     EXPECT_EQ(manager->m_MaterialMap[0].materials, (Materials{M("Heart"), M("HeartVessels")}));

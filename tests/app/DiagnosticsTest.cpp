@@ -25,12 +25,12 @@ protected:
             AddBridgeObjects(s);
             Engine::SceneObject* text = s.CreateObject("Text");
             Engine::EnsureRect(*text);
-            m_Text = text->AddComponent<Engine::UIText>();
-            text->AddComponent<TestText>();
+            m_Text = text->Attach<Engine::UIText>();
+            text->Attach<TestText>();
             Engine::SceneObject* heart = s.CreateObject("Heart");
-            m_Renderer = heart->AddComponent<Engine::MeshRenderer>(nullptr, m_Shared);
+            m_Renderer = heart->Attach<Engine::MeshRenderer>(nullptr, m_Shared);
             m_Renderer->SetSharedMaterials({m_Shared, m_Shared});
-            m_Heart = heart->AddComponent<HeartColour>();
+            m_Heart = heart->Attach<HeartColour>();
         });
         Frame();
     }
@@ -109,7 +109,7 @@ TEST_F(DiagnosticsTest, InstanceFindsTheReloadedScenesTestText) {
     Send(ARAPI::NATIVE_MESSAGE, "after the load");
     EXPECT_EQ(second->Text()->Text(), "Message from native code: after the load");
     Send(ARAPI::NATIVE_MESSAGE, "RED");
-    auto* heart = Find(KeltavoAR::AppShellObjects::HeartColour)->GetComponent<HeartColour>();
+    auto* heart = Find(KeltavoAR::AppShellObjects::HeartColour)->FindComponent<HeartColour>();
     EXPECT_EQ(heart->HeartRenderer()->GetSharedMaterial()->GetMainColor(), Engine::Color(1, 0, 0, 1));
 }
 

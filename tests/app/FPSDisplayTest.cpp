@@ -23,8 +23,8 @@ protected:
             AddBridgeObjects(s);
             Engine::SceneObject* o = s.CreateObject("FPS");
             Engine::EnsureRect(*o);
-            m_Monitor = o->AddComponent<FPSDisplay>();
-            if (withText) m_Monitor->m_Display = o->AddComponent<Engine::UIText>();
+            m_Monitor = o->Attach<FPSDisplay>();
+            if (withText) m_Monitor->m_Display = o->Attach<Engine::UIText>();
         });
     }
     std::string Line() const { return m_Monitor->m_Display->Text(); }
@@ -203,7 +203,7 @@ TEST_F(FPSDisplayTest, ViewerResetKeepsTheStatistics) {
     const std::string before = Request();
 
     Frame();  // the reload
-    auto* fresh = Find(KeltavoAR::AppShellObjects::FPSText)->GetComponent<FPSDisplay>();
+    auto* fresh = Find(KeltavoAR::AppShellObjects::FPSText)->FindComponent<FPSDisplay>();
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->RecordBlock());
     EXPECT_EQ(fresh->FpsAverage(), 0.0f);
@@ -216,7 +216,7 @@ TEST_F(FPSDisplayTest, ViewerResetKeepsTheStatistics) {
 TEST_F(FPSDisplayTest, ShownInTheAppShellsText) {
     StartProcess();
     Frames(200, 0.02f);
-    auto* text = Find(KeltavoAR::AppShellObjects::FPSText)->GetComponent<Engine::UIText>();
+    auto* text = Find(KeltavoAR::AppShellObjects::FPSText)->FindComponent<Engine::UIText>();
     EXPECT_EQ(text->Text().rfind("20.0ms, 50fps, average/sec: 50", 0), 0u) << text->Text();
 }
 

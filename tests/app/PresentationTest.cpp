@@ -6,7 +6,7 @@
 #include "app/PlaneBehaviour.h"
 #include "app/RotateQuad.h"
 #include "app/UIPanelAnimation.h"
-#include "engine/graphics/SpriteRenderer.h"
+#include "engine/graphics/QuadRenderer.h"
 #include "engine/math/Math.h"
 #include "engine/math/Rotation.h"
 #include "engine/ui/UICanvas.h"
@@ -27,12 +27,12 @@ protected:
     void StartPanel(bool withRect = true, glm::vec3 designed = glm::vec3(0.0f)) {
         Load([&](Engine::Scene& s) {
             Engine::SceneObject* canvas = s.CreateObject("Canvas");
-            canvas->AddComponent<Engine::UICanvas>();
+            canvas->Attach<Engine::UICanvas>();
             Engine::SceneObject* panel = s.CreateObject("Panel", canvas);
             Engine::UIRect& rect = Engine::EnsureRect(*panel);
             rect.SetSize({800, 300});
             panel->GetTransform().SetLocalPosition(designed);
-            m_Panel = panel->AddComponent<UIPanelAnimation>();
+            m_Panel = panel->Attach<UIPanelAnimation>();
             if (withRect) m_Panel->m_PanelRectTransform = &rect;
             m_Panel->m_AnimationDurationTime = kDuration;
         });
@@ -109,7 +109,7 @@ TEST_F(PanelTest, ASlideOfNoDurationJumpsToItsTarget) {
 
 TEST_F(PanelTest, TheViewersPanelStartsClosed) {
     StartProcess();
-    auto* panel = Find(KeltavoAR::AppShellObjects::InfoPanel)->GetComponent<UIPanelAnimation>();
+    auto* panel = Find(KeltavoAR::AppShellObjects::InfoPanel)->FindComponent<UIPanelAnimation>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->Status(), Status::CLOSED);
     EXPECT_EQ(panel->GetTransform().LocalPosition().y, -300.0f);
@@ -124,8 +124,8 @@ protected:
     void StartPlane(float duration) {
         Load([&](Engine::Scene& s) {
             Engine::SceneObject* plane = s.CreateObject("Plane");
-            m_Outline = plane->AddComponent<Engine::SpriteRenderer>(Engine::Color(0.2f, 0.6f, 1.0f, 0.3f));
-            m_Plane = plane->AddComponent<KeltavoAR::PlaneBehaviour>();
+            m_Outline = plane->Attach<Engine::QuadRenderer>(Engine::Color(0.2f, 0.6f, 1.0f, 0.3f));
+            m_Plane = plane->Attach<KeltavoAR::PlaneBehaviour>();
             m_Plane->m_OutlineRenderer = m_Outline;
             m_Plane->m_AnimDuration = duration;
         });
@@ -133,7 +133,7 @@ protected:
     }
     float Alpha() const { return m_Outline->GetColor().a; }
 
-    Engine::SpriteRenderer* m_Outline = nullptr;
+    Engine::QuadRenderer* m_Outline = nullptr;
     KeltavoAR::PlaneBehaviour* m_Plane = nullptr;
 };
 
@@ -189,7 +189,7 @@ protected:
             s.CreateObject("Main Camera")->GetTransform().SetPosition(camera);
             Engine::SceneObject* q = s.CreateObject("Quad");
             q->GetTransform().SetPosition(quad);
-            m_Quad = q->AddComponent<KeltavoAR::RotateQuad>();
+            m_Quad = q->Attach<KeltavoAR::RotateQuad>();
         });
         Frame();
     }
@@ -211,7 +211,7 @@ TEST_F(RotateQuadTest, TurnsAboutTheVerticalAxisToPointAwayFromTheCamera) {
         away = glm::normalize(away);
         EXPECT_NEAR(t.Forward().y, 0.0f, 1e-5f);
         EXPECT_NEAR(t.Up().y, 1.0f, 1e-5f);
-        EXPECT_GT(glm::dot(t.Forward(), away), std::cos(1.01f * Engine::Math::Deg2Rad));
+        EXPECT_GT(glm::dot(t.Forward(), away), std::cos(1.01f * Engine::Math::RadiansPerDegree));
         // Frame after frame it stays put.
         const glm::quat once = t.Rotation();
         Frames(5);
@@ -224,9 +224,9 @@ TEST_F(RotateQuadTest, FollowsTheMainCameraComponent) {
         s.CreateObject("Main Camera")->GetTransform().SetPosition({0, 0, -4});
         Engine::SceneObject* eye = s.CreateObject("Eye");
         eye->GetTransform().SetPosition({5, 0, 0});
-        eye->AddComponent<Engine::Camera>()->SetMain(true);
+        eye->Attach<Engine::Camera>()->SetMain(true);
         Engine::SceneObject* q = s.CreateObject("Quad");
-        m_Quad = q->AddComponent<KeltavoAR::RotateQuad>();
+        m_Quad = q->Attach<KeltavoAR::RotateQuad>();
     });
     Frame();
     EXPECT_GT(glm::dot(m_Quad->GetTransform().Forward(), glm::vec3(-1, 0, 0)), 0.999f);

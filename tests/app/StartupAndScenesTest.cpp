@@ -51,7 +51,7 @@ TEST_F(StartupTest, AnUnknownSceneIsAnErrorAndNothingForTheHost) {
     StartProcess();
     Engine::SceneManager::Register(2, "Other", [](Engine::Scene& s) {
         AddBridgeObjects(s);
-        s.CreateObject("Notifier")->AddComponent<KeltavoAR::OnLevelLoadNotifier>();
+        s.CreateObject("Notifier")->Attach<KeltavoAR::OnLevelLoadNotifier>();
     });
     Engine::SceneManager::LoadScene(2);
     Frames(2);
@@ -63,7 +63,7 @@ TEST_F(StartupTest, AnUnknownSceneIsAnErrorAndNothingForTheHost) {
 
 TEST_F(StartupTest, LoadSceneIDLoadsByBuildIndex) {
     StartProcess();
-    auto* loader = Find(KeltavoAR::AppShellObjects::ARButton)->GetComponent<KeltavoAR::LoadScene>();
+    auto* loader = Find(KeltavoAR::AppShellObjects::ARButton)->FindComponent<KeltavoAR::LoadScene>();
     ASSERT_NE(loader, nullptr);
     loader->LoadSceneID(1);
     Frame();
@@ -78,14 +78,14 @@ TEST_F(StartupTest, ResetCoversTheFrameThenReloadsTheViewerSceneInTheNext) {
     Send(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
     // The reset's frame is drawn with the cover; the load waits for the next frame.
     EXPECT_EQ(Engine::SceneManager::Current(), before);
-    EXPECT_TRUE(Find(ResetImage)->ActiveSelf());
+    EXPECT_TRUE(Find(ResetImage)->ActiveFlag());
     EXPECT_TRUE(Engine::SceneManager::HasPendingLoad());
     EXPECT_TRUE(KeltavoAR::StartupMessage::FIRST_START);
     EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP}));
 
     Frame();
     EXPECT_EQ(Engine::SceneManager::Current()->BuildIndex(), 0);
-    EXPECT_FALSE(Find(ResetImage)->ActiveSelf()) << "the new scene's cover is as the scene made it";
+    EXPECT_FALSE(Find(ResetImage)->ActiveFlag()) << "the new scene's cover is as the scene made it";
     EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, LEAVE, STARTUP}));
     EXPECT_EQ(KeltavoAR::AppParam::ResetsWaiting(), 0);
 }
@@ -149,20 +149,20 @@ TEST_F(StartupTest, AvatarVisibilityCoversTheViewAndAnswersAtTheEndOfTheFrame) {
     };
     LateProbe* probe = nullptr;
     StartProcess([&](Engine::Scene& s, int) {
-        probe = s.CreateObject("Probe")->AddComponent<LateProbe>();
+        probe = s.CreateObject("Probe")->Attach<LateProbe>();
         probe->host = &m_Host;
     });
     Frame();
     Engine::SceneObject* cover = Find(ResetImage);
-    ASSERT_FALSE(cover->ActiveSelf());
+    ASSERT_FALSE(cover->ActiveFlag());
 
     Send(ARAPI::NATIVE_REQUEST_SET_AVATAR_VISIBILITY, "0");
-    EXPECT_TRUE(cover->ActiveSelf());
+    EXPECT_TRUE(cover->ActiveFlag());
     EXPECT_EQ(probe->seenInLateUpdate, 1u) << "the reply waits for the end of the frame";
     EXPECT_EQ(m_Host.Calls().back(), (Call{ARAPI::ZEPHRON_AVATAR_VISIBILITY_RESPONSE, "0"}));
 
     Send(ARAPI::NATIVE_REQUEST_SET_AVATAR_VISIBILITY, "1");
-    EXPECT_FALSE(cover->ActiveSelf());
+    EXPECT_FALSE(cover->ActiveFlag());
     EXPECT_EQ(m_Host.Calls().back(), (Call{ARAPI::ZEPHRON_AVATAR_VISIBILITY_RESPONSE, "1"}));
     EXPECT_EQ(m_Host.Calls().size(), 3u);
 }
@@ -170,10 +170,10 @@ TEST_F(StartupTest, AvatarVisibilityCoversTheViewAndAnswersAtTheEndOfTheFrame) {
 TEST_F(StartupTest, ResetUncoversAHiddenAvatar) {
     StartProcess();
     Send(ARAPI::NATIVE_REQUEST_SET_AVATAR_VISIBILITY, "0");
-    ASSERT_TRUE(Find(ResetImage)->ActiveSelf());
+    ASSERT_TRUE(Find(ResetImage)->ActiveFlag());
     Send(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
     Frame();
-    EXPECT_FALSE(Find(ResetImage)->ActiveSelf());
+    EXPECT_FALSE(Find(ResetImage)->ActiveFlag());
 }
 
 TEST_F(StartupTest, AppParamTurnsFullScreenOffAndAsksForSixtyFramesPerSecond) {
@@ -204,7 +204,7 @@ TEST_F(StartupTest, ARButtonIsHiddenAtStartOnEveryDevice) {
         m_Log.Clear();
         Engine::Application::SetProcessorType(c.cpu);
         StartProcess();
-        EXPECT_FALSE(Find(ARButton)->ActiveSelf());
+        EXPECT_FALSE(Find(ARButton)->ActiveFlag());
         std::vector<std::string> expected = {"CPU Type: " + c.cpu};
         if (c.x86) expected.push_back("Detected x86 CPU, disabling AR");
         expected.push_back("AR Disabled for Android");
@@ -223,23 +223,23 @@ TEST_F(StartupTest, OnlyTheHostShowsTheARButton) {
     };
     for (const auto& [param, shown] : steps) {
         Send(ARAPI::NATIVE_ENABLE_AR_BUTTON, param);
-        EXPECT_EQ(button->ActiveSelf(), shown) << param;
+        EXPECT_EQ(button->ActiveFlag(), shown) << param;
     }
     // A reload hides it again.
     Send(ARAPI::NATIVE_ENABLE_AR_BUTTON, "1");
     Engine::SceneManager::LoadScene(0);
     Frame();
-    EXPECT_FALSE(Find(ARButton)->ActiveSelf());
+    EXPECT_FALSE(Find(ARButton)->ActiveFlag());
 }
 
 TEST_F(StartupTest, TheViewersARButtonOpensTheARSceneAndTheARScenesGoesBack) {
     StartProcess();
     Send(ARAPI::NATIVE_ENABLE_AR_BUTTON, "1");
-    ASSERT_TRUE(Find(ARButton)->GetComponent<Engine::UIButton>()->Click());
+    ASSERT_TRUE(Find(ARButton)->FindComponent<Engine::UIButton>()->Click());
     Frame();
     EXPECT_EQ(Engine::SceneManager::Current()->BuildIndex(), 1);
     Send(ARAPI::NATIVE_ENABLE_AR_BUTTON, "1");
-    ASSERT_TRUE(Find(ARButton)->GetComponent<Engine::UIButton>()->Click());
+    ASSERT_TRUE(Find(ARButton)->FindComponent<Engine::UIButton>()->Click());
     Frame();
     EXPECT_EQ(Engine::SceneManager::Current()->BuildIndex(), 0);
     EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, ENTER, LEAVE}));
@@ -248,15 +248,15 @@ TEST_F(StartupTest, TheViewersARButtonOpensTheARSceneAndTheARScenesGoesBack) {
 TEST_F(StartupTest, InTheAuthoringEditorTheHostRequestsDoNothing) {
     Engine::Application::SetAuthoring(true);
     StartProcess();
-    EXPECT_TRUE(Find(ARButton)->ActiveSelf()) << "no device check";
+    EXPECT_TRUE(Find(ARButton)->ActiveFlag()) << "no device check";
     Engine::Scene* scene = Engine::SceneManager::Current();
     Send(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
     Send(ARAPI::NATIVE_REQUEST_SET_AVATAR_VISIBILITY, "0");
     Send(ARAPI::NATIVE_ENABLE_AR_BUTTON, "0");
     Frames(2);
     EXPECT_EQ(Engine::SceneManager::Current(), scene);
-    EXPECT_FALSE(Find(ResetImage)->ActiveSelf());
-    EXPECT_TRUE(Find(ARButton)->ActiveSelf());
+    EXPECT_FALSE(Find(ResetImage)->ActiveFlag());
+    EXPECT_TRUE(Find(ARButton)->ActiveFlag());
     EXPECT_TRUE(m_Host.Calls().empty()) << "the authoring editor reaches no host";
     Engine::Application::SetAuthoring(false);
 }

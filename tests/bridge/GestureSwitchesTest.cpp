@@ -12,7 +12,7 @@ class GestureSwitches : public TestSupport::EngineFixture {};
 
 TEST_F(GestureSwitches, SwitchesStartFalseAndAreWritable) {
     GestureManager* manager = nullptr;
-    Load([&](Engine::Scene& scene) { manager = scene.CreateObject("Gestures")->AddComponent<GestureManager>(); });
+    Load([&](Engine::Scene& scene) { manager = scene.CreateObject("Gestures")->Attach<GestureManager>(); });
     EXPECT_EQ(GestureManager::Instance(), manager);
     EXPECT_FALSE(manager->LockCamera());
     EXPECT_FALSE(manager->UserInput());
@@ -24,10 +24,10 @@ TEST_F(GestureSwitches, SwitchesStartFalseAndAreWritable) {
 
 TEST_F(GestureSwitches, SceneLoadMovesInstanceToTheNewManagerWithFreshSwitches) {
     GestureManager* first = nullptr;
-    Load([&](Engine::Scene& scene) { first = scene.CreateObject("Gestures")->AddComponent<GestureManager>(); });
+    Load([&](Engine::Scene& scene) { first = scene.CreateObject("Gestures")->Attach<GestureManager>(); });
     first->SetLockCamera(true);
     GestureManager* second = nullptr;
-    Load([&](Engine::Scene& scene) { second = scene.CreateObject("Gestures")->AddComponent<GestureManager>(); }, 1);
+    Load([&](Engine::Scene& scene) { second = scene.CreateObject("Gestures")->Attach<GestureManager>(); }, 1);
     EXPECT_EQ(GestureManager::Instance(), second);
     EXPECT_FALSE(second->LockCamera());
 }
@@ -37,9 +37,9 @@ TEST_F(GestureSwitches, LatestCreatedIsRegisteredAndLookupFollowsDestruction) {
     GestureManager* b = nullptr;
     Engine::SceneObject* objectB = nullptr;
     Load([&](Engine::Scene& scene) {
-        a = scene.CreateObject("A")->AddComponent<GestureManager>();
+        a = scene.CreateObject("A")->Attach<GestureManager>();
         objectB = scene.CreateObject("B");
-        b = objectB->AddComponent<GestureManager>();
+        b = objectB->Attach<GestureManager>();
     });
     EXPECT_EQ(GestureManager::Instance(), b);
     Engine::SceneObject::Destroy(objectB);

@@ -170,7 +170,7 @@ TEST_F(BridgeFixture, InternalCallFailurePropagatesToTheCaller) {
 TEST_F(BridgeFixture, InstanceIsTheLatestCreatedAndNoneOnceDestroyed) {
     Engine::Scene& scene = *Engine::SceneManager::Current();
     Engine::SceneObject* second = scene.CreateObject("Second");
-    auto* later = second->AddComponent<CommunicationManager>();
+    auto* later = second->Attach<CommunicationManager>();
     EXPECT_EQ(CommunicationManager::Instance(), later);
     Engine::SceneObject::Destroy(second);
     scene.FlushDestroyed();
@@ -273,8 +273,8 @@ TEST_F(BridgeFixture, BuiltinScenesCarryTheBridge) {
         Engine::SceneManager::LoadNow(index);
         Engine::SceneObject* bridge = Engine::SceneManager::FindObject(CommunicationManager::OBJECT_NAME);
         ASSERT_NE(bridge, nullptr);
-        ASSERT_NE(bridge->GetComponent<CommunicationManager>(), nullptr);
-        EXPECT_EQ(CommunicationManager::Instance(), bridge->GetComponent<CommunicationManager>());
+        ASSERT_NE(bridge->FindComponent<CommunicationManager>(), nullptr);
+        EXPECT_EQ(CommunicationManager::Instance(), bridge->FindComponent<CommunicationManager>());
     }
 }
 

@@ -7,10 +7,10 @@ namespace Engine {
 void Time::BeginFrame(float unscaledDelta) {
     if (!(unscaledDelta >= 0.0f) || !std::isfinite(unscaledDelta)) unscaledDelta = 0.0f;  // NaN, negative, infinite
     s_InFrame = true;
-    s_UnscaledDeltaTime = unscaledDelta;
-    s_DeltaTime = unscaledDelta * s_Scale;
-    s_PendingScaled = s_DeltaTime;
-    s_PendingUnscaled = s_UnscaledDeltaTime;
+    s_RealFrameStep = unscaledDelta;
+    s_FrameStep = unscaledDelta * s_Scale;
+    s_PendingScaled = s_FrameStep;
+    s_PendingUnscaled = s_RealFrameStep;
 }
 
 void Time::EndFrame() {
@@ -22,7 +22,7 @@ void Time::EndFrame() {
 }
 
 void Time::Reset() {
-    s_DeltaTime = s_UnscaledDeltaTime = s_Time = s_UnscaledTime = 0.0f;
+    s_FrameStep = s_RealFrameStep = s_Time = s_UnscaledTime = 0.0f;
     s_PendingScaled = s_PendingUnscaled = 0.0f;
     s_Scale = 1.0f;
     s_FrameCount = 0;

@@ -5,8 +5,8 @@ namespace Engine {
 // Frame time. Scaled values follow the time scale; unscaled ones are wall frame time.
 class Time {
 public:
-    static float DeltaTime() { return s_DeltaTime; }
-    static float UnscaledDeltaTime() { return s_UnscaledDeltaTime; }
+    static float FrameStep() { return s_FrameStep; }
+    static float RealFrameStep() { return s_RealFrameStep; }
     // Scaled time at the start of this frame, since the first frame.
     static float SinceStart() { return s_Time; }
     static float UnscaledSinceStart() { return s_UnscaledTime; }
@@ -24,8 +24,8 @@ public:
     static void Reset();
 
 private:
-    static inline float s_DeltaTime = 0.0f;
-    static inline float s_UnscaledDeltaTime = 0.0f;
+    static inline float s_FrameStep = 0.0f;
+    static inline float s_RealFrameStep = 0.0f;
     static inline float s_Time = 0.0f;
     static inline float s_UnscaledTime = 0.0f;
     static inline float s_Scale = 1.0f;

@@ -17,7 +17,7 @@ namespace Shaders {
 inline constexpr const char* Anatomy = "Zephron/Anatomy";
 // Like Anatomy, but drawn as a see-through shell that is densest at its outline.
 inline constexpr const char* Skin = "Zephron/Skin";
-// Flat colour, no lighting (markers, sprites, helpers).
+// Flat colour, no lighting (markers, flat quads, helpers).
 inline constexpr const char* Unlit = "Zephron/Unlit";
 }  // namespace Shaders
 

@@ -8,50 +8,50 @@ namespace Engine::Math {
 
 float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
 int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
-float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-glm::vec2 Lerp(const glm::vec2& a, const glm::vec2& b, float t) { return a + (b - a) * Clamp01(t); }
-glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * Clamp01(t); }
-glm::vec3 LerpUnclamped(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
+float Saturate(float value) { return Clamp(value, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) { return a + (b - a) * Saturate(t); }
+float Mix(float a, float b, float t) { return a + (b - a) * t; }
+glm::vec2 Lerp(const glm::vec2& a, const glm::vec2& b, float t) { return a + (b - a) * Saturate(t); }
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * Saturate(t); }
+glm::vec3 Mix(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
 
-float InverseLerp(float a, float b, float value) {
+float FractionBetween(float a, float b, float value) {
     if (a == b) return 0.0f;
-    return Clamp01((value - a) / (b - a));
+    return Saturate((value - a) / (b - a));
 }
 
 float SmoothStep(float from, float to, float t) {
-    t = Clamp01(t);
+    t = Saturate(t);
     t = -2.0f * t * t * t + 3.0f * t * t;
     return to * t + from * (1.0f - t);
 }
 
-float MoveTowards(float current, float target, float maxDelta) {
+float StepTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + Sign(target - current) * maxDelta;
 }
 
-glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistance) {
+glm::vec3 StepTowards(const glm::vec3& current, const glm::vec3& target, float maxDistance) {
     glm::vec3 d = target - current;
     float len = glm::length(d);
     if (len <= maxDistance || len == 0.0f) return target;
     return current + d / len * maxDistance;
 }
 
-bool Approximately(float a, float b) {
+bool NearlyEqual(float a, float b) {
     return std::fabs(b - a) <
            std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::epsilon() * 8.0f);
 }
 
-float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Wrap(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
-float DeltaAngle(float current, float target) {
-    float delta = Repeat(target - current, 360.0f);
+float AngleDifference(float current, float target) {
+    float delta = Wrap(target - current, 360.0f);
     if (delta > 180.0f) delta -= 360.0f;
     return delta;
 }
 
-float Repeat360(float degrees) {
+float Wrap360(float degrees) {
     float r = std::fmod(degrees, 360.0f);
     if (r < 0.0f) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
@@ -60,7 +60,7 @@ float Repeat360(float degrees) {
 
 float Sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
+float DampTowards(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * deltaTime;
@@ -80,7 +80,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return output;
 }
 
-glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
+glm::vec3 DampTowards(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
                      float deltaTime, float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;

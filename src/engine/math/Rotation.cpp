@@ -11,19 +11,19 @@ namespace Engine::Rotation {
 
 glm::quat Identity() { return {1.0f, 0.0f, 0.0f, 0.0f}; }
 
-glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
+glm::quat AboutAxis(float degrees, const glm::vec3& axis) {
     float len = glm::length(axis);
     if (len == 0.0f) return Identity();
-    return glm::angleAxis(degrees * Math::Deg2Rad, axis / len);
+    return glm::angleAxis(degrees * Math::RadiansPerDegree, axis / len);
 }
 
-glm::quat Euler(float x, float y, float z) {
-    return AngleAxis(y, {0, 1, 0}) * AngleAxis(x, {1, 0, 0}) * AngleAxis(z, {0, 0, 1});
+glm::quat FromEuler(float x, float y, float z) {
+    return AboutAxis(y, {0, 1, 0}) * AboutAxis(x, {1, 0, 0}) * AboutAxis(z, {0, 0, 1});
 }
 
-glm::quat Euler(const glm::vec3& d) { return Euler(d.x, d.y, d.z); }
+glm::quat FromEuler(const glm::vec3& d) { return FromEuler(d.x, d.y, d.z); }
 
-glm::vec3 EulerAngles(const glm::quat& qIn) {
+glm::vec3 ToEuler(const glm::quat& qIn) {
     // Decompose R = Ry * Rx * Rz.
     glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
     // m[col][row]
@@ -39,11 +39,11 @@ glm::vec3 EulerAngles(const glm::quat& qIn) {
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
-    return {Math::Repeat360(x * Math::Rad2Deg), Math::Repeat360(y * Math::Rad2Deg),
-            Math::Repeat360(z * Math::Rad2Deg)};
+    return {Math::Wrap360(x * Math::DegreesPerRadian), Math::Wrap360(y * Math::DegreesPerRadian),
+            Math::Wrap360(z * Math::DegreesPerRadian)};
 }
 
-glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+glm::quat Facing(const glm::vec3& forward, const glm::vec3& up) {
     if (glm::length(forward) < 1e-9f) return Identity();
     glm::vec3 f = glm::normalize(forward);
     glm::vec3 r = glm::cross(up, f);
@@ -58,13 +58,13 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
 }
 
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
-    t = Math::Clamp01(t);
+    t = Math::Saturate(t);
     glm::quat bb = glm::dot(a, b) < 0.0f ? -b : b;
     return glm::normalize(glm::slerp(a, bb, t));
 }
 
 glm::quat Lerp(const glm::quat& a, const glm::quat& b, float t) {
-    t = Math::Clamp01(t);
+    t = Math::Saturate(t);
     glm::quat bb = glm::dot(a, b) < 0.0f ? -b : b;
     glm::quat q(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t);
     return glm::normalize(q);
@@ -72,16 +72,16 @@ glm::quat Lerp(const glm::quat& a, const glm::quat& b, float t) {
 
 float Angle(const glm::quat& a, const glm::quat& b) {
     float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Math::Rad2Deg;
+    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Math::DegreesPerRadian;
 }
 
-glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees) {
+glm::quat TurnTowards(const glm::quat& from, const glm::quat& to, float maxDegrees) {
     float angle = Angle(from, to);
     if (angle == 0.0f) return to;
     return Slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
-glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to) {
+glm::quat Between(const glm::vec3& from, const glm::vec3& to) {
     if (glm::length(from) == 0.0f || glm::length(to) == 0.0f) return Identity();
     return glm::rotation(glm::normalize(from), glm::normalize(to));
 }

@@ -9,22 +9,22 @@ namespace Engine {
 namespace Rotation {
 
 glm::quat Identity();
-glm::quat AngleAxis(float degrees, const glm::vec3& axis);
+glm::quat AboutAxis(float degrees, const glm::vec3& axis);
 // Applied about z, then x, then y.
-glm::quat Euler(float xDegrees, float yDegrees, float zDegrees);
-glm::quat Euler(const glm::vec3& degrees);
+glm::quat FromEuler(float xDegrees, float yDegrees, float zDegrees);
+glm::quat FromEuler(const glm::vec3& degrees);
 // Euler angles of a rotation, each in [0, 360).
-glm::vec3 EulerAngles(const glm::quat& q);
+glm::vec3 ToEuler(const glm::quat& q);
 // Looks along forward with up as near to up as possible; identity for a zero forward.
-glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+glm::quat Facing(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
 // Spherical interpolation, t clamped to 0..1.
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
 // Normalised linear interpolation along the shorter way, t clamped to 0..1.
 glm::quat Lerp(const glm::quat& a, const glm::quat& b, float t);
 // Angle in degrees between two rotations.
 float Angle(const glm::quat& a, const glm::quat& b);
-glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees);
-glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to);
+glm::quat TurnTowards(const glm::quat& from, const glm::quat& to, float maxDegrees);
+glm::quat Between(const glm::vec3& from, const glm::vec3& to);
 
 }  // namespace Rotation
 }  // namespace Engine

@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-bool BoxCollider::RaycastLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+bool BoxCollider::HitLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                                LocalHit& hit) const {
     Intersect::ShapeHit shape;
     if (!Intersect::RayBox(origin, dir, m_Center, m_Size * 0.5f, maxDistance, shape)) return false;

@@ -18,7 +18,7 @@ public:
     Bounds LocalBounds() const override { return Bounds(m_Center, m_Size); }
 
 protected:
-    bool RaycastLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, LocalHit& hit) const override;
+    bool HitLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, LocalHit& hit) const override;
 
 private:
     glm::vec3 m_Center{0.0f};

@@ -19,7 +19,7 @@ Bounds CapsuleCollider::LocalBounds() const {
     return Bounds(m_Center, size);
 }
 
-bool CapsuleCollider::RaycastLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+bool CapsuleCollider::HitLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                                    LocalHit& hit) const {
     glm::vec3 a, b;
     Segment(a, b);

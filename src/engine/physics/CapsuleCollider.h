@@ -35,7 +35,7 @@ public:
     void Segment(glm::vec3& a, glm::vec3& b) const;
 
 protected:
-    bool RaycastLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, LocalHit& hit) const override;
+    bool HitLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, LocalHit& hit) const override;
 
 private:
     glm::vec3 m_Center{0.0f};

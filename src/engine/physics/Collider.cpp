@@ -38,9 +38,9 @@ Bounds Collider::WorldBounds() const {
     return Bounds::FromMinMax(lo, hi);
 }
 
-bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
-    hit = RaycastHit{};
-    if (!m_Registered || !IsActiveAndEnabled()) return false;
+bool Collider::NearestHit(const Ray& ray, RayHit& hit, float maxDistance) const {
+    hit = RayHit{};
+    if (!m_Registered || !IsLive()) return false;
     const float length = glm::length(ray.direction);
     if (!Finite(ray.origin) || !(length > 0.0f) || !std::isfinite(length) || std::isnan(maxDistance) ||
         maxDistance < 0.0f)
@@ -54,8 +54,8 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     return true;
 }
 
-RaycastHit Collider::MakeRecord(const WorldHit& world) const {
-    RaycastHit hit;
+RayHit Collider::MakeRecord(const WorldHit& world) const {
+    RayHit hit;
     hit.point = world.point;
     hit.normal = world.normal;
     hit.distance = world.distance;
@@ -79,7 +79,7 @@ bool Collider::CastWorld(const glm::mat3& linear, const glm::vec3& translation, 
     const glm::vec3 localDir = inverse * dir;
 
     LocalHit local;
-    if (!RaycastLocal(localOrigin, localDir, maxDistance, local)) return false;
+    if (!HitLocal(localOrigin, localDir, maxDistance, local)) return false;
     glm::vec3 normal = glm::transpose(inverse) * local.normal;
     const float nl = glm::length(normal);
     normal = nl > 0.0f && std::isfinite(nl) ? normal / nl : -dir;

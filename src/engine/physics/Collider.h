@@ -5,7 +5,7 @@
 
 #include "engine/graphics/Bounds.h"
 #include "engine/physics/Ray.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RayHit.h"
 #include "engine/scene/Component.h"
 
 namespace Engine {
@@ -25,7 +25,7 @@ public:
 
     // The nearest hit of a world ray with this collider alone, ignoring layers, up to
     // maxDistance; false (and an empty record) when it misses or is not in the world.
-    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+    bool NearestHit(const Ray& ray, RayHit& hit, float maxDistance) const;
 
     // Whether the collider is in the physics world now.
     bool InWorld() const { return m_Registered; }
@@ -39,7 +39,7 @@ protected:
     // The shape test in the object's own space. The direction is the world direction
     // carried into that space and need not be a unit vector; distances count in
     // multiples of it, so they equal world distances for a unit world direction.
-    virtual bool RaycastLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+    virtual bool HitLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                               LocalHit& hit) const = 0;
 
     void OnEnabled() final;
@@ -58,7 +58,7 @@ private:
     bool CastWorld(const glm::mat3& linear, const glm::vec3& translation, const glm::vec3& origin,
                    const glm::vec3& dir, const glm::vec3& invDir, float maxDistance, WorldHit& hit) const;
     // The record of a hit on this collider.
-    RaycastHit MakeRecord(const WorldHit& hit) const;
+    RayHit MakeRecord(const WorldHit& hit) const;
 
     bool m_Registered = false;
 };

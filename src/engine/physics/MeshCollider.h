@@ -23,7 +23,7 @@ public:
     Bounds LocalBounds() const override { return m_Mesh ? m_Mesh->LocalBounds() : Bounds(); }
 
 protected:
-    bool RaycastLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, LocalHit& hit) const override;
+    bool HitLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, LocalHit& hit) const override;
 
 private:
     std::shared_ptr<const CollisionMesh> m_Mesh;

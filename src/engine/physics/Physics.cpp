@@ -89,8 +89,8 @@ void Physics::Leave(Collider* collider) {
 
 const std::vector<Collider*>& Physics::Colliders() { return World(); }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
-    hit = RaycastHit{};
+bool Physics::NearestHit(const Ray& ray, RayHit& hit, float maxDistance, int layerMask) {
+    hit = RayHit{};
     glm::vec3 dir;
     if (!Prepare(ray, maxDistance, dir)) return false;
     const glm::vec3 inv = Intersect::SafeInverse(dir);
@@ -99,7 +99,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     Collider::WorldHit nearestHit{};
     PoseCache poses;
     for (const Collider* c : World()) {
-        if (!InMask(c->Owner().Layer(), layerMask) || !c->IsActiveAndEnabled()) continue;
+        if (!InMask(c->Owner().Layer(), layerMask) || !c->IsLive()) continue;
         glm::mat3 linear;
         glm::vec3 translation;
         poses.World(c->Owner(), linear, translation);
@@ -116,19 +116,19 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     return true;
 }
 
-bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
-    RaycastHit hit;
-    return Raycast(ray, hit, maxDistance, layerMask);
+bool Physics::NearestHit(const Ray& ray, float maxDistance, int layerMask) {
+    RayHit hit;
+    return NearestHit(ray, hit, maxDistance, layerMask);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask) {
-    std::vector<RaycastHit> hits;
+std::vector<RayHit> Physics::AllHits(const Ray& ray, float maxDistance, int layerMask) {
+    std::vector<RayHit> hits;
     glm::vec3 dir;
     if (!Prepare(ray, maxDistance, dir)) return hits;
     const glm::vec3 inv = Intersect::SafeInverse(dir);
     PoseCache poses;
     for (const Collider* c : World()) {
-        if (!InMask(c->Owner().Layer(), layerMask) || !c->IsActiveAndEnabled()) continue;
+        if (!InMask(c->Owner().Layer(), layerMask) || !c->IsLive()) continue;
         glm::mat3 linear;
         glm::vec3 translation;
         poses.World(c->Owner(), linear, translation);
@@ -137,7 +137,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
             hits.push_back(c->MakeRecord(hit));
     }
     std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+                     [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
     return hits;
 }
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/physics/Ray.h"
-#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RayHit.h"
 #include "engine/scene/Layers.h"
 
 namespace Engine {
@@ -21,11 +21,11 @@ public:
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
     // The nearest hit within maxDistance; false and an empty record when nothing is hit.
-    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity,
+    static bool NearestHit(const Ray& ray, RayHit& hit, float maxDistance = Infinity,
                         int layerMask = Layers::AllLayers);
-    static bool Raycast(const Ray& ray, float maxDistance = Infinity, int layerMask = Layers::AllLayers);
+    static bool NearestHit(const Ray& ray, float maxDistance = Infinity, int layerMask = Layers::AllLayers);
     // One hit per collider within maxDistance (the collider's nearest), nearest first.
-    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity,
+    static std::vector<RayHit> AllHits(const Ray& ray, float maxDistance = Infinity,
                                               int layerMask = Layers::AllLayers);
 
     // The colliders in the world, in the order they joined it.

@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-bool SphereCollider::RaycastLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+bool SphereCollider::HitLocal(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                                   LocalHit& hit) const {
     Intersect::ShapeHit shape;
     if (!Intersect::RaySphere(origin, dir, m_Center, m_Radius, maxDistance, shape)) return false;

@@ -392,7 +392,7 @@ inline bool PacketHit(const float (&a)[3][4], const float (&e1)[3][4], const flo
 
 }  // namespace
 
-bool TriangleBvh::Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, Hit& hit) const {
+bool TriangleBvh::NearestHit(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, Hit& hit) const {
     if (m_Root == kNoChild || !(maxDistance > 0.0f)) return false;
     const glm::vec3 inv = Intersect::SafeInverse(dir);
     if (Intersect::RayAabbEntry(origin, inv, m_CullMin, m_CullMax, maxDistance) < 0.0f) return false;

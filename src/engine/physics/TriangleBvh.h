@@ -42,7 +42,7 @@ public:
         : TriangleBvh(positions.data(), positions.size(), indices.data(), indices.size()) {}
 
     // The nearest triangle hit at a distance in (0, maxDistance]. Both faces are hit.
-    bool Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, Hit& hit) const;
+    bool NearestHit(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, Hit& hit) const;
 
     bool Empty() const { return m_TriangleCount == 0; }
     std::size_t TriangleCount() const { return m_TriangleCount; }

@@ -15,7 +15,7 @@ void Component::SetEnabled(bool enabled) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (m_Destroyed) return {};
-    if (!m_Owner->ActiveInHierarchy()) {
+    if (!m_Owner->ActiveInScene()) {
         Log::Error("A frame routine cannot start on the inactive object " + m_Owner->Name());
         return {};
     }

@@ -24,18 +24,18 @@ public:
     bool Enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
     // Enabled and its object active in the scene.
-    bool IsActiveAndEnabled() const { return m_Enabled && m_Owner->ActiveInHierarchy(); }
+    bool IsLive() const { return m_Enabled && m_Owner->ActiveInScene(); }
     bool HasStarted() const { return m_Started; }
 
     template <class T>
-    T* GetComponent() const { return m_Owner->GetComponent<T>(); }
+    T* FindComponent() const { return m_Owner->FindComponent<T>(); }
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        return m_Owner->GetComponentInChildren<T>(includeInactive);
+    T* FindComponentBelow(bool includeInactive = false) const {
+        return m_Owner->FindComponentBelow<T>(includeInactive);
     }
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
-        return m_Owner->GetComponentsInChildren<T>(includeInactive);
+    std::vector<T*> FindComponentsBelow(bool includeInactive = false) const {
+        return m_Owner->FindComponentsBelow<T>(includeInactive);
     }
 
     // Frame routines: starting one runs it at once up to its first wait. A routine

@@ -11,8 +11,8 @@ public:
     static constexpr int Default = 0;
     static constexpr int Count = 32;
     // The layer's number, or -1 for an unknown name.
-    static int NameToLayer(std::string_view name);
-    static std::string LayerToName(int layer);
+    static int IndexOf(std::string_view name);
+    static std::string NameOf(int layer);
     // The bit mask of the named layers; unknown names add nothing.
     static int Mask(std::initializer_list<std::string_view> names);
     static constexpr int AllLayers = -1;

@@ -23,7 +23,7 @@ SceneObject* Scene::FindObject(std::string_view name) const {
     SceneObject* inactive = nullptr;
     for (auto& o : m_Objects) {
         if (o->Name() != name || o->IsBeingDestroyed()) continue;
-        if (o->ActiveInHierarchy()) return o.get();
+        if (o->ActiveInScene()) return o.get();
         if (!inactive) inactive = o.get();
     }
     return inactive;
@@ -50,12 +50,12 @@ void Scene::EndBuild() {
 
 void Scene::Refresh(Component* c) {
     if (c->m_Destroyed || m_Building) return;
-    const bool active = c->m_Owner->ActiveInHierarchy();
+    const bool active = c->m_Owner->ActiveInScene();
     if (!c->m_Created && active) {
         c->m_Created = true;
         GuardCallback([c] { c->OnCreated(); });
     }
-    const bool shouldBeEnabled = c->m_Created && !c->m_Destroyed && c->IsActiveAndEnabled();
+    const bool shouldBeEnabled = c->m_Created && !c->m_Destroyed && c->IsLive();
     if (shouldBeEnabled && !c->m_EnabledNotified) {
         c->m_EnabledNotified = true;
         GuardCallback([c] { c->OnEnabled(); });
@@ -63,7 +63,7 @@ void Scene::Refresh(Component* c) {
         c->m_EnabledNotified = false;
         GuardCallback([c] { c->OnDisabled(); });
     }
-    if (!c->m_Owner->ActiveInHierarchy()) RoutineScheduler::StopAll(c);
+    if (!c->m_Owner->ActiveInScene()) RoutineScheduler::StopAll(c);
 }
 
 void Scene::RefreshSubtree(SceneObject* object) {
@@ -82,7 +82,7 @@ void Scene::RunStarts() {
     const std::size_t n = m_Components.size();
     for (std::size_t i = 0; i < n && i < m_Components.size(); ++i) {
         Component* c = m_Components[i];
-        if (c->m_Destroyed || c->m_Started || !c->m_Created || !c->IsActiveAndEnabled()) continue;
+        if (c->m_Destroyed || c->m_Started || !c->m_Created || !c->IsLive()) continue;
         c->m_Started = true;
         GuardCallback([c] { c->OnStart(); });
     }
@@ -92,7 +92,7 @@ void Scene::RunUpdates() {
     const std::size_t n = m_Components.size();
     for (std::size_t i = 0; i < n && i < m_Components.size(); ++i) {
         Component* c = m_Components[i];
-        if (c->m_Destroyed || !c->m_Started || !c->IsActiveAndEnabled()) continue;
+        if (c->m_Destroyed || !c->m_Started || !c->IsLive()) continue;
         GuardCallback([c] { c->OnUpdate(); });
     }
 }
@@ -101,7 +101,7 @@ void Scene::RunLateUpdates() {
     const std::size_t n = m_Components.size();
     for (std::size_t i = 0; i < n && i < m_Components.size(); ++i) {
         Component* c = m_Components[i];
-        if (c->m_Destroyed || !c->m_Started || !c->IsActiveAndEnabled()) continue;
+        if (c->m_Destroyed || !c->m_Started || !c->IsLive()) continue;
         GuardCallback([c] { c->OnLateUpdate(); });
     }
 }

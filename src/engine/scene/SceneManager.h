@@ -40,7 +40,7 @@ T* FindFirstComponent() {
     Scene* scene = SceneManager::Current();
     if (!scene) return nullptr;
     for (Component* c : scene->Components())
-        if (auto* t = dynamic_cast<T*>(c); t && c->Owner().ActiveInHierarchy() && !c->Owner().IsBeingDestroyed())
+        if (auto* t = dynamic_cast<T*>(c); t && c->Owner().ActiveInScene() && !c->Owner().IsBeingDestroyed())
             return t;
     return nullptr;
 }
@@ -52,7 +52,7 @@ std::vector<T*> FindAllComponents(bool includeInactive = false) {
     Scene* scene = SceneManager::Current();
     if (!scene) return out;
     for (Component* c : scene->Components())
-        if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->Owner().ActiveInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->Owner().ActiveInScene()))
             out.push_back(t);
     return out;
 }

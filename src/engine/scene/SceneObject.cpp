@@ -13,20 +13,20 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::UpdateActiveInHierarchy() {
-    m_ActiveInHierarchy = m_ActiveSelf && (!m_Parent || m_Parent->m_ActiveInHierarchy);
-    for (SceneObject* child : m_Children) child->UpdateActiveInHierarchy();
+void SceneObject::UpdateActiveInScene() {
+    m_ActiveInScene = m_ActiveFlag && (!m_Parent || m_Parent->m_ActiveInScene);
+    for (SceneObject* child : m_Children) child->UpdateActiveInScene();
 }
 
 void SceneObject::SetActive(bool active) {
-    if (m_ActiveSelf == active) return;
-    m_ActiveSelf = active;
-    UpdateActiveInHierarchy();
+    if (m_ActiveFlag == active) return;
+    m_ActiveFlag = active;
+    UpdateActiveInScene();
     m_Scene.RefreshSubtree(this);
 }
 
 bool SceneObject::SetLayer(std::string_view layerName) {
-    int layer = Layers::NameToLayer(layerName);
+    int layer = Layers::IndexOf(layerName);
     if (layer < 0) return false;
     m_Layer = layer;
     return true;
@@ -41,26 +41,26 @@ bool SceneObject::IsSelfOrDescendant(const SceneObject* other) const {
 bool SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     if (parent == m_Parent) return true;
     if (parent && (IsSelfOrDescendant(parent) || &parent->m_Scene != &m_Scene)) return false;
-    const bool wasActive = ActiveInHierarchy();
+    const bool wasActive = ActiveInScene();
     glm::vec3 worldPos = m_Transform.Position();
     glm::quat worldRot = m_Transform.Rotation();
-    glm::vec3 worldScale = m_Transform.LossyScale();
+    glm::vec3 worldScale = m_Transform.WorldScale();
     if (m_Parent) {
         auto& siblings = m_Parent->m_Children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     m_Parent = parent;
     if (parent) parent->m_Children.push_back(this);
-    UpdateActiveInHierarchy();
+    UpdateActiveInScene();
     if (keepWorld) {
         m_Transform.SetPosition(worldPos);
         m_Transform.SetRotation(worldRot);
-        glm::vec3 parentScale = parent ? parent->m_Transform.LossyScale() : glm::vec3(1.0f);
+        glm::vec3 parentScale = parent ? parent->m_Transform.WorldScale() : glm::vec3(1.0f);
         m_Transform.SetLocalScale(glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                                             parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                                             parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
     }
-    if (wasActive != ActiveInHierarchy()) m_Scene.RefreshSubtree(this);
+    if (wasActive != ActiveInScene()) m_Scene.RefreshSubtree(this);
     return true;
 }
 
@@ -83,7 +83,7 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
     return const_cast<SceneObject*>(current);
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component) {
+void SceneObject::Adopt(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_Owner = this;
     m_Components.push_back(std::move(component));

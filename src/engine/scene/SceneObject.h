@@ -22,9 +22,9 @@ public:
     const std::string& Name() const { return m_Name; }
     void SetName(std::string name) { m_Name = std::move(name); }
 
-    bool ActiveSelf() const { return m_ActiveSelf; }
+    bool ActiveFlag() const { return m_ActiveFlag; }
     // Active itself and all its parents (kept up to date on every change).
-    bool ActiveInHierarchy() const { return m_ActiveInHierarchy; }
+    bool ActiveInScene() const { return m_ActiveInScene; }
     void SetActive(bool active);
 
     int Layer() const { return m_Layer; }
@@ -49,22 +49,22 @@ public:
     bool IsBeingDestroyed() const { return m_Destroying; }
 
     template <class T, class... A>
-    T* AddComponent(A&&... args) {
+    T* Attach(A&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "T must be a component");
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned));
+        Adopt(std::move(owned));
         return raw;
     }
 
     template <class T>
-    T* GetComponent() const {
+    T* FindComponent() const {
         for (auto& c : m_Components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponents() const {
+    std::vector<T*> FindComponents() const {
         std::vector<T*> out;
         for (auto& c : m_Components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) out.push_back(t);
@@ -72,23 +72,23 @@ public:
     }
     // Depth first, this object first. Inactive objects are skipped unless asked for.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+    T* FindComponentBelow(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInScene()) return nullptr;
+        if (T* t = FindComponent<T>()) return t;
         for (SceneObject* child : m_Children)
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->FindComponentBelow<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> FindComponentsBelow(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
     template <class T>
-    T* GetComponentInParent() const {
+    T* FindComponentAbove() const {
         for (const SceneObject* o = this; o; o = o->m_Parent)
-            if (T* t = o->GetComponent<T>()) return t;
+            if (T* t = o->FindComponent<T>()) return t;
         return nullptr;
     }
 
@@ -101,21 +101,21 @@ private:
     friend class Scene;
     friend class Component;
 
-    void Attach(std::unique_ptr<Component> component);
+    void Adopt(std::unique_ptr<Component> component);
     static bool IsDying(const Component* c);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !ActiveInHierarchy()) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        if (!includeInactive && !ActiveInScene()) return;
+        for (T* t : FindComponents<T>()) out.push_back(t);
         for (SceneObject* child : m_Children) child->CollectInChildren<T>(out, includeInactive);
     }
     void CollectSubtree(std::vector<SceneObject*>& out);
-    void UpdateActiveInHierarchy();
+    void UpdateActiveInScene();
 
     Scene& m_Scene;
     std::string m_Name;
-    bool m_ActiveSelf = true;
-    bool m_ActiveInHierarchy = true;
+    bool m_ActiveFlag = true;
+    bool m_ActiveInScene = true;
     bool m_Destroying = false;
     int m_Layer = 0;
     SceneObject* m_Parent = nullptr;

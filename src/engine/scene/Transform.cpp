@@ -46,17 +46,17 @@ void Transform::SetRotation(const glm::quat& world) {
     m_LocalRotation = glm::normalize(glm::inverse(parentRot) * world);
 }
 
-glm::vec3 Transform::LossyScale() const {
+glm::vec3 Transform::WorldScale() const {
     glm::vec3 s = m_LocalScale;
     for (const SceneObject* p = m_Owner.Parent(); p; p = p->Parent()) s *= p->GetTransform().m_LocalScale;
     return s;
 }
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+glm::vec3 Transform::PointToWorld(const glm::vec3& local) const {
     return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
 }
 
-glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+glm::vec3 Transform::PointToLocal(const glm::vec3& world) const {
     return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
 }
 
@@ -66,7 +66,7 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 
 namespace Engine {
 void Transform::Rotate(const glm::vec3& eulerDegrees, bool worldSpace) {
-    glm::quat q = Rotation::Euler(eulerDegrees);
+    glm::quat q = Rotation::FromEuler(eulerDegrees);
     if (worldSpace)
         SetRotation(q * Rotation());
     else

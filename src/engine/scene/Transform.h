@@ -25,7 +25,7 @@ public:
     glm::quat Rotation() const;
     void SetRotation(const glm::quat& world);
     // The world scale, ignoring any skew from rotated parents.
-    glm::vec3 LossyScale() const;
+    glm::vec3 WorldScale() const;
 
     glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
@@ -34,10 +34,10 @@ public:
     glm::mat4 LocalMatrix() const;
     glm::mat4 LocalToWorld() const;
     glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
-    glm::vec3 TransformPoint(const glm::vec3& local) const;
-    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
-    glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
-    glm::vec3 InverseTransformDirection(const glm::vec3& world) const {
+    glm::vec3 PointToWorld(const glm::vec3& local) const;
+    glm::vec3 PointToLocal(const glm::vec3& world) const;
+    glm::vec3 DirectionToWorld(const glm::vec3& local) const { return Rotation() * local; }
+    glm::vec3 DirectionToLocal(const glm::vec3& world) const {
         return glm::inverse(Rotation()) * world;
     }
     // Turns by Euler angles (degrees), about the object's own axes or the world's.

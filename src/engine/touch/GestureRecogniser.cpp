@@ -15,38 +15,38 @@ void GestureRecogniser::Process(const std::vector<Touch>& touches, float now) {
     // A copy: a handler may feed the input (tests, tools) while we deliver.
     const std::vector<Touch> frame = touches;
     for (const Touch& touch : frame) {
-        switch (touch.phase) {
-            case TouchPhase::Began: Begin(touch, now); break;
-            case TouchPhase::Moved: Move(touch); break;
-            case TouchPhase::Stationary: break;
-            case TouchPhase::Ended: End(touch, now); break;
-            case TouchPhase::Canceled: Cancel(touch); break;
+        switch (touch.stage) {
+            case TouchStage::Pressed: Begin(touch, now); break;
+            case TouchStage::Moving: Move(touch); break;
+            case TouchStage::Resting: break;
+            case TouchStage::Lifted: End(touch, now); break;
+            case TouchStage::Cancelled: Cancel(touch); break;
         }
     }
 }
 
 void GestureRecogniser::Begin(const Touch& touch, float now) {
-    m_Tracks[touch.fingerId] = Track{touch.position, touch.position, now, 0.0f};
+    m_Tracks[touch.finger] = Track{touch.position, touch.position, now, 0.0f};
     m_InProgress.fill(true);
 }
 
 void GestureRecogniser::Move(const Touch& touch) {
     // A touch whose beginning was never seen (it was down before tracking started)
     // has no history, but its movement is still a pan step.
-    auto it = m_Tracks.find(touch.fingerId);
+    auto it = m_Tracks.find(touch.finger);
     if (it != m_Tracks.end()) {
         Track& track = it->second;
         track.travel += glm::distance(track.last, touch.position);
         track.last = touch.position;
     }
-    if (m_InProgress[PAN]) Panned.Deliver(PanGesture{touch.fingerId, touch.deltaPosition, touch.position});
+    if (m_InProgress[PAN]) Panned.Deliver(PanGesture{touch.finger, touch.movement, touch.position});
 }
 
 void GestureRecogniser::End(const Touch& touch, float now) {
     std::array<bool, KIND_COUNT> inProgress = m_InProgress;
     m_InProgress.fill(false);
 
-    auto it = m_Tracks.find(touch.fingerId);
+    auto it = m_Tracks.find(touch.finger);
     if (it == m_Tracks.end()) return;  // its beginning was never seen
     Track track = it->second;
     m_Tracks.erase(it);
@@ -56,7 +56,7 @@ void GestureRecogniser::End(const Touch& touch, float now) {
     // NaN travel (a broken position) is not a tap.
     if (!(track.travel < TAP_MAX_TRAVEL)) return;
     TapGesture tap;
-    tap.fingerId = touch.fingerId;
+    tap.finger = touch.finger;
     tap.firstPosition = track.first;
     tap.lastPosition = track.last;
     tap.duration = now - track.startTime;
@@ -87,7 +87,7 @@ void GestureRecogniser::End(const Touch& touch, float now) {
 }
 
 void GestureRecogniser::Cancel(const Touch& touch) {
-    m_Tracks.erase(touch.fingerId);
+    m_Tracks.erase(touch.finger);
     m_InProgress.fill(false);
 }
 

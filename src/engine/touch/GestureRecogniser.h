@@ -22,7 +22,7 @@ namespace Engine {
 
 // A one-finger pan step: a touch moved in this frame.
 struct PanGesture {
-    int fingerId = 0;
+    int finger = 0;
     glm::vec2 delta{0.0f};     // movement since the previous frame, pixels
     glm::vec2 position{0.0f};  // where the touch is now
 };
@@ -30,7 +30,7 @@ struct PanGesture {
 // A finished tap-like touch. `position` is the point the notification carries: the
 // first recorded position for taps and double taps, the last one for short taps.
 struct TapGesture {
-    int fingerId = 0;
+    int finger = 0;
     glm::vec2 position{0.0f};
     glm::vec2 firstPosition{0.0f};
     glm::vec2 lastPosition{0.0f};

@@ -11,7 +11,7 @@ namespace Engine {
 namespace {
 
 struct FingerEvent {
-    int fingerId;
+    int finger;
     FingerAction action;
     glm::vec2 position;
 };
@@ -31,7 +31,7 @@ Pending& Queue() {
 
 bool IsFinite(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-bool IsOver(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
+bool IsOver(TouchStage stage) { return stage == TouchStage::Lifted || stage == TouchStage::Cancelled; }
 
 constexpr const char* KEY_NAMES[] = {
     "None",   "Escape", "Space",  "Return", "Backspace", "Tab",    "Delete", "Left",   "Right",  "Up",
@@ -53,13 +53,13 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const char* TouchPhaseName(TouchPhase phase) {
-    switch (phase) {
-        case TouchPhase::Began: return "Began";
-        case TouchPhase::Moved: return "Moved";
-        case TouchPhase::Stationary: return "Stationary";
-        case TouchPhase::Ended: return "Ended";
-        case TouchPhase::Canceled: return "Canceled";
+const char* TouchStageName(TouchStage stage) {
+    switch (stage) {
+        case TouchStage::Pressed: return "Pressed";
+        case TouchStage::Moving: return "Moving";
+        case TouchStage::Resting: return "Resting";
+        case TouchStage::Lifted: return "Lifted";
+        case TouchStage::Cancelled: return "Cancelled";
     }
     return "Unknown";
 }
@@ -80,9 +80,9 @@ std::optional<Key> KeyFromName(std::string_view name) {
     return std::nullopt;
 }
 
-const Touch* Input::FindTouch(int fingerId) {
+const Touch* Input::FindTouch(int finger) {
     for (const Touch& t : s_Touches)
-        if (t.fingerId == fingerId) return &t;
+        if (t.finger == finger) return &t;
     return nullptr;
 }
 
@@ -90,11 +90,11 @@ bool Input::KeyReleased(Key key) {
     return std::find(s_Released.begin(), s_Released.end(), key) != s_Released.end();
 }
 
-void Input::QueueFinger(int fingerId, FingerAction action, glm::vec2 pixelPosition) {
+void Input::QueueFinger(int finger, FingerAction action, glm::vec2 pixelPosition) {
     Pending& q = Queue();
     std::lock_guard<std::mutex> lock(q.mutex);
     if (q.fingers.size() >= MAX_QUEUED_EVENTS) return;
-    q.fingers.push_back({fingerId, action, pixelPosition});
+    q.fingers.push_back({finger, action, pixelPosition});
 }
 
 void Input::QueueKeyRelease(Key key) {
@@ -127,13 +127,13 @@ void Input::BeginFrame() {
 
     // Touches that ended last frame are gone; the others start the frame still.
     s_Touches.erase(std::remove_if(s_Touches.begin(), s_Touches.end(),
-                                   [](const Touch& t) { return IsOver(t.phase); }),
+                                   [](const Touch& t) { return IsOver(t.stage); }),
                     s_Touches.end());
     std::vector<glm::vec2> previous;
     previous.reserve(s_Touches.size());
     for (Touch& t : s_Touches) {
-        t.phase = TouchPhase::Stationary;
-        t.deltaPosition = glm::vec2(0.0f);
+        t.stage = TouchStage::Resting;
+        t.movement = glm::vec2(0.0f);
         previous.push_back(t.position);
     }
 
@@ -143,7 +143,7 @@ void Input::BeginFrame() {
     for (; applied < events.size(); ++applied) {
         const FingerEvent& e = events[applied];
         auto it = std::find_if(s_Touches.begin(), s_Touches.end(),
-                               [&](const Touch& t) { return t.fingerId == e.fingerId; });
+                               [&](const Touch& t) { return t.finger == e.finger; });
         Touch* touch = it == s_Touches.end() ? nullptr : &*it;
         const bool finite = IsFinite(e.position);
 
@@ -155,26 +155,26 @@ void Input::BeginFrame() {
                 if (!touch) {
                     // A movement of a finger that is not down is not a touch.
                     if (e.action == FingerAction::Down) {
-                        s_Touches.push_back({e.fingerId, e.position, glm::vec2(0.0f), TouchPhase::Began});
+                        s_Touches.push_back({e.finger, e.position, glm::vec2(0.0f), TouchStage::Pressed});
                         previous.push_back(e.position);
                     }
-                } else if (touch->phase == TouchPhase::Began || (IsOver(touch->phase) && e.action == FingerAction::Down)) {
+                } else if (touch->stage == TouchStage::Pressed || (IsOver(touch->stage) && e.action == FingerAction::Down)) {
                     wait = true;  // shown next frame
-                } else if (!IsOver(touch->phase)) {
+                } else if (!IsOver(touch->stage)) {
                     // A repeated down of a finger already down counts as a movement.
                     touch->position = e.position;
-                    touch->phase = TouchPhase::Moved;
+                    touch->stage = TouchStage::Moving;
                 }
                 break;
             case FingerAction::Up:
             case FingerAction::Cancel:
-                if (!touch || IsOver(touch->phase)) break;  // not down: nothing to end
-                if (touch->phase == TouchPhase::Began) {
+                if (!touch || IsOver(touch->stage)) break;  // not down: nothing to end
+                if (touch->stage == TouchStage::Pressed) {
                     wait = true;
                     break;
                 }
                 if (finite) touch->position = e.position;
-                touch->phase = e.action == FingerAction::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+                touch->stage = e.action == FingerAction::Up ? TouchStage::Lifted : TouchStage::Cancelled;
                 break;
         }
         if (wait) break;
@@ -187,9 +187,9 @@ void Input::BeginFrame() {
 
     for (std::size_t i = 0; i < s_Touches.size(); ++i) {
         Touch& t = s_Touches[i];
-        t.deltaPosition = t.position - previous[i];
+        t.movement = t.position - previous[i];
         // A finger that came back to where it was has not moved this frame.
-        if (t.phase == TouchPhase::Moved && t.deltaPosition == glm::vec2(0.0f)) t.phase = TouchPhase::Stationary;
+        if (t.stage == TouchStage::Moving && t.movement == glm::vec2(0.0f)) t.stage = TouchStage::Resting;
     }
 
     if (pointer) s_Pointer = *pointer;

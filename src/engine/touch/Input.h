@@ -10,17 +10,17 @@
 namespace Engine {
 
 // What a touch did in the current frame.
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchStage { Pressed, Moving, Resting, Lifted, Cancelled };
 
-const char* TouchPhaseName(TouchPhase phase);
+const char* TouchStageName(TouchStage stage);
 
 // One finger on the screen, as seen in the current frame. Positions are screen
-// pixels from the bottom left; deltaPosition is the movement since the previous frame.
+// pixels from the bottom left; movement is the movement since the previous frame.
 struct Touch {
-    int fingerId = 0;
+    int finger = 0;
     glm::vec2 position{0.0f};
-    glm::vec2 deltaPosition{0.0f};
-    TouchPhase phase = TouchPhase::Began;
+    glm::vec2 movement{0.0f};
+    TouchStage stage = TouchStage::Pressed;
 };
 
 // A raw finger event as the platform reports it.
@@ -57,7 +57,7 @@ public:
     static const std::vector<Touch>& Touches() { return s_Touches; }
     static std::size_t TouchCount() { return s_Touches.size(); }
     // The touch of a finger in this frame's list, or none.
-    static const Touch* FindTouch(int fingerId);
+    static const Touch* FindTouch(int finger);
     // The first touch's position while the touch list is not empty; otherwise the
     // last pointer position (the last touch position, or the last SetPointer).
     static glm::vec2 PointerPosition() { return s_Pointer; }
@@ -67,7 +67,7 @@ public:
     static std::uint64_t FrameSerial() { return s_FrameSerial; }
 
     // ---- Written by the platform or the runner (applied at the next BeginFrame) ----
-    static void QueueFinger(int fingerId, FingerAction action, glm::vec2 pixelPosition);
+    static void QueueFinger(int finger, FingerAction action, glm::vec2 pixelPosition);
     static void QueueKeyRelease(Key key);
     // The mouse or pen position; a touch in progress takes precedence.
     static void SetPointer(glm::vec2 pixelPosition);

@@ -21,7 +21,7 @@ namespace {
 // Visits the shown elements under a root canvas, in drawing order.
 template <class F>
 void VisitElements(SceneObject& object, F& visit) {
-    if (!object.ActiveSelf() || object.IsBeingDestroyed()) return;
+    if (!object.ActiveFlag() || object.IsBeingDestroyed()) return;
     for (const auto& c : object.Components())
         if (auto* e = dynamic_cast<UIElement*>(c.get()); e && e->IsShown()) visit(*e);
     for (SceneObject* child : object.Children()) VisitElements(*child, visit);
@@ -85,7 +85,7 @@ bool UI::IsPointerOverUI() { return !HitTest(Input::PointerPosition()).empty(); 
 UIButton* UI::ButtonAt(glm::vec2 screenPoint) {
     const std::vector<UIElement*> hits = HitTest(screenPoint);
     if (hits.empty()) return nullptr;
-    return hits.front()->Owner().GetComponentInParent<UIButton>();
+    return hits.front()->Owner().FindComponentAbove<UIButton>();
 }
 
 void UI::ProcessInput() {
@@ -97,15 +97,15 @@ void UI::ProcessInput() {
     state.lastSerial = serial;
 
     for (const Touch& touch : Input::Touches()) {
-        switch (touch.phase) {
-            case TouchPhase::Began: {
+        switch (touch.stage) {
+            case TouchStage::Pressed: {
                 UIButton* button = ButtonAt(touch.position);
-                if (button && button->CanClick()) state.pressed[touch.fingerId] = Ref<UIButton>(button);
-                else state.pressed.erase(touch.fingerId);
+                if (button && button->CanClick()) state.pressed[touch.finger] = Ref<UIButton>(button);
+                else state.pressed.erase(touch.finger);
                 break;
             }
-            case TouchPhase::Ended: {
-                auto it = state.pressed.find(touch.fingerId);
+            case TouchStage::Lifted: {
+                auto it = state.pressed.find(touch.finger);
                 if (it == state.pressed.end()) break;
                 Ref<UIButton> pressed = it->second;
                 state.pressed.erase(it);
@@ -120,9 +120,9 @@ void UI::ProcessInput() {
                 }
                 break;
             }
-            case TouchPhase::Canceled: state.pressed.erase(touch.fingerId); break;
-            case TouchPhase::Moved:
-            case TouchPhase::Stationary: break;
+            case TouchStage::Cancelled: state.pressed.erase(touch.finger); break;
+            case TouchStage::Moving:
+            case TouchStage::Resting: break;
         }
     }
 }

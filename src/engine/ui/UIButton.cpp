@@ -3,7 +3,7 @@
 namespace Engine {
 
 bool UIButton::CanClick() const {
-    return m_Interactable && IsActiveAndEnabled() && !Owner().IsBeingDestroyed();
+    return m_Interactable && IsLive() && !Owner().IsBeingDestroyed();
 }
 
 bool UIButton::Click() {

@@ -45,7 +45,7 @@ std::vector<UICanvas*> UICanvas::ActiveRoots() {
     std::vector<UICanvas*> out;
     for (const Ref<UICanvas>& r : Registry()) {
         UICanvas* c = r.Get();
-        if (c && c->IsActiveAndEnabled() && !c->Owner().IsBeingDestroyed() && c->IsRoot()) out.push_back(c);
+        if (c && c->IsLive() && !c->Owner().IsBeingDestroyed() && c->IsRoot()) out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const UICanvas* a, const UICanvas* b) { return a->SortOrder() < b->SortOrder(); });

@@ -3,7 +3,7 @@
 namespace Engine {
 
 bool UIElement::IsShown() const {
-    return IsActiveAndEnabled() && !Owner().IsBeingDestroyed() && Rect() != nullptr;
+    return IsLive() && !Owner().IsBeingDestroyed() && Rect() != nullptr;
 }
 
 }  // namespace Engine

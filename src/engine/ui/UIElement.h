@@ -22,7 +22,7 @@ public:
     bool HitTestTarget() const { return m_HitTestTarget; }
     void SetHitTestTarget(bool target) { m_HitTestTarget = target; }
 
-    UIRect* Rect() const { return GetComponent<UIRect>(); }
+    UIRect* Rect() const { return FindComponent<UIRect>(); }
     // Enabled, on an active object that is not being destroyed, with a rectangle.
     bool IsShown() const;
 

@@ -20,14 +20,14 @@ void UIRect::SetLocalPosition(glm::vec2 position) {
 UIRect* UIRect::ParentRect() const {
     if (m_AnchoredToScreen) return nullptr;
     for (SceneObject* o = Owner().Parent(); o; o = o->Parent())
-        if (UIRect* r = o->GetComponent<UIRect>()) return r;
+        if (UIRect* r = o->FindComponent<UIRect>()) return r;
     return nullptr;
 }
 
 UICanvas* UIRect::RootCanvas() const {
     UICanvas* root = nullptr;
     for (SceneObject* o = &Owner(); o; o = o->Parent())
-        if (UICanvas* c = o->GetComponent<UICanvas>()) root = c;
+        if (UICanvas* c = o->FindComponent<UICanvas>()) root = c;
     return root;
 }
 
@@ -73,8 +73,8 @@ glm::vec2 UIRect::ScreenPivot() const {
 }
 
 UIRect& EnsureRect(SceneObject& object) {
-    if (UIRect* r = object.GetComponent<UIRect>()) return *r;
-    return *object.AddComponent<UIRect>();
+    if (UIRect* r = object.FindComponent<UIRect>()) return *r;
+    return *object.Attach<UIRect>();
 }
 
 }  // namespace Engine

@@ -56,7 +56,7 @@ void Camera::OnDestroyed() { OnDisabled(); }
 Camera* Camera::Main() {
     Camera* first = nullptr;
     for (Camera* c : Cameras()) {
-        if (!c->IsActiveAndEnabled() || c->Owner().IsBeingDestroyed()) continue;
+        if (!c->IsLive() || c->Owner().IsBeingDestroyed()) continue;
         if (c->m_IsMain) return c;
         if (!first) first = c;
     }
@@ -97,7 +97,7 @@ glm::mat4 Camera::ProjectionMatrix() const {
     return glm::perspectiveLH_NO(m_FieldOfView * kDegToRad, Aspect(), m_Near, m_Far);
 }
 
-glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
+glm::vec3 Camera::ProjectToViewport(const glm::vec3& world) const {
     const Transform& t = GetTransform();
     const glm::vec3 v = glm::inverse(t.Rotation()) * (world - t.Position());
     const float h = HalfHeight();
@@ -105,7 +105,7 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
     return {0.5f + 0.5f * v.x / (z * h * Aspect()), 0.5f + 0.5f * v.y / (z * h), v.z};
 }
 
-glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
+glm::vec3 Camera::UnprojectViewport(const glm::vec3& viewport) const {
     const Transform& t = GetTransform();
     const float h = HalfHeight();
     const float depth = viewport.z;
@@ -113,23 +113,23 @@ glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
     return t.Position() + t.Rotation() * v;
 }
 
-glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const {
+glm::vec3 Camera::PixelsToViewport(const glm::vec3& screen) const {
     return {screen.x / static_cast<float>(PixelWidth()), screen.y / static_cast<float>(PixelHeight()), screen.z};
 }
 
-glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& viewport) const {
+glm::vec3 Camera::ViewportToPixels(const glm::vec3& viewport) const {
     return {viewport.x * static_cast<float>(PixelWidth()), viewport.y * static_cast<float>(PixelHeight()), viewport.z};
 }
 
-glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
-    return ViewportToScreenPoint(WorldToViewportPoint(world));
+glm::vec3 Camera::ProjectToPixels(const glm::vec3& world) const {
+    return ViewportToPixels(ProjectToViewport(world));
 }
 
-glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
-    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+glm::vec3 Camera::UnprojectPixels(const glm::vec3& screen) const {
+    return UnprojectViewport(PixelsToViewport(screen));
 }
 
-Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
+Ray Camera::RayThroughViewport(const glm::vec3& viewport) const {
     const Transform& t = GetTransform();
     const float h = HalfHeight();
     // The point at depth 1 gives the direction; the ray starts where it crosses the near plane.
@@ -141,6 +141,6 @@ Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
     return ray;
 }
 
-Ray Camera::ScreenPointToRay(const glm::vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::RayThroughPixel(const glm::vec3& screen) const { return RayThroughViewport(PixelsToViewport(screen)); }
 
 }  // namespace Engine

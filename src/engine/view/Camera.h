@@ -59,18 +59,18 @@ public:
     glm::mat4 ProjectionMatrix() const;
     glm::mat4 ViewProjectionMatrix() const { return ProjectionMatrix() * ViewMatrix(); }
 
-    glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
-    glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;
-    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
-    glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
-    glm::vec3 ScreenToViewportPoint(const glm::vec3& screen) const;
-    glm::vec3 ViewportToScreenPoint(const glm::vec3& viewport) const;
+    glm::vec3 ProjectToViewport(const glm::vec3& world) const;
+    glm::vec3 UnprojectViewport(const glm::vec3& viewport) const;
+    glm::vec3 ProjectToPixels(const glm::vec3& world) const;
+    glm::vec3 UnprojectPixels(const glm::vec3& screen) const;
+    glm::vec3 PixelsToViewport(const glm::vec3& screen) const;
+    glm::vec3 ViewportToPixels(const glm::vec3& viewport) const;
 
     // The ray from the near plane through a screen (or viewport) point, pointing away
     // from the camera; its direction is a unit vector. The point's depth is ignored.
-    Ray ScreenPointToRay(const glm::vec3& screen) const;
-    Ray ScreenPointToRay(const glm::vec2& screen) const { return ScreenPointToRay(glm::vec3(screen, 0.0f)); }
-    Ray ViewportPointToRay(const glm::vec3& viewport) const;
+    Ray RayThroughPixel(const glm::vec3& screen) const;
+    Ray RayThroughPixel(const glm::vec2& screen) const { return RayThroughPixel(glm::vec3(screen, 0.0f)); }
+    Ray RayThroughViewport(const glm::vec3& viewport) const;
 
 protected:
     void OnEnabled() final;

@@ -23,7 +23,7 @@ enum class MouseButton { Left, Right };
 // gesture is ignored, and a new button gesture lifts a pending wheel pinch first.
 class MouseTouch {
 public:
-    using FingerSink = std::function<void(int fingerId, Engine::FingerAction action, glm::vec2 position)>;
+    using FingerSink = std::function<void(int finger, Engine::FingerAction action, glm::vec2 position)>;
     using PointerSink = std::function<void(glm::vec2 position)>;
 
     enum class Mode { None, OneFinger, TwoFingerDrag, WheelPinch };

@@ -320,7 +320,7 @@ void Viewer::OnCursorEnter(GLFWwindow* window, int entered) {
 std::string Viewer::Status() const {
     std::string fingers;
     for (const Engine::Touch& t : Engine::Input::Touches())
-        fingers += fmt::format("  {} {} ({:.0f}, {:.0f})", t.fingerId, Engine::TouchPhaseName(t.phase), t.position.x,
+        fingers += fmt::format("  {} {} ({:.0f}, {:.0f})", t.finger, Engine::TouchStageName(t.stage), t.position.x,
                                t.position.y);
     if (fingers.empty()) fingers = "  none";
     return fmt::format("frame {}  {:.0f} fps  screen {}x{}  {}\nfingers:{}", Engine::Time::FrameCount(), m_Fps,

@@ -11,7 +11,7 @@
 #include "engine/app/Log.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
-#include "engine/graphics/SpriteRenderer.h"
+#include "engine/graphics/QuadRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/view/Camera.h"
 #include "platform/gl/GlHeaders.h"
@@ -187,7 +187,7 @@ int VariantIndex(ProgramKind kind, bool reveal, bool vertexColor) {
 struct GlRenderer::Impl {
     std::array<Variant, kVariantCount> variants;
     GlMeshCache meshes;
-    Engine::MeshPtr spriteQuad = Engine::MeshShapes::Quad({1.0f, 1.0f}, "SpriteQuad");
+    Engine::MeshPtr flatQuad = Engine::MeshShapes::Quad({1.0f, 1.0f}, "FlatQuad");
     GlUiRenderer ui;
     bool ready = false;
     std::uint64_t frame = 0;
@@ -196,7 +196,7 @@ struct GlRenderer::Impl {
 
     void Collect(Engine::Scene& scene, const RenderView& view, const glm::mat4& viewProjection);
     void CollectMesh(const Engine::MeshRenderer& r, const RenderView& view, const Frustum& frustum);
-    void CollectSprite(const Engine::SpriteRenderer& r, const RenderView& view, const Frustum& frustum);
+    void CollectQuad(const Engine::QuadRenderer& r, const RenderView& view, const Frustum& frustum);
     Lighting Lights(Engine::Scene& scene) const;
     void DrawAll(const RenderView& view, const glm::mat4& viewProjection, const Lighting& lighting);
 };
@@ -205,13 +205,13 @@ void GlRenderer::Impl::Collect(Engine::Scene& scene, const RenderView& view, con
     items.clear();
     const Frustum frustum(viewProjection);
     for (Engine::Component* c : scene.Components()) {
-        if (!c->IsActiveAndEnabled() || c->Owner().IsBeingDestroyed()) continue;
+        if (!c->IsLive() || c->Owner().IsBeingDestroyed()) continue;
         const int layer = c->Owner().Layer();
         if (layer >= 0 && layer < 32 && !(view.cullingMask & (1 << layer))) continue;
         if (auto* mr = dynamic_cast<Engine::MeshRenderer*>(c))
             CollectMesh(*mr, view, frustum);
-        else if (auto* sr = dynamic_cast<Engine::SpriteRenderer*>(c))
-            CollectSprite(*sr, view, frustum);
+        else if (auto* sr = dynamic_cast<Engine::QuadRenderer*>(c))
+            CollectQuad(*sr, view, frustum);
     }
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -286,7 +286,7 @@ void GlRenderer::Impl::CollectMesh(const Engine::MeshRenderer& r, const RenderVi
     }
 }
 
-void GlRenderer::Impl::CollectSprite(const Engine::SpriteRenderer& r, const RenderView& view, const Frustum& frustum) {
+void GlRenderer::Impl::CollectQuad(const Engine::QuadRenderer& r, const RenderView& view, const Frustum& frustum) {
     const Engine::Color& c = r.GetColor();
     if (!(c.a > 0.0f) || r.Size().x == 0.0f || r.Size().y == 0.0f) return;
     const glm::mat4 model =
@@ -297,7 +297,7 @@ void GlRenderer::Impl::CollectSprite(const Engine::SpriteRenderer& r, const Rend
         ++stats.culled;
         return;
     }
-    const GlMesh* gl = meshes.Get(spriteQuad, frame);
+    const GlMesh* gl = meshes.Get(flatQuad, frame);
     if (!gl) return;
     DrawItem d;
     d.program = ProgramKind::Unlit;
@@ -305,7 +305,7 @@ void GlRenderer::Impl::CollectSprite(const Engine::SpriteRenderer& r, const Rend
     d.seeThrough = true;
     d.distance = glm::length(world.center - view.position);
     d.mesh = gl;
-    d.indexCount = static_cast<GLsizei>(spriteQuad->Indices().size());
+    d.indexCount = static_cast<GLsizei>(flatQuad->Indices().size());
     d.model = model;
     d.color = c.ToVec4();
     d.flags = 2;
@@ -327,7 +327,7 @@ Lighting GlRenderer::Impl::Lights(Engine::Scene& scene) const {
     int found = 0;
     for (Engine::Component* c : scene.Components()) {
         auto* light = dynamic_cast<Engine::Light*>(c);
-        if (!light || !light->IsActiveAndEnabled() || light->Owner().IsBeingDestroyed()) continue;
+        if (!light || !light->IsLive() || light->Owner().IsBeingDestroyed()) continue;
         const glm::vec3 direction = glm::normalize(light->GetTransform().Forward());
         const Engine::Color col = light->GetColor();
         const glm::vec3 color = glm::vec3(col.r, col.g, col.b) * light->Intensity();

@@ -34,7 +34,7 @@ struct RenderView {
 };
 
 // Draws a scene with OpenGL ES 3.0 into the framebuffer that is bound: the mesh
-// and sprite renderers by render queue, lit by a key, a fill and a rim light (the
+// and quad renderers by render queue, lit by a key, a fill and a rim light (the
 // scene's first two directional lights are key and fill), then the screen-space UI.
 // Create, use and destroy it while one context is current; the same code serves
 // windows, offscreen pictures and phones.

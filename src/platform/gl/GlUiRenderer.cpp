@@ -164,7 +164,7 @@ int GlUiRenderer::Draw(const glm::mat4& viewProjection, int width, int height) {
         Engine::UIDrawItem item = source;
         // The elements of a button that cannot be pressed are drawn greyed and faded.
         if (item.element) {
-            const Engine::UIButton* button = item.element->Owner().GetComponentInParent<Engine::UIButton>();
+            const Engine::UIButton* button = item.element->Owner().FindComponentAbove<Engine::UIButton>();
             if (button && !button->Interactable())
                 item.color = Engine::Color(item.color.r * 0.78f, item.color.g * 0.78f, item.color.b * 0.78f,
                                            item.color.a * 0.5f);

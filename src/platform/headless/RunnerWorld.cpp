@@ -37,7 +37,7 @@ void ScriptRunner::InspectCamera() {
     }
     auto& t = camera->GetTransform();
     glm::vec3 p = t.Position();
-    glm::vec3 e = Engine::Rotation::EulerAngles(t.Rotation());
+    glm::vec3 e = Engine::Rotation::ToEuler(t.Rotation());
     json j = {{"found", true},
               {"position", {p.x, p.y, p.z}},
               {"rotation", {e.x, e.y, e.z}},

@@ -166,18 +166,18 @@ void ScriptRunner::Inspect(const ScriptLine& line) {
             return;
         }
         auto& t = found->GetTransform();
-        glm::vec3 euler = Engine::Rotation::EulerAngles(t.Rotation());
+        glm::vec3 euler = Engine::Rotation::ToEuler(t.Rotation());
         json j = {{"path", path},
                   {"found", true},
-                  {"activeSelf", found->ActiveSelf()},
-                  {"activeInHierarchy", found->ActiveInHierarchy()},
+                  {"activeFlag", found->ActiveFlag()},
+                  {"activeInScene", found->ActiveInScene()},
                   {"position", Vec(t.Position())},
                   {"rotation", Vec(euler)},
-                  {"scale", Vec(t.LossyScale())}};
+                  {"scale", Vec(t.WorldScale())}};
         m_Transcript.Inspect("object", j.dump(),
-                             fmt::format("{} active {}/{} position {} rotation {} scale {}", path, found->ActiveSelf(),
-                                         found->ActiveInHierarchy(), VecText(t.Position()), VecText(euler),
-                                         VecText(t.LossyScale())));
+                             fmt::format("{} active {}/{} position {} rotation {} scale {}", path, found->ActiveFlag(),
+                                         found->ActiveInScene(), VecText(t.Position()), VecText(euler),
+                                         VecText(t.WorldScale())));
     } else if (line.text == "camera") {
         InspectCamera();
     } else if (line.text == "material") {

@@ -132,8 +132,8 @@ AvatarObjects BuildAvatar(Engine::Scene& scene, Engine::SceneObject* parent, Ava
         Engine::SceneObject* object = scene.CreateObject(part.name, group);
         object->SetLayer(std::string_view(AvatarPhysicsLayer(info.layer)));
         const Engine::MeshPtr& mesh = meshes[i];
-        object->AddComponent<Engine::MeshRenderer>(mesh, GetAvatarMaterial(info.material));
-        object->AddComponent<Engine::MeshCollider>(mesh);
+        object->Attach<Engine::MeshRenderer>(mesh, GetAvatarMaterial(info.material));
+        object->Attach<Engine::MeshCollider>(mesh);
         if (info.layer == AvatarLayerType::Skin) out.skin = object;
         out.pieces.push_back(object);
     }

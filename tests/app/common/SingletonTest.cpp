@@ -39,9 +39,9 @@ TEST_F(SingletonTest, FindsTheFirstActiveOneAndKeepsIt) {
     Load([&](Engine::Scene& scene) {
         Engine::SceneObject* off = scene.CreateObject("Off");
         off->SetActive(false);
-        inactive = off->AddComponent<ProbeSingleton>();
-        first = scene.CreateObject("First")->AddComponent<ProbeSingleton>();
-        second = scene.CreateObject("Second")->AddComponent<ProbeSingleton>();
+        inactive = off->Attach<ProbeSingleton>();
+        first = scene.CreateObject("First")->Attach<ProbeSingleton>();
+        second = scene.CreateObject("Second")->Attach<ProbeSingleton>();
     });
     Engine::LogCapture log;
     EXPECT_EQ(ProbeSingleton::Instance(), first);
@@ -57,7 +57,7 @@ TEST_F(SingletonTest, FindsTheFirstActiveOneAndKeepsIt) {
 
 TEST_F(SingletonTest, SceneReloadFindsTheNewComponent) {
     ProbeSingleton* current = nullptr;
-    auto build = [&](Engine::Scene& scene) { current = scene.CreateObject("P")->AddComponent<ProbeSingleton>(); };
+    auto build = [&](Engine::Scene& scene) { current = scene.CreateObject("P")->Attach<ProbeSingleton>(); };
     Load(build);
     ProbeSingleton* old = ProbeSingleton::Instance();
     EXPECT_EQ(old, current);

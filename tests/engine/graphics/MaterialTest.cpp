@@ -101,17 +101,17 @@ TEST_F(MaterialLibraryTest, ValuesSetInOneSceneAreThereAfterALoad) {
     // Both scenes draw with the library's "Heart"; scene 0 changes it.
     auto build = [](Scene& scene) {
         SceneObject* heart = scene.CreateObject("Heart");
-        heart->AddComponent<MeshRenderer>(MeshShapes::Sphere({0.1f, 0.1f, 0.1f}), MaterialLibrary::GetOrCreate("Heart"));
+        heart->Attach<MeshRenderer>(MeshShapes::Sphere({0.1f, 0.1f, 0.1f}), MaterialLibrary::GetOrCreate("Heart"));
     };
     SceneManager::Register(0, "Viewer", build);
     SceneManager::Register(1, "AR", build);
     SceneManager::LoadNow(0);
-    auto* r0 = SceneManager::FindObject("Heart")->GetComponent<MeshRenderer>();
+    auto* r0 = SceneManager::FindObject("Heart")->FindComponent<MeshRenderer>();
     r0->GetSharedMaterial()->SetFloat("_TextureState", 0.1f);
     r0->GetSharedMaterial()->SetRenderQueue(3000);
 
     SceneManager::LoadNow(1);
-    auto* r1 = SceneManager::FindObject("Heart")->GetComponent<MeshRenderer>();
+    auto* r1 = SceneManager::FindObject("Heart")->FindComponent<MeshRenderer>();
     ASSERT_NE(r1, nullptr);
     EXPECT_FLOAT_EQ(r1->GetSharedMaterial()->GetFloat("_TextureState"), 0.1f);
     EXPECT_EQ(r1->GetSharedMaterial()->RenderQueue(), 3000);

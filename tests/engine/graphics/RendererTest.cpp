@@ -6,7 +6,7 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/graphics/MeshRenderer.h"
-#include "engine/graphics/SpriteRenderer.h"
+#include "engine/graphics/QuadRenderer.h"
 #include "engine/scene/Scene.h"
 
 using namespace Engine;
@@ -14,7 +14,7 @@ using namespace Engine;
 namespace {
 MeshRenderer* AddRenderer(Scene& scene, const char* name, MaterialPtr material) {
     SceneObject* o = scene.CreateObject(name);
-    return o->AddComponent<MeshRenderer>(MeshShapes::Box({1, 1, 1}), std::move(material));
+    return o->Attach<MeshRenderer>(MeshShapes::Box({1, 1, 1}), std::move(material));
 }
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-4f) {
@@ -87,12 +87,12 @@ TEST(MeshRenderer, GetMaterialsCopiesEverySlot) {
 TEST(MeshRenderer, EnabledFlagIsTheComponentsOwn) {
     Scene scene(0, "Test");
     MeshRenderer* r = AddRenderer(scene, "A", nullptr);
-    EXPECT_TRUE(r->IsActiveAndEnabled());
+    EXPECT_TRUE(r->IsLive());
     r->SetEnabled(false);
-    EXPECT_FALSE(r->IsActiveAndEnabled());
+    EXPECT_FALSE(r->IsLive());
     r->SetEnabled(true);
     r->Owner().SetActive(false);
-    EXPECT_FALSE(r->IsActiveAndEnabled());
+    EXPECT_FALSE(r->IsLive());
 }
 
 struct BoundsCase {
@@ -116,7 +116,7 @@ TEST_P(WorldBoundsTest, AreTheBoxAroundTheTransformedCorners) {
     for (int i = 0; i < 8; ++i)
         positions.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 2.0f : 0.0f, (i & 4) ? 2.0f : -2.0f});
     mesh->SetPositions(positions);
-    auto* r = o->AddComponent<MeshRenderer>(mesh, nullptr);
+    auto* r = o->Attach<MeshRenderer>(mesh, nullptr);
     o->GetTransform().SetLocalPosition(c.position);
     const glm::vec3 e = glm::radians(c.eulerDegrees);
     o->GetTransform().SetLocalRotation(glm::angleAxis(e.y, glm::vec3(0, 1, 0)) * glm::angleAxis(e.x, glm::vec3(1, 0, 0)) *
@@ -147,7 +147,7 @@ TEST(MeshRenderer, WorldBoundsFollowTheParentsTransform) {
     Scene scene(0, "Test");
     SceneObject* parent = scene.CreateObject("Parent");
     SceneObject* child = scene.CreateObject("Child", parent);
-    auto* r = child->AddComponent<MeshRenderer>(MeshShapes::Box({1, 1, 1}), nullptr);
+    auto* r = child->Attach<MeshRenderer>(MeshShapes::Box({1, 1, 1}), nullptr);
     parent->GetTransform().SetLocalScale({2, 2, 2});
     parent->GetTransform().SetLocalPosition({0, 5, 0});
     child->GetTransform().SetLocalPosition({1, 0, 0});
@@ -160,16 +160,16 @@ TEST(MeshRenderer, WorldBoundsFollowTheParentsTransform) {
 TEST(MeshRenderer, WithoutAMeshItsBoundsAreAPointAtTheObject) {
     Scene scene(0, "Test");
     SceneObject* o = scene.CreateObject("Empty");
-    auto* r = o->AddComponent<MeshRenderer>();
+    auto* r = o->Attach<MeshRenderer>();
     o->GetTransform().SetLocalPosition({1, 2, 3});
     ExpectNear(r->WorldBounds().center, {1, 2, 3});
     ExpectNear(r->WorldBounds().Size(), {0, 0, 0});
 }
 
-TEST(SpriteRenderer, HasAColourAndFlatBounds) {
+TEST(QuadRenderer, HasAColourAndFlatBounds) {
     Scene scene(0, "Test");
     SceneObject* o = scene.CreateObject("Outline");
-    auto* s = o->AddComponent<SpriteRenderer>(Color(0, 1, 0, 1), glm::vec2(2, 1));
+    auto* s = o->Attach<QuadRenderer>(Color(0, 1, 0, 1), glm::vec2(2, 1));
     s->SetColor(Color(0, 1, 0, 0.5f));
     EXPECT_EQ(s->GetColor(), Color(0, 1, 0, 0.5f));
     o->GetTransform().SetLocalScale({3, 3, 3});
@@ -179,7 +179,7 @@ TEST(SpriteRenderer, HasAColourAndFlatBounds) {
 
 TEST(Light, IsADirectionalLightWithColourAndIntensity) {
     Scene scene(0, "Test");
-    auto* l = scene.CreateObject("Key")->AddComponent<Light>(Color(1, 0.9f, 0.8f, 1), 1.5f);
+    auto* l = scene.CreateObject("Key")->Attach<Light>(Color(1, 0.9f, 0.8f, 1), 1.5f);
     EXPECT_EQ(l->GetKind(), Light::Kind::Directional);
     EXPECT_FLOAT_EQ(l->Intensity(), 1.5f);
     EXPECT_EQ(l->GetColor(), Color(1, 0.9f, 0.8f, 1));

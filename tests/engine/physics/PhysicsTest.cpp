@@ -27,7 +27,7 @@ protected:
     T* Place(Scene& scene, const char* name, const glm::vec3& position, A&&... args) {
         SceneObject* o = scene.CreateObject(name);
         o->GetTransform().SetPosition(position);
-        return o->AddComponent<T>(std::forward<A>(args)...);
+        return o->Attach<T>(std::forward<A>(args)...);
     }
 };
 
@@ -38,10 +38,10 @@ TEST_F(PhysicsTest, NearestHitAmongSeveralColliders) {
         Place<BoxCollider>(s, "aside", {5, 0, 2}, glm::vec3(0), glm::vec3(1));
     });
     ASSERT_EQ(Physics::Colliders().size(), 3u);
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(kForward, hit));
+    RayHit hit;
+    ASSERT_TRUE(Physics::NearestHit(kForward, hit));
     EXPECT_EQ(hit.object->Name(), "near");
-    EXPECT_EQ(hit.collider.Get(), scene.FindObject("near")->GetComponent<Collider>());
+    EXPECT_EQ(hit.collider.Get(), scene.FindObject("near")->FindComponent<Collider>());
     EXPECT_FLOAT_EQ(hit.distance, 4.0f);
     EXPECT_NEAR(hit.point.z, 4.0f, 1e-5f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f);
@@ -51,24 +51,24 @@ TEST_F(PhysicsTest, NearestHitAmongSeveralColliders) {
 
 TEST_F(PhysicsTest, MissGivesAnEmptyRecord) {
     Load([this](Scene& s) { Place<BoxCollider>(s, "box", {0, 0, 5}); });
-    RaycastHit hit;
+    RayHit hit;
     hit.distance = 7.0f;
-    EXPECT_FALSE(Physics::Raycast(Ray{{3, 0, 0}, {0, 0, 1}}, hit));
+    EXPECT_FALSE(Physics::NearestHit(Ray{{3, 0, 0}, {0, 0, 1}}, hit));
     EXPECT_FALSE(hit.HasHit());
     EXPECT_EQ(hit.collider.Get(), nullptr);
     EXPECT_EQ(hit.object.Get(), nullptr);
     EXPECT_EQ(hit.distance, 0.0f);
-    EXPECT_FALSE(Physics::Raycast(Ray{{3, 0, 0}, {0, 0, 1}}));
-    EXPECT_TRUE(Physics::Raycast(kForward));
+    EXPECT_FALSE(Physics::NearestHit(Ray{{3, 0, 0}, {0, 0, 1}}));
+    EXPECT_TRUE(Physics::NearestHit(kForward));
 }
 
 TEST_F(PhysicsTest, MaximumDistanceIsInclusiveAndMeasuredInWorldUnits) {
     Load([this](Scene& s) { Place<BoxCollider>(s, "box", {0, 0, 5}, glm::vec3(0), glm::vec3(2)); });
-    RaycastHit hit;
-    EXPECT_TRUE(Physics::Raycast(kForward, hit, 4.0f));
-    EXPECT_FALSE(Physics::Raycast(kForward, hit, 3.99f));
+    RayHit hit;
+    EXPECT_TRUE(Physics::NearestHit(kForward, hit, 4.0f));
+    EXPECT_FALSE(Physics::NearestHit(kForward, hit, 3.99f));
     // A direction that is not a unit vector measures the same world distance.
-    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 0}, {0, 0, 3}}, hit, 4.0f));
+    ASSERT_TRUE(Physics::NearestHit(Ray{{0, 0, 0}, {0, 0, 3}}, hit, 4.0f));
     EXPECT_FLOAT_EQ(hit.distance, 4.0f);
 }
 
@@ -93,19 +93,19 @@ TEST_F(PhysicsTest, LayerMasksSelectColliders) {
         {0, nullptr, 0},
     };
     for (const Case& c : cases) {
-        RaycastHit hit;
-        const bool found = Physics::Raycast(kForward, hit, Physics::Infinity, c.mask);
+        RayHit hit;
+        const bool found = Physics::NearestHit(kForward, hit, Physics::Infinity, c.mask);
         EXPECT_EQ(found, c.nearest != nullptr) << c.mask;
         if (c.nearest && found) {
             EXPECT_EQ(hit.object->Name(), c.nearest) << c.mask;
         }
-        EXPECT_EQ(Physics::RaycastAll(kForward, Physics::Infinity, c.mask).size(), c.all) << c.mask;
+        EXPECT_EQ(Physics::AllHits(kForward, Physics::Infinity, c.mask).size(), c.all) << c.mask;
     }
 }
 
 TEST_F(PhysicsTest, ObjectOnALayerOutsideTheMaskRangeIsNeverHit) {
     Load([this](Scene& s) { Place<BoxCollider>(s, "odd", {0, 0, 3})->Owner().SetLayer(40); });
-    EXPECT_FALSE(Physics::Raycast(kForward));
+    EXPECT_FALSE(Physics::NearestHit(kForward));
 }
 
 TEST_F(PhysicsTest, DisabledCollidersAndInactiveObjectsAreNeverHit) {
@@ -114,37 +114,37 @@ TEST_F(PhysicsTest, DisabledCollidersAndInactiveObjectsAreNeverHit) {
         SceneObject* parent = s.CreateObject("parent");
         SceneObject* child = s.CreateObject("second", parent);
         child->GetTransform().SetPosition({0, 0, 6});
-        child->AddComponent<SphereCollider>();
+        child->Attach<SphereCollider>();
         Place<CapsuleCollider>(s, "third", {0, 0, 9});
     });
     auto nearest = [] {
-        RaycastHit hit;
-        return Physics::Raycast(kForward, hit) ? hit.object->Name() : std::string("none");
+        RayHit hit;
+        return Physics::NearestHit(kForward, hit) ? hit.object->Name() : std::string("none");
     };
     SceneObject* first = scene.FindObject("first");
     SceneObject* parent = scene.FindObject("parent");
-    Collider* third = scene.FindObject("third")->GetComponent<Collider>();
+    Collider* third = scene.FindObject("third")->FindComponent<Collider>();
 
     EXPECT_EQ(nearest(), "first");
-    first->GetComponent<Collider>()->SetEnabled(false);
+    first->FindComponent<Collider>()->SetEnabled(false);
     EXPECT_EQ(nearest(), "second");
-    EXPECT_FALSE(first->GetComponent<Collider>()->InWorld());
-    parent->SetActive(false);  // the child is inactive in the hierarchy
+    EXPECT_FALSE(first->FindComponent<Collider>()->InWorld());
+    parent->SetActive(false);  // the child is inactive in the scene
     EXPECT_EQ(nearest(), "third");
     third->Owner().SetActive(false);
     EXPECT_EQ(nearest(), "none");
-    EXPECT_TRUE(Physics::RaycastAll(kForward).empty());
+    EXPECT_TRUE(Physics::AllHits(kForward).empty());
     EXPECT_TRUE(Physics::Colliders().empty());
 
     // Switching back on returns them to the world.
     third->Owner().SetActive(true);
     parent->SetActive(true);
-    first->GetComponent<Collider>()->SetEnabled(true);
+    first->FindComponent<Collider>()->SetEnabled(true);
     EXPECT_EQ(nearest(), "first");
-    EXPECT_EQ(Physics::RaycastAll(kForward).size(), 3u);
+    EXPECT_EQ(Physics::AllHits(kForward).size(), 3u);
     // Toggling an enabled collider off and on at once (a refresh) keeps it hittable.
-    first->GetComponent<Collider>()->SetEnabled(false);
-    first->GetComponent<Collider>()->SetEnabled(true);
+    first->FindComponent<Collider>()->SetEnabled(false);
+    first->FindComponent<Collider>()->SetEnabled(true);
     EXPECT_EQ(nearest(), "first");
 }
 
@@ -152,10 +152,10 @@ TEST_F(PhysicsTest, ColliderAddedToAnInactiveObjectJoinsWhenItBecomesActive) {
     Scene& scene = Load([](Scene& s) { s.CreateObject("later")->SetActive(false); });
     SceneObject* later = scene.FindObject("later");
     later->GetTransform().SetPosition({0, 0, 4});
-    later->AddComponent<BoxCollider>();
-    EXPECT_FALSE(Physics::Raycast(kForward));
+    later->Attach<BoxCollider>();
+    EXPECT_FALSE(Physics::NearestHit(kForward));
     later->SetActive(true);
-    EXPECT_TRUE(Physics::Raycast(kForward));
+    EXPECT_TRUE(Physics::NearestHit(kForward));
 }
 
 TEST_F(PhysicsTest, AllHitsAreSortedByDistanceOnePerCollider) {
@@ -166,7 +166,7 @@ TEST_F(PhysicsTest, AllHitsAreSortedByDistanceOnePerCollider) {
         Place<BoxCollider>(s, "b", {0, 0, 6});
         Place<BoxCollider>(s, "beyond", {0, 0, 40});
     });
-    const auto hits = Physics::RaycastAll(kForward, 20.0f, Layers::AllLayers);
+    const auto hits = Physics::AllHits(kForward, 20.0f, Layers::AllLayers);
     ASSERT_EQ(hits.size(), 4u);
     const char* order[] = {"a", "b", "c", "d"};
     for (std::size_t i = 0; i < hits.size(); ++i) {
@@ -177,7 +177,7 @@ TEST_F(PhysicsTest, AllHitsAreSortedByDistanceOnePerCollider) {
     }
     EXPECT_FLOAT_EQ(hits[0].distance, 2.5f);
     EXPECT_FLOAT_EQ(hits[3].distance, 12.0f - 0.5f);  // the capsule's side
-    EXPECT_TRUE(Physics::RaycastAll(kForward, 2.0f, Layers::AllLayers).empty());
+    EXPECT_TRUE(Physics::AllHits(kForward, 2.0f, Layers::AllLayers).empty());
 }
 
 TEST_F(PhysicsTest, EachShapeAnswersARayThroughItsCentre) {
@@ -196,8 +196,8 @@ TEST_F(PhysicsTest, EachShapeAnswersARayThroughItsCentre) {
     const Case cases[] = {{0, "box", 5.5f - 2.0f}, {10, "sphere", 5.5f - 1.5f}, {20, "capsule", 5.0f - 1.5f},
                           {30, "mesh", 4.0f}};
     for (const Case& c : cases) {
-        RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(Ray{{c.x, 0, 0}, {0, 0, 1}}, hit)) << c.name;
+        RayHit hit;
+        ASSERT_TRUE(Physics::NearestHit(Ray{{c.x, 0, 0}, {0, 0, 1}}, hit)) << c.name;
         EXPECT_EQ(hit.object->Name(), c.name);
         EXPECT_NEAR(hit.distance, c.distance, 1e-5f) << c.name;
         EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f) << c.name;
@@ -206,7 +206,7 @@ TEST_F(PhysicsTest, EachShapeAnswersARayThroughItsCentre) {
 
 TEST_F(PhysicsTest, CapsuleLiesAlongItsAxis) {
     Scene& scene = Load([this](Scene& s) { Place<CapsuleCollider>(s, "capsule", {0, 0, 5}, glm::vec3(0), 0.5f, 4.0f); });
-    auto* capsule = scene.FindObject("capsule")->GetComponent<CapsuleCollider>();
+    auto* capsule = scene.FindObject("capsule")->FindComponent<CapsuleCollider>();
     struct Case {
         CapsuleCollider::Axis axis;
         glm::vec3 origin, dir;
@@ -220,8 +220,8 @@ TEST_F(PhysicsTest, CapsuleLiesAlongItsAxis) {
     };
     for (const Case& c : cases) {
         capsule->SetDirection(c.axis);
-        RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(Ray{c.origin, c.dir}, hit)) << static_cast<int>(c.axis);
+        RayHit hit;
+        ASSERT_TRUE(Physics::NearestHit(Ray{c.origin, c.dir}, hit)) << static_cast<int>(c.axis);
         EXPECT_NEAR(hit.distance, c.distance, 1e-5f) << static_cast<int>(c.axis);
     }
     capsule->SetDirection(static_cast<CapsuleCollider::Axis>(7));  // not an axis: kept
@@ -232,19 +232,19 @@ TEST_F(PhysicsTest, CapsuleLiesAlongItsAxis) {
 TEST_F(PhysicsTest, RotatedBoxIsHitOnItsTurnedFace) {
     Scene& scene = Load([this](Scene& s) { Place<BoxCollider>(s, "box", {0, 0, 5}, glm::vec3(0), glm::vec3(2)); });
     SceneObject* box = scene.FindObject("box");
-    box->GetTransform().SetRotation(Rotation::AngleAxis(45.0f, {0, 1, 0}));
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(kForward, hit));
+    box->GetTransform().SetRotation(Rotation::AboutAxis(45.0f, {0, 1, 0}));
+    RayHit hit;
+    ASSERT_TRUE(Physics::NearestHit(kForward, hit));
     // A corner now points at the origin: it sits sqrt(2) in front of the centre.
     EXPECT_NEAR(hit.distance, 5.0f - std::sqrt(2.0f), 1e-4f);
     // Just beside the corner the ray meets a face turned by 45 degrees.
-    ASSERT_TRUE(Physics::Raycast(Ray{{0.2f, 0, 0}, {0, 0, 1}}, hit));
+    ASSERT_TRUE(Physics::NearestHit(Ray{{0.2f, 0, 0}, {0, 0, 1}}, hit));
     EXPECT_NEAR(hit.normal.x, std::sqrt(0.5f), 1e-4f);
     EXPECT_NEAR(hit.normal.z, -std::sqrt(0.5f), 1e-4f);
     EXPECT_NEAR(hit.distance, 5.0f - std::sqrt(2.0f) + 0.2f, 1e-4f);
     // Out of reach of the turned box, within reach of the unturned one.
-    EXPECT_FALSE(Physics::Raycast(Ray{{1.45f, 0, 0}, {0, 0, 1}}));
-    EXPECT_TRUE(Physics::Raycast(Ray{{1.4f, 0, 0}, {0, 0, 1}}));
+    EXPECT_FALSE(Physics::NearestHit(Ray{{1.45f, 0, 0}, {0, 0, 1}}));
+    EXPECT_TRUE(Physics::NearestHit(Ray{{1.4f, 0, 0}, {0, 0, 1}}));
 }
 
 TEST_F(PhysicsTest, NonUniformScaleStretchesEveryShape) {
@@ -276,8 +276,8 @@ TEST_F(PhysicsTest, NonUniformScaleStretchesEveryShape) {
         {"mesh", {40, 0, 10}, {-1, 0, 0}, 8.0f, {1, 0, 0}},
     };
     for (const Case& c : cases) {
-        RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(Ray{c.origin, c.dir}, hit)) << c.name;
+        RayHit hit;
+        ASSERT_TRUE(Physics::NearestHit(Ray{c.origin, c.dir}, hit)) << c.name;
         EXPECT_EQ(hit.object->Name(), c.name);
         EXPECT_NEAR(hit.distance, c.distance, 0.02f) << c.name;  // the mesh sphere is faceted
         // The facets of the mesh ball tilt its normals, more so once stretched.
@@ -293,15 +293,15 @@ TEST_F(PhysicsTest, NormalsStayPerpendicularUnderShear) {
         SceneObject* parent = s.CreateObject("parent");
         parent->GetTransform().SetLocalScale({3, 1, 1});
         SceneObject* child = s.CreateObject("child", parent);
-        child->GetTransform().SetLocalRotation(Rotation::AngleAxis(30.0f, {0, 0, 1}));
-        child->AddComponent<BoxCollider>();
+        child->GetTransform().SetLocalRotation(Rotation::AboutAxis(30.0f, {0, 0, 1}));
+        child->Attach<BoxCollider>();
         parent->GetTransform().SetPosition({0, 0, 5});
     });
-    const Collider* box = scene.FindObject("child")->GetComponent<Collider>();
+    const Collider* box = scene.FindObject("child")->FindComponent<Collider>();
     const glm::mat4 m = box->GetTransform().LocalToWorld();
     const glm::vec3 faceTangent = glm::normalize(glm::vec3(m * glm::vec4(1, 0, 0, 0)));  // along the -y face
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(Ray{{0, -5, 5}, {0, 1, 0}}, hit));
+    RayHit hit;
+    ASSERT_TRUE(Physics::NearestHit(Ray{{0, -5, 5}, {0, 1, 0}}, hit));
     EXPECT_NEAR(glm::dot(hit.normal, faceTangent), 0.0f, 1e-4f);
     EXPECT_LT(hit.normal.y, 0.0f);
     EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-5f);
@@ -310,16 +310,16 @@ TEST_F(PhysicsTest, NormalsStayPerpendicularUnderShear) {
 TEST_F(PhysicsTest, CollidersFollowTheirObjectWhenItMoves) {
     Scene& scene = Load([this](Scene& s) { Place<SphereCollider>(s, "ball", {0, 0, 5}); });
     SceneObject* ball = scene.FindObject("ball");
-    EXPECT_TRUE(Physics::Raycast(kForward));
+    EXPECT_TRUE(Physics::NearestHit(kForward));
     ball->GetTransform().SetPosition({3, 0, 5});
-    EXPECT_FALSE(Physics::Raycast(kForward));
-    EXPECT_TRUE(Physics::Raycast(Ray{{3, 0, 0}, {0, 0, 1}}));
+    EXPECT_FALSE(Physics::NearestHit(kForward));
+    EXPECT_TRUE(Physics::NearestHit(Ray{{3, 0, 0}, {0, 0, 1}}));
 }
 
 TEST_F(PhysicsTest, ZeroScaleFlattensACollider) {
     Scene& scene = Load([this](Scene& s) { Place<BoxCollider>(s, "box", {0, 0, 5}); });
     scene.FindObject("box")->GetTransform().SetLocalScale({1, 0, 1});
-    EXPECT_FALSE(Physics::Raycast(kForward));
+    EXPECT_FALSE(Physics::NearestHit(kForward));
 }
 
 TEST_F(PhysicsTest, RaysStartingInsideAShapeDoNotHitIt) {
@@ -327,16 +327,16 @@ TEST_F(PhysicsTest, RaysStartingInsideAShapeDoNotHitIt) {
         Place<SphereCollider>(s, "around", {0, 0, 0}, glm::vec3(0), 2.0f);
         Place<BoxCollider>(s, "ahead", {0, 0, 5});
     });
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(kForward, hit));
+    RayHit hit;
+    ASSERT_TRUE(Physics::NearestHit(kForward, hit));
     EXPECT_EQ(hit.object->Name(), "ahead");
 }
 
 TEST_F(PhysicsTest, MeshColliderHitsTheInsideOfAClosedMeshFromWithin) {
     auto mesh = MeshShapes::Box(glm::vec3(4.0f));
     Load([&](Scene& s) { Place<MeshCollider>(s, "room", {0, 0, 0}, mesh); });
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(kForward, hit));
+    RayHit hit;
+    ASSERT_TRUE(Physics::NearestHit(kForward, hit));
     EXPECT_FLOAT_EQ(hit.distance, 2.0f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f);  // facing the ray
     EXPECT_GE(hit.triangleIndex, 0);
@@ -348,8 +348,8 @@ TEST_F(PhysicsTest, MeshCollidersOfOneMeshShareOneCollisionMesh) {
         Place<MeshCollider>(s, "a", {0, 0, 5}, mesh);
         Place<MeshCollider>(s, "b", {5, 0, 5}, mesh);
     });
-    auto* a = scene.FindObject("a")->GetComponent<MeshCollider>();
-    auto* b = scene.FindObject("b")->GetComponent<MeshCollider>();
+    auto* a = scene.FindObject("a")->FindComponent<MeshCollider>();
+    auto* b = scene.FindObject("b")->FindComponent<MeshCollider>();
     ASSERT_NE(a->GetMesh(), nullptr);
     EXPECT_EQ(a->GetMesh(), b->GetMesh());
     EXPECT_EQ(a->GetMesh()->TriangleCount(), mesh->TriangleCount());
@@ -367,8 +367,8 @@ TEST_F(PhysicsTest, MeshColliderWithoutAMeshHitsNothing) {
         Place<MeshCollider>(s, "empty", {0, 0, 5});
         Place<MeshCollider>(s, "null", {0, 0, 6}, MeshPtr{});
     });
-    EXPECT_FALSE(Physics::Raycast(kForward));
-    EXPECT_EQ(scene.FindObject("empty")->GetComponent<Collider>()->LocalBounds().Size(), glm::vec3(0.0f));
+    EXPECT_FALSE(Physics::NearestHit(kForward));
+    EXPECT_EQ(scene.FindObject("empty")->FindComponent<Collider>()->LocalBounds().Size(), glm::vec3(0.0f));
 }
 
 TEST_F(PhysicsTest, RotatedScaledMeshUnderAParent) {
@@ -376,16 +376,16 @@ TEST_F(PhysicsTest, RotatedScaledMeshUnderAParent) {
     Scene& scene = Load([&](Scene& s) {
         SceneObject* parent = s.CreateObject("parent");
         parent->GetTransform().SetPosition({0, 0, 10});
-        parent->GetTransform().SetRotation(Rotation::AngleAxis(90.0f, {0, 1, 0}));
+        parent->GetTransform().SetRotation(Rotation::AboutAxis(90.0f, {0, 1, 0}));
         SceneObject* child = s.CreateObject("child", parent);
         child->GetTransform().SetLocalScale({6, 1, 2});  // local x becomes world z
-        child->AddComponent<MeshCollider>(mesh);
+        child->Attach<MeshCollider>(mesh);
     });
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(kForward, hit));
+    RayHit hit;
+    ASSERT_TRUE(Physics::NearestHit(kForward, hit));
     EXPECT_NEAR(hit.distance, 7.0f, 1e-4f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
-    ASSERT_TRUE(Physics::Raycast(Ray{{-10, 0, 10}, {1, 0, 0}}, hit));
+    ASSERT_TRUE(Physics::NearestHit(Ray{{-10, 0, 10}, {1, 0, 0}}, hit));
     EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
     EXPECT_EQ(scene.FindObject("child"), hit.object.Get());
 }
@@ -404,23 +404,23 @@ TEST_F(PhysicsTest, BrokenRaysHitNothing) {
         {{{0, 0, 0}, {0, 0, 1}}, nan},
     };
     for (const Case& c : cases) {
-        RaycastHit hit;
-        EXPECT_FALSE(Physics::Raycast(c.ray, hit, c.maxDistance));
+        RayHit hit;
+        EXPECT_FALSE(Physics::NearestHit(c.ray, hit, c.maxDistance));
         EXPECT_FALSE(hit.HasHit());
-        EXPECT_TRUE(Physics::RaycastAll(c.ray, c.maxDistance).empty());
+        EXPECT_TRUE(Physics::AllHits(c.ray, c.maxDistance).empty());
     }
 }
 
 TEST_F(PhysicsTest, HitRecordReadsNoneOnceTheColliderIsDestroyed) {
     Scene& scene = Load([this](Scene& s) { Place<BoxCollider>(s, "box", {0, 0, 5}); });
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(kForward, hit));
+    RayHit hit;
+    ASSERT_TRUE(Physics::NearestHit(kForward, hit));
     SceneObject::Destroy(scene.FindObject("box"));
     scene.FlushDestroyed();
     EXPECT_FALSE(hit.HasHit());
     EXPECT_EQ(hit.object.Get(), nullptr);
     EXPECT_TRUE(Physics::Colliders().empty());
-    EXPECT_FALSE(Physics::Raycast(kForward));
+    EXPECT_FALSE(Physics::NearestHit(kForward));
 }
 
 TEST_F(PhysicsTest, UnloadingTheSceneEmptiesTheWorld) {
@@ -431,7 +431,7 @@ TEST_F(PhysicsTest, UnloadingTheSceneEmptiesTheWorld) {
     EXPECT_EQ(Physics::Colliders().size(), 2u);
     SceneManager::Unload();
     EXPECT_TRUE(Physics::Colliders().empty());
-    EXPECT_FALSE(Physics::Raycast(kForward));
+    EXPECT_FALSE(Physics::NearestHit(kForward));
 }
 
 TEST_F(PhysicsTest, CollidersJoinOnlyOnceTheSceneIsBuilt) {
@@ -448,21 +448,21 @@ TEST_F(PhysicsTest, SingleColliderCastIgnoresLayersButNotTheEnabledFlag) {
     Scene& scene = Load([this](Scene& s) {
         Place<BoxCollider>(s, "box", {0, 0, 5})->Owner().SetLayer(std::string_view("UI"));
     });
-    Collider* box = scene.FindObject("box")->GetComponent<Collider>();
-    RaycastHit hit;
-    EXPECT_TRUE(box->Raycast(kForward, hit, 10.0f));
+    Collider* box = scene.FindObject("box")->FindComponent<Collider>();
+    RayHit hit;
+    EXPECT_TRUE(box->NearestHit(kForward, hit, 10.0f));
     EXPECT_FLOAT_EQ(hit.distance, 4.5f);
-    EXPECT_FALSE(box->Raycast(kForward, hit, 4.0f));
+    EXPECT_FALSE(box->NearestHit(kForward, hit, 4.0f));
     box->SetEnabled(false);
-    EXPECT_FALSE(box->Raycast(kForward, hit, 10.0f));
+    EXPECT_FALSE(box->NearestHit(kForward, hit, 10.0f));
     EXPECT_FALSE(hit.HasHit());
 }
 
 TEST_F(PhysicsTest, WorldBoundsFollowTheTransform) {
     Scene& scene = Load([this](Scene& s) { Place<BoxCollider>(s, "box", {1, 2, 3}, glm::vec3(0), glm::vec3(2, 4, 6)); });
     SceneObject* box = scene.FindObject("box");
-    box->GetTransform().SetRotation(Rotation::AngleAxis(90.0f, {0, 0, 1}));
-    const Bounds b = box->GetComponent<Collider>()->WorldBounds();
+    box->GetTransform().SetRotation(Rotation::AboutAxis(90.0f, {0, 0, 1}));
+    const Bounds b = box->FindComponent<Collider>()->WorldBounds();
     EXPECT_NEAR(b.center.x, 1.0f, 1e-5f);
     EXPECT_NEAR(b.extents.x, 2.0f, 1e-5f);  // the y side now lies along x
     EXPECT_NEAR(b.extents.y, 1.0f, 1e-5f);
@@ -472,19 +472,19 @@ TEST_F(PhysicsTest, WorldBoundsFollowTheTransform) {
 TEST_F(PhysicsTest, SettersKeepShapesSound) {
     Scene& scene = Load([](Scene& s) {
         SceneObject* o = s.CreateObject("shapes");
-        o->AddComponent<BoxCollider>(glm::vec3(0), glm::vec3(-2, 2, 2));
-        o->AddComponent<SphereCollider>(glm::vec3(0), -1.0f);
-        o->AddComponent<CapsuleCollider>(glm::vec3(0), std::nanf(""), -3.0f);
+        o->Attach<BoxCollider>(glm::vec3(0), glm::vec3(-2, 2, 2));
+        o->Attach<SphereCollider>(glm::vec3(0), -1.0f);
+        o->Attach<CapsuleCollider>(glm::vec3(0), std::nanf(""), -3.0f);
     });
     SceneObject* o = scene.FindObject("shapes");
-    EXPECT_EQ(o->GetComponent<BoxCollider>()->Size(), glm::vec3(2, 2, 2));
-    EXPECT_EQ(o->GetComponent<SphereCollider>()->Radius(), 0.0f);
-    EXPECT_EQ(o->GetComponent<CapsuleCollider>()->Radius(), 0.0f);
-    EXPECT_EQ(o->GetComponent<CapsuleCollider>()->Height(), 0.0f);
+    EXPECT_EQ(o->FindComponent<BoxCollider>()->Size(), glm::vec3(2, 2, 2));
+    EXPECT_EQ(o->FindComponent<SphereCollider>()->Radius(), 0.0f);
+    EXPECT_EQ(o->FindComponent<CapsuleCollider>()->Radius(), 0.0f);
+    EXPECT_EQ(o->FindComponent<CapsuleCollider>()->Height(), 0.0f);
     // Shapes without size are never hit; the box still is.
-    const auto hits = Physics::RaycastAll(Ray{{0, 0, -5}, {0, 0, 1}});
+    const auto hits = Physics::AllHits(Ray{{0, 0, -5}, {0, 0, 1}});
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].collider.Get(), o->GetComponent<BoxCollider>());
+    EXPECT_EQ(hits[0].collider.Get(), o->FindComponent<BoxCollider>());
 }
 
 }  // namespace
@@ -499,31 +499,31 @@ TEST_F(PhysicsTest, DeepAndWideHierarchiesPlaceEveryCollider) {
         for (int i = 0; i < 24; ++i) {
             SceneObject* o = s.CreateObject("link" + std::to_string(i), parent);
             o->GetTransform().SetLocalPosition({0.1f, 0.05f, 0.2f});
-            o->GetTransform().SetLocalRotation(Rotation::Euler(3.0f, 7.0f * (i % 3), 2.0f));
+            o->GetTransform().SetLocalRotation(Rotation::FromEuler(3.0f, 7.0f * (i % 3), 2.0f));
             o->GetTransform().SetLocalScale(i % 4 == 0 ? glm::vec3(1.1f, 0.95f, 1.0f) : glm::vec3(1.0f));
             parent = o;
         }
-        parent->AddComponent<SphereCollider>(glm::vec3(0), 0.3f);
+        parent->Attach<SphereCollider>(glm::vec3(0), 0.3f);
         for (int g = 0; g < 20; ++g) {
             SceneObject* group = s.CreateObject("group" + std::to_string(g));
             group->GetTransform().SetPosition({10.0f + 2.0f * g, 0, 0});
-            group->GetTransform().SetRotation(Rotation::AngleAxis(9.0f * g, {0, 1, 0}));
+            group->GetTransform().SetRotation(Rotation::AboutAxis(9.0f * g, {0, 1, 0}));
             for (int k = 0; k < 2; ++k) {
                 SceneObject* o = s.CreateObject("box" + std::to_string(g) + "_" + std::to_string(k), group);
                 o->GetTransform().SetLocalPosition({0, 3.0f * k, 5});
-                o->AddComponent<BoxCollider>(glm::vec3(0), glm::vec3(0.5f));
+                o->Attach<BoxCollider>(glm::vec3(0), glm::vec3(0.5f));
             }
         }
     });
     // Aim at each collider's world centre as its own transform works it out.
     for (Collider* c : Physics::Colliders()) {
-        const glm::vec3 centre = c->GetTransform().TransformPoint(glm::vec3(0));
+        const glm::vec3 centre = c->GetTransform().PointToWorld(glm::vec3(0));
         const Ray ray{centre + glm::vec3(0.013f, -0.007f, -20), {0, 0, 1}};
-        RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(ray, hit)) << c->Name();
+        RayHit hit;
+        ASSERT_TRUE(Physics::NearestHit(ray, hit)) << c->Name();
         EXPECT_EQ(hit.collider.Get(), c) << c->Name();
-        RaycastHit alone;
-        ASSERT_TRUE(c->Raycast(ray, alone, Physics::Infinity));
+        RayHit alone;
+        ASSERT_TRUE(c->NearestHit(ray, alone, Physics::Infinity));
         EXPECT_NEAR(hit.distance, alone.distance, 1e-4f) << c->Name();
     }
     EXPECT_EQ(Physics::Colliders().size(), 41u);

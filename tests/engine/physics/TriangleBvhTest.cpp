@@ -80,7 +80,7 @@ void ExpectSameAsBruteForce(const Soup& s, unsigned seed, int rays) {
         int expectedTri = -1;
         const bool want = BruteForce(s, origin, dir, limit, expected, expectedTri);
         TriangleBvh::Hit hit;
-        const bool got = bvh.Raycast(origin, dir, limit, hit);
+        const bool got = bvh.NearestHit(origin, dir, limit, hit);
         ASSERT_EQ(got, want) << "ray " << i;
         if (!want) continue;
         ++hits;
@@ -117,7 +117,7 @@ TEST(TriangleBvh, BuildsOverManyTrianglesAtOnePoint) {
     const TriangleBvh bvh(s.positions, s.indices);
     EXPECT_EQ(bvh.TriangleCount(), 500u);
     TriangleBvh::Hit hit;
-    ASSERT_TRUE(bvh.Raycast({0, 0, -5}, {0, 0, 1}, INFINITY, hit));
+    ASSERT_TRUE(bvh.NearestHit({0, 0, -5}, {0, 0, 1}, INFINITY, hit));
     EXPECT_FLOAT_EQ(hit.distance, 5.0f);
     EXPECT_LT(hit.triangle, 500u);
     EXPECT_LE(bvh.ComputeStats().depth, 40);
@@ -134,7 +134,7 @@ TEST(TriangleBvh, LeavesOutBrokenTriangles) {
     const TriangleBvh bvh(positions, indices);
     EXPECT_EQ(bvh.TriangleCount(), 1u);
     TriangleBvh::Hit hit;
-    ASSERT_TRUE(bvh.Raycast({0.2f, 0.2f, 0}, {0, 0, 1}, INFINITY, hit));
+    ASSERT_TRUE(bvh.NearestHit({0.2f, 0.2f, 0}, {0, 0, 1}, INFINITY, hit));
     EXPECT_EQ(hit.triangle, 0u);
     EXPECT_EQ(bvh.BoundsMin(), glm::vec3(0, 0, 5));
     EXPECT_EQ(bvh.BoundsMax(), glm::vec3(1, 1, 5));
@@ -146,20 +146,20 @@ TEST(TriangleBvh, EmptyMeshHitsNothing) {
     TriangleBvh::Hit hit;
     EXPECT_TRUE(none.Empty());
     EXPECT_TRUE(fromNothing.Empty());
-    EXPECT_FALSE(none.Raycast({0, 0, 0}, {0, 0, 1}, INFINITY, hit));
-    EXPECT_FALSE(fromNothing.Raycast({0, 0, 0}, {0, 0, 1}, INFINITY, hit));
+    EXPECT_FALSE(none.NearestHit({0, 0, 0}, {0, 0, 1}, INFINITY, hit));
+    EXPECT_FALSE(fromNothing.NearestHit({0, 0, 0}, {0, 0, 1}, INFINITY, hit));
 }
 
 TEST(TriangleBvh, SingleTriangleAndLimits) {
     const std::vector<glm::vec3> positions = {{-1, -1, 2}, {1, -1, 2}, {0, 1, 2}};
     const TriangleBvh bvh(positions, {0, 1, 2});
     TriangleBvh::Hit hit;
-    EXPECT_TRUE(bvh.Raycast({0, 0, 0}, {0, 0, 1}, 2.0f, hit));
-    EXPECT_FALSE(bvh.Raycast({0, 0, 0}, {0, 0, 1}, 1.99f, hit));
-    EXPECT_FALSE(bvh.Raycast({0, 0, 0}, {0, 0, 1}, 0.0f, hit));
-    EXPECT_FALSE(bvh.Raycast({0, 0, 0}, {0, 0, -1}, INFINITY, hit));
+    EXPECT_TRUE(bvh.NearestHit({0, 0, 0}, {0, 0, 1}, 2.0f, hit));
+    EXPECT_FALSE(bvh.NearestHit({0, 0, 0}, {0, 0, 1}, 1.99f, hit));
+    EXPECT_FALSE(bvh.NearestHit({0, 0, 0}, {0, 0, 1}, 0.0f, hit));
+    EXPECT_FALSE(bvh.NearestHit({0, 0, 0}, {0, 0, -1}, INFINITY, hit));
     // A flat mesh (zero thickness) is still hit from either side.
-    ASSERT_TRUE(bvh.Raycast({0, 0, 4}, {0, 0, -1}, INFINITY, hit));
+    ASSERT_TRUE(bvh.NearestHit({0, 0, 4}, {0, 0, -1}, INFINITY, hit));
     EXPECT_FLOAT_EQ(hit.distance, 2.0f);
     EXPECT_FLOAT_EQ(hit.normal.z, 1.0f);
 }
@@ -178,14 +178,14 @@ TEST(TriangleBvh, AxisAlignedRaysAlongFlatBoxes) {
     TriangleBvh::Hit hit;
     for (int i = 0; i < 8; ++i) {
         const float x = i + 0.3f, y = 7.0f - i + 0.6f;
-        ASSERT_TRUE(bvh.Raycast({x, y, -1}, {0, 0, 1}, INFINITY, hit)) << i;
+        ASSERT_TRUE(bvh.NearestHit({x, y, -1}, {0, 0, 1}, INFINITY, hit)) << i;
         EXPECT_FLOAT_EQ(hit.distance, 4.0f);
     }
-    EXPECT_FALSE(bvh.Raycast({-1, 1, 3}, {1, 0, 0}, INFINITY, hit));  // in the plane: parallel
+    EXPECT_FALSE(bvh.NearestHit({-1, 1, 3}, {1, 0, 0}, INFINITY, hit));  // in the plane: parallel
     // Rays along the outermost planes of the mesh still find the triangles' edges there.
-    ASSERT_TRUE(bvh.Raycast({8, 4.5f, -1}, {0, 0, 1}, INFINITY, hit));
+    ASSERT_TRUE(bvh.NearestHit({8, 4.5f, -1}, {0, 0, 1}, INFINITY, hit));
     EXPECT_FLOAT_EQ(hit.distance, 4.0f);
-    ASSERT_TRUE(bvh.Raycast({0, 8, -1}, {0, 0, 1}, INFINITY, hit));
+    ASSERT_TRUE(bvh.NearestHit({0, 8, -1}, {0, 0, 1}, INFINITY, hit));
     EXPECT_FLOAT_EQ(hit.distance, 4.0f);
 }
 

@@ -84,8 +84,8 @@ protected:
         EngineFixture::SetUp();
         Trace().clear();
         Load([this](Scene& s) {
-            s.CreateObject("marker")->AddComponent<PhaseMarker>();
-            m_Runner = s.CreateObject("runner")->AddComponent<Runner>();
+            s.CreateObject("marker")->Attach<PhaseMarker>();
+            m_Runner = s.CreateObject("runner")->Attach<Runner>();
         });
         Frames(1);
         Trace().clear();

@@ -48,9 +48,9 @@ TEST_F(LifecycleTest, CallbacksRunInFrameOrderAndCreationOrder) {
         Trace().push_back("loaded");
     });
     Load([](Scene& s) {
-        auto* a = s.CreateObject("a")->AddComponent<Probe>("A");
+        auto* a = s.CreateObject("a")->Attach<Probe>("A");
         a->configured = 1;  // set after adding: creation still sees it
-        s.CreateObject("b")->AddComponent<Probe>("B");
+        s.CreateObject("b")->Attach<Probe>("B");
     });
     EXPECT_EQ(Trace(), (std::vector<std::string>{"A:created+", "A:enabled", "B:created", "B:enabled", "loaded"}));
     Trace().clear();
@@ -69,7 +69,7 @@ TEST_F(LifecycleTest, InactiveObjectsWaitForActivation) {
     Load([&](Scene& s) {
         holder = s.CreateObject("parent");
         holder->SetActive(false);
-        s.CreateObject("child", holder)->AddComponent<Probe>("C");
+        s.CreateObject("child", holder)->Attach<Probe>("C");
     });
     Frames(1);
     EXPECT_TRUE(Trace().empty());
@@ -87,7 +87,7 @@ TEST_F(LifecycleTest, InactiveObjectsWaitForActivation) {
 TEST_F(LifecycleTest, DisabledComponentsSkipUpdatesAndStartLate) {
     Probe* p = nullptr;
     Load([&](Scene& s) {
-        p = s.CreateObject("o")->AddComponent<Probe>("P");
+        p = s.CreateObject("o")->Attach<Probe>("P");
         p->SetEnabled(false);
     });
     EXPECT_EQ(Trace(), (std::vector<std::string>{"P:created"}));
@@ -103,10 +103,10 @@ TEST_F(LifecycleTest, DestructionIsDeferredAndWeakRefsReadNone) {
     Load([&](Scene& s) {
         parent = s.CreateObject("parent");
         child = s.CreateObject("child", parent);
-        child->AddComponent<Probe>("C");
+        child->Attach<Probe>("C");
     });
     Ref<SceneObject> parentRef(parent);
-    Ref<Probe> probeRef(child->GetComponent<Probe>());
+    Ref<Probe> probeRef(child->FindComponent<Probe>());
     SceneObject::Destroy(parent);
     EXPECT_TRUE(parentRef);  // still there until the step ends
     Frames(1);
@@ -117,7 +117,7 @@ TEST_F(LifecycleTest, DestructionIsDeferredAndWeakRefsReadNone) {
 }
 
 TEST_F(LifecycleTest, WeakRefsReadNoneAfterSceneLoad) {
-    Load([](Scene& s) { s.CreateObject("keep")->AddComponent<Probe>("K"); });
+    Load([](Scene& s) { s.CreateObject("keep")->Attach<Probe>("K"); });
     Ref<Probe> ref(FindFirstComponent<Probe>());
     ASSERT_TRUE(ref);
     SceneManager::Register(1, "other", [](Scene& s) { s.CreateObject("other"); });
@@ -131,8 +131,8 @@ TEST_F(LifecycleTest, WeakRefsReadNoneAfterSceneLoad) {
 TEST_F(LifecycleTest, SceneLoadedIsRaisedOnEveryLoadBeforeFirstStart) {
     std::vector<std::string> events;
     SceneManager::SceneLoaded.Subscribe(this, [&](int i) { events.push_back("loaded " + std::to_string(i)); });
-    SceneManager::Register(0, "zero", [](Scene& s) { s.CreateObject("z")->AddComponent<Probe>("Z"); });
-    SceneManager::Register(1, "one", [](Scene& s) { s.CreateObject("o")->AddComponent<Probe>("O"); });
+    SceneManager::Register(0, "zero", [](Scene& s) { s.CreateObject("z")->Attach<Probe>("Z"); });
+    SceneManager::Register(1, "one", [](Scene& s) { s.CreateObject("o")->Attach<Probe>("O"); });
     SceneManager::LoadScene(0);
     Frames(1);
     SceneManager::LoadScene(1);
@@ -156,10 +156,10 @@ TEST_F(LifecycleTest, LoadAskedDuringUpdateHappensNextFrame) {
             Trace().push_back("asked");
         }
     };
-    SceneManager::Register(1, "one", [](Scene& s) { s.CreateObject("o")->AddComponent<Probe>("O"); });
+    SceneManager::Register(1, "one", [](Scene& s) { s.CreateObject("o")->Attach<Probe>("O"); });
     Load([](Scene& s) {
-        s.CreateObject("l")->AddComponent<Loader>();
-        s.CreateObject("p")->AddComponent<Probe>("P");
+        s.CreateObject("l")->Attach<Loader>();
+        s.CreateObject("p")->Attach<Probe>("P");
     });
     Trace().clear();
     Frames(1);
@@ -172,8 +172,8 @@ TEST_F(LifecycleTest, LoadAskedDuringUpdateHappensNextFrame) {
 TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
     LogCapture log;
     Load([](Scene& s) {
-        s.CreateObject("t")->AddComponent<Thrower>();
-        s.CreateObject("p")->AddComponent<Probe>("P");
+        s.CreateObject("t")->Attach<Thrower>();
+        s.CreateObject("p")->Attach<Probe>("P");
     });
     Frames(2);
     EXPECT_EQ(log.Texts(LogLevel::Exception), (std::vector<std::string>{"update failed", "update failed"}));
@@ -187,18 +187,18 @@ TEST_F(LifecycleTest, LookupsOnObjectChildrenAndScene) {
         root = s.CreateObject("root");
         SceneObject* a = s.CreateObject("a", root);
         hidden = s.CreateObject("hidden", a);
-        hidden->AddComponent<Probe>("H");
+        hidden->Attach<Probe>("H");
         hidden->SetActive(false);
-        s.CreateObject("b", root)->AddComponent<Probe>("B");
+        s.CreateObject("b", root)->Attach<Probe>("B");
     });
-    EXPECT_EQ(root->GetComponentInChildren<Probe>()->m_Tag, "B");
-    EXPECT_EQ(root->GetComponentInChildren<Probe>(true)->m_Tag, "H");
-    EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 1u);
-    EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 2u);
+    EXPECT_EQ(root->FindComponentBelow<Probe>()->m_Tag, "B");
+    EXPECT_EQ(root->FindComponentBelow<Probe>(true)->m_Tag, "H");
+    EXPECT_EQ(root->FindComponentsBelow<Probe>().size(), 1u);
+    EXPECT_EQ(root->FindComponentsBelow<Probe>(true).size(), 2u);
     EXPECT_EQ(FindFirstComponent<Probe>()->m_Tag, "B");
     EXPECT_EQ(root->FindChild("a/hidden"), hidden);
-    EXPECT_EQ(hidden->GetComponentInParent<Probe>()->m_Tag, "H");
-    EXPECT_EQ(root->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(hidden->FindComponentAbove<Probe>()->m_Tag, "H");
+    EXPECT_EQ(root->FindComponent<Probe>(), nullptr);
 }
 
 TEST_F(LifecycleTest, TransformsComposeThroughParents) {

@@ -18,11 +18,11 @@ using namespace Engine;
 namespace {
 
 // Touch list entries.
-Touch B(int id, float x, float y) { return {id, {x, y}, {0, 0}, TouchPhase::Began}; }
-Touch M(int id, float x, float y, float dx, float dy) { return {id, {x, y}, {dx, dy}, TouchPhase::Moved}; }
-Touch S(int id, float x, float y) { return {id, {x, y}, {0, 0}, TouchPhase::Stationary}; }
-Touch E(int id, float x, float y, float dx = 0, float dy = 0) { return {id, {x, y}, {dx, dy}, TouchPhase::Ended}; }
-Touch C(int id, float x, float y) { return {id, {x, y}, {0, 0}, TouchPhase::Canceled}; }
+Touch B(int id, float x, float y) { return {id, {x, y}, {0, 0}, TouchStage::Pressed}; }
+Touch M(int id, float x, float y, float dx, float dy) { return {id, {x, y}, {dx, dy}, TouchStage::Moving}; }
+Touch S(int id, float x, float y) { return {id, {x, y}, {0, 0}, TouchStage::Resting}; }
+Touch E(int id, float x, float y, float dx = 0, float dy = 0) { return {id, {x, y}, {dx, dy}, TouchStage::Lifted}; }
+Touch C(int id, float x, float y) { return {id, {x, y}, {0, 0}, TouchStage::Cancelled}; }
 
 struct Frame {
     float time;
@@ -32,12 +32,12 @@ struct Frame {
 // Writes every notification as one line, in delivery order.
 struct Recorder : Object {
     std::vector<std::string> lines;
-    void OnPan(const PanGesture& g) { lines.push_back(fmt::format("pan {} {:g},{:g}", g.fingerId, g.delta.x, g.delta.y)); }
+    void OnPan(const PanGesture& g) { lines.push_back(fmt::format("pan {} {:g},{:g}", g.finger, g.delta.x, g.delta.y)); }
     void OnTap(const TapGesture& g) { lines.push_back(Line("tap", g)); }
     void OnShortTap(const TapGesture& g) { lines.push_back(Line("short", g)); }
     void OnDoubleTap(const TapGesture& g) { lines.push_back(Line("double", g)); }
     static std::string Line(const char* kind, const TapGesture& g) {
-        return fmt::format("{} {} {:g},{:g}", kind, g.fingerId, g.position.x, g.position.y);
+        return fmt::format("{} {} {:g},{:g}", kind, g.finger, g.position.x, g.position.y);
     }
     void SubscribeAll(GestureRecogniser& r) {
         r.Panned.Subscribe(this, &Recorder::OnPan);
@@ -97,7 +97,7 @@ const Case CASES[] = {
     {"TheEndPositionIsRecorded",
      {{0.0f, {B(0, 0, 0)}}, {0.1f, {E(0, 30, 0, 30, 0)}}},
      {}},
-    {"StationaryFramesAddNoTravel",
+    {"RestingFramesAddNoTravel",
      {{0.0f, {B(0, 5, 5)}}, {0.1f, {S(0, 5, 5)}}, {0.2f, {S(0, 5, 5)}}, {0.3f, {E(0, 5, 5)}}},
      {"tap 0 5,5", "short 0 5,5"}},
     {"HalfASecondIsTooLongForAShortTap", Tap(1, 2, 0.0f, 0.5f), {"tap 0 1,2"}},
@@ -171,7 +171,7 @@ TEST(GestureRecogniser, TapRecordsDurationTravelAndBothPositions) {
     recogniser.Process({M(4, 13, 24, 3, 4)}, 1.1f);
     recogniser.Process({E(4, 13, 24)}, 1.25f);
     ASSERT_EQ(taps.size(), 1u);
-    EXPECT_EQ(taps[0].fingerId, 4);
+    EXPECT_EQ(taps[0].finger, 4);
     EXPECT_EQ(taps[0].position, glm::vec2(10, 20));
     EXPECT_EQ(taps[0].firstPosition, glm::vec2(10, 20));
     EXPECT_EQ(taps[0].lastPosition, glm::vec2(13, 24));
@@ -236,8 +236,8 @@ TEST(GestureRecogniser, ADestroyedComponentIsNeverCalled) {
         Scene scene(0, "gestures");
         SceneObject* kept = scene.CreateObject("kept");
         SceneObject* doomed = scene.CreateObject("doomed");
-        kept->AddComponent<TapListener>(&aliveCalls)->Listen();
-        doomed->AddComponent<TapListener>(&deadCalls)->Listen();
+        kept->Attach<TapListener>(&aliveCalls)->Listen();
+        doomed->Attach<TapListener>(&deadCalls)->Listen();
         SceneObject::Destroy(doomed);
         scene.FlushDestroyed();
 

@@ -27,8 +27,8 @@ protected:
         std::string out;
         for (const Touch& t : Input::Touches()) {
             if (!out.empty()) out += ' ';
-            out += fmt::format("{}:{}@{:g},{:g}+{:g},{:g}", t.fingerId, TouchPhaseName(t.phase), t.position.x,
-                               t.position.y, t.deltaPosition.x, t.deltaPosition.y);
+            out += fmt::format("{}:{}@{:g},{:g}+{:g},{:g}", t.finger, TouchStageName(t.stage), t.position.x,
+                               t.position.y, t.movement.x, t.movement.y);
         }
         return out;
     }
@@ -36,12 +36,12 @@ protected:
 
 TEST_F(InputTest, ATouchGoesThroughItsPhasesAndIsGoneAfterItEnds) {
     Input::QueueFinger(0, FingerAction::Down, {100, 200});
-    EXPECT_EQ(Frame(), "0:Began@100,200+0,0");
-    EXPECT_EQ(Frame(), "0:Stationary@100,200+0,0");
+    EXPECT_EQ(Frame(), "0:Pressed@100,200+0,0");
+    EXPECT_EQ(Frame(), "0:Resting@100,200+0,0");
     Input::QueueFinger(0, FingerAction::Move, {110, 190});
-    EXPECT_EQ(Frame(), "0:Moved@110,190+10,-10");
+    EXPECT_EQ(Frame(), "0:Moving@110,190+10,-10");
     Input::QueueFinger(0, FingerAction::Up, {115, 190});
-    EXPECT_EQ(Frame(), "0:Ended@115,190+5,0");
+    EXPECT_EQ(Frame(), "0:Lifted@115,190+5,0");
     EXPECT_EQ(Frame(), "");
 }
 
@@ -64,43 +64,43 @@ using A = FingerAction;
 const QueueCase QUEUE_CASES[] = {
     {"DownAndUpInOneFrameStillGiveATouch",
      {{0, A::Down, 5, 5}, {0, A::Up, 5, 5}},
-     {"0:Began@5,5+0,0", "0:Ended@5,5+0,0", ""}},
+     {"0:Pressed@5,5+0,0", "0:Lifted@5,5+0,0", ""}},
     {"AMoveRightAfterDownWaitsForTheNextFrame",
      {{0, A::Down, 0, 0}, {0, A::Move, 8, 0}, {0, A::Up, 9, 0}},
-     {"0:Began@0,0+0,0", "0:Ended@9,0+9,0", ""}},
+     {"0:Pressed@0,0+0,0", "0:Lifted@9,0+9,0", ""}},
     {"MovesWithinAFrameAddUp",
      {{0, A::Down, 0, 0}, {0, A::Move, 3, 0}, {0, A::Move, 3, 4}, {0, A::Move, 6, 8}},
-     {"0:Began@0,0+0,0", "0:Moved@6,8+6,8", "0:Stationary@6,8+0,0"}},
-    {"AFingerBackWhereItWasIsStationary",
+     {"0:Pressed@0,0+0,0", "0:Moving@6,8+6,8", "0:Resting@6,8+0,0"}},
+    {"AFingerBackWhereItWasIsResting",
      {{0, A::Down, 0, 0}, {0, A::Move, 3, 0}, {0, A::Move, 0, 0}},
-     {"0:Began@0,0+0,0", "0:Stationary@0,0+0,0"}},
+     {"0:Pressed@0,0+0,0", "0:Resting@0,0+0,0"}},
     {"CancelIsShownOnce",
      {{0, A::Down, 1, 1}, {0, A::Cancel, 1, 1}},
-     {"0:Began@1,1+0,0", "0:Canceled@1,1+0,0", ""}},
+     {"0:Pressed@1,1+0,0", "0:Cancelled@1,1+0,0", ""}},
     {"UpThenDownOfOneFingerAreTwoTouches",
      {{0, A::Down, 1, 1}, {0, A::Up, 1, 1}, {0, A::Down, 50, 50}, {0, A::Up, 50, 50}},
-     {"0:Began@1,1+0,0", "0:Ended@1,1+0,0", "0:Began@50,50+0,0", "0:Ended@50,50+0,0", ""}},
+     {"0:Pressed@1,1+0,0", "0:Lifted@1,1+0,0", "0:Pressed@50,50+0,0", "0:Lifted@50,50+0,0", ""}},
     {"TouchesAreListedInTheOrderTheyWentDown",
      {{7, A::Down, 1, 1}, {2, A::Down, 2, 2}, {7, A::Up, 1, 1}},
-     {"7:Began@1,1+0,0 2:Began@2,2+0,0", "7:Ended@1,1+0,0 2:Stationary@2,2+0,0", "2:Stationary@2,2+0,0"}},
+     {"7:Pressed@1,1+0,0 2:Pressed@2,2+0,0", "7:Lifted@1,1+0,0 2:Resting@2,2+0,0", "2:Resting@2,2+0,0"}},
     {"EventsAfterOneThatMustWaitKeepTheirOrder",
      {{0, A::Down, 0, 0}, {0, A::Up, 0, 0}, {1, A::Down, 9, 9}},
-     {"0:Began@0,0+0,0", "0:Ended@0,0+0,0 1:Began@9,9+0,0", "1:Stationary@9,9+0,0"}},
+     {"0:Pressed@0,0+0,0", "0:Lifted@0,0+0,0 1:Pressed@9,9+0,0", "1:Resting@9,9+0,0"}},
     {"FingersThatAreNotDownCannotMoveOrLift",
      {{3, A::Move, 1, 1}, {3, A::Up, 1, 1}, {3, A::Cancel, 1, 1}},
      {""}},
     {"ARepeatedDownIsAMove",
      {{0, A::Down, 0, 0}, {0, A::Move, 0, 0}, {0, A::Down, 4, 0}},
-     {"0:Began@0,0+0,0", "0:Moved@4,0+4,0"}},
+     {"0:Pressed@0,0+0,0", "0:Moving@4,0+4,0"}},
     {"ARepeatedUpIsIgnored",
      {{0, A::Down, 0, 0}, {0, A::Move, 2, 0}, {0, A::Up, 2, 0}, {0, A::Up, 3, 0}},
-     {"0:Began@0,0+0,0", "0:Ended@2,0+2,0", ""}},
+     {"0:Pressed@0,0+0,0", "0:Lifted@2,0+2,0", ""}},
     {"BrokenPositionsAreIgnoredAndAnUpWithoutOneEndsInPlace",
      {{0, A::Down, std::numeric_limits<float>::quiet_NaN(), 0},
       {1, A::Down, 4, 4},
       {1, A::Move, std::numeric_limits<float>::infinity(), 0},
       {1, A::Up, std::numeric_limits<float>::quiet_NaN(), 0}},
-     {"1:Began@4,4+0,0", "1:Ended@4,4+0,0", ""}},
+     {"1:Pressed@4,4+0,0", "1:Lifted@4,4+0,0", ""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, QueuedEvents, ::testing::ValuesIn(QUEUE_CASES),

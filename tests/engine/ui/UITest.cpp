@@ -33,7 +33,7 @@ public:
         Input::Reset();
         UI::Reset();
         canvas = scene.CreateObject("Canvas");
-        canvas->AddComponent<UICanvas>();
+        canvas->Attach<UICanvas>();
     }
     void TearDown() override {
         Screen::SetSize(1080, 1920);
@@ -47,14 +47,14 @@ public:
     SceneObject* Box(const char* name, SceneObject* parent, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos,
                      glm::vec2 size) {
         SceneObject* o = scene.CreateObject(name, parent);
-        UIRect* r = o->AddComponent<UIRect>();
+        UIRect* r = o->Attach<UIRect>();
         r->SetAnchor(anchor);
         r->SetPivot(pivot);
         r->SetLocalPosition(pos);
         r->SetSize(size);
         return o;
     }
-    UIImage* Image(SceneObject* o) { return o->AddComponent<UIImage>(); }
+    UIImage* Image(SceneObject* o) { return o->Attach<UIImage>(); }
 
     // The names of the elements under a point, topmost first.
     static std::vector<std::string> Hits(glm::vec2 p) {
@@ -102,12 +102,12 @@ SceneObject* Panel(UITest& t, SceneObject* canvas) {
     return MakeBox(t, "Panel", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
 }
 
-UIRect* RectOf(SceneObject* o) { return o->GetComponent<UIRect>(); }
+UIRect* RectOf(SceneObject* o) { return o->FindComponent<UIRect>(); }
 
 const LayoutCase LAYOUT_CASES[] = {
     {"CanvasCoversTheScreen",
      [](UITest&, SceneObject* c) {
-         UIRect* r = c->GetComponent<UIRect>();
+         UIRect* r = c->FindComponent<UIRect>();
          r->SetSize({5, 5});
          r->SetLocalPosition({300, 300});
          c->GetTransform().SetLocalScale({3, 3, 1});
@@ -197,7 +197,7 @@ const LayoutCase LAYOUT_CASES[] = {
     {"WorldCanvasIsItsOwnSizeAboutItsPivot",
      [](UITest& t, SceneObject*) {
          SceneObject* w = t.GetScene().CreateObject("World");
-         auto* wc = w->AddComponent<UICanvas>();
+         auto* wc = w->Attach<UICanvas>();
          wc->SetRenderSpace(UICanvas::Space::World);
          wc->SetAnchor({0.5f, 0.5f});
          wc->SetSize({400, 200});
@@ -219,14 +219,14 @@ TEST_F(UITest, RectangleSizesAndPivotPoint) {
     p->GetTransform().SetLocalScale({2, 1, 1});
     EXPECT_EQ(r->ScreenScale(), glm::vec2(2, 1));
     EXPECT_EQ(r->RectSize(), glm::vec2(200, 100));  // unscaled
-    EXPECT_EQ(r->RootCanvas(), canvas->GetComponent<UICanvas>());
-    EXPECT_EQ(r->ParentRect(), canvas->GetComponent<UIRect>());
+    EXPECT_EQ(r->RootCanvas(), canvas->FindComponent<UICanvas>());
+    EXPECT_EQ(r->ParentRect(), canvas->FindComponent<UIRect>());
 }
 
 TEST_F(UITest, TheScreenCanvasFollowsTheScreenSize) {
     SceneObject* p = Panel(*this, canvas);
     Screen::SetSize(500, 500);
-    EXPECT_EQ(Str(canvas->GetComponent<UIRect>()->ScreenRect()), "0,0 500x500");
+    EXPECT_EQ(Str(canvas->FindComponent<UIRect>()->ScreenRect()), "0,0 500x500");
     EXPECT_EQ(Str(RectOf(p)->ScreenRect()), "150,200 200x100");
 }
 
@@ -242,7 +242,7 @@ TEST_F(UITest, HitTestListsNestedElementsTopmostFirst) {
     Image(button);
     SceneObject* label = MakeBox(*this, "Label", button, {0, 0}, {0, 0}, {0, 0}, {0, 0});
     RectOf(label)->Stretch();
-    label->AddComponent<UIText>()->SetText("OK");
+    label->Attach<UIText>()->SetText("OK");
 
     EXPECT_EQ(Hits({560, 1030}), (std::vector<std::string>{"Label", "Button", "Panel", "Background"}));
     EXPECT_EQ(Hits({450, 1000}), (std::vector<std::string>{"Panel", "Background"}));
@@ -294,7 +294,7 @@ TEST_F(UITest, ElementsOutsideAnyCanvasAndOnWorldCanvasesAreNotHit) {
     SceneObject* loose = MakeBox(*this, "Loose", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
     Image(loose);
     SceneObject* world = scene.CreateObject("World");
-    world->AddComponent<UICanvas>()->SetRenderSpace(UICanvas::Space::World);
+    world->Attach<UICanvas>()->SetRenderSpace(UICanvas::Space::World);
     Image(world);
     EXPECT_TRUE(Hits({500, 1000}).empty());
     EXPECT_TRUE(Hits({0, 0}).empty());
@@ -302,13 +302,13 @@ TEST_F(UITest, ElementsOutsideAnyCanvasAndOnWorldCanvasesAreNotHit) {
 
 TEST_F(UITest, HigherSortOrderCanvasesAreOnTop) {
     SceneObject* front = scene.CreateObject("FrontCanvas");
-    front->AddComponent<UICanvas>()->SetSortOrder(5);
+    front->Attach<UICanvas>()->SetSortOrder(5);
     SceneObject* frontBox = MakeBox(*this, "Front", front, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
     Image(frontBox);
     SceneObject* back = MakeBox(*this, "Back", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
     Image(back);
     EXPECT_EQ(Hits({500, 1000}), (std::vector<std::string>{"Front", "Back"}));
-    front->GetComponent<UICanvas>()->SetSortOrder(-1);
+    front->FindComponent<UICanvas>()->SetSortOrder(-1);
     EXPECT_EQ(Hits({500, 1000}), (std::vector<std::string>{"Back", "Front"}));
 }
 
@@ -330,7 +330,7 @@ TEST_F(UITest, DrawListGivesPlainValuesInDrawingOrder) {
     image->SetImageName("hand");
     image->SetColor({1, 0, 0, 0.5f});
     SceneObject* label = MakeBox(*this, "Label", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 20});
-    UIText* text = label->AddComponent<UIText>();
+    UIText* text = label->Attach<UIText>();
     text->SetText("Heart");
     text->SetFontSize(20);
     text->SetAlignment(TextAlignment::Left);
@@ -352,7 +352,7 @@ TEST_F(UITest, DrawListGivesPlainValuesInDrawingOrder) {
     EXPECT_EQ(items[1].alignment, TextAlignment::Left);
     EXPECT_EQ(Str(items[1].rect), "400,980 200x40");
     EXPECT_LT(items[0].order, items[1].order);
-    EXPECT_EQ(items[1].canvas, canvas->GetComponent<UICanvas>());
+    EXPECT_EQ(items[1].canvas, canvas->FindComponent<UICanvas>());
 }
 
 // ---- Buttons ----
@@ -365,8 +365,8 @@ public:
         Image(b);
         SceneObject* label = MakeBox(*this, "Label", b, {0, 0}, {0, 0}, {0, 0}, {0, 0});
         RectOf(label)->Stretch();
-        label->AddComponent<UIText>();
-        button = b->AddComponent<UIButton>();
+        label->Attach<UIText>();
+        button = b->Attach<UIButton>();
         button->OnClick.Subscribe(this, [this] { ++clicks; });
     }
     void Finger(FingerAction action, glm::vec2 at) {
@@ -487,12 +487,12 @@ TEST(UIFrameLoop, AScriptedTapClicksAButtonInALoadedScene) {
     clicks = 0;
     SceneManager::Register(70, "ui frame loop", [](Scene& s) {
         SceneObject* c = s.CreateObject("Canvas");
-        c->AddComponent<UICanvas>();
+        c->Attach<UICanvas>();
         SceneObject* b = s.CreateObject("Button", c);
-        UIRect* r = b->AddComponent<UIRect>();
+        UIRect* r = b->Attach<UIRect>();
         r->SetSize({300, 300});
-        b->AddComponent<UIImage>();
-        b->AddComponent<UIButton>()->OnClick.Subscribe(+[] { ++clicks; });
+        b->Attach<UIImage>();
+        b->Attach<UIButton>()->OnClick.Subscribe(+[] { ++clicks; });
     });
     SceneManager::LoadNow(70);
     const glm::vec2 centre{Screen::Width() / 2.0f, Screen::Height() / 2.0f};

@@ -86,7 +86,7 @@ protected:
     void LoadHostScene() {
         Load([](Engine::Scene& scene) {
             AddBridgeObjects(scene);
-            scene.CreateObject("Startup")->AddComponent<KeltavoAR::StartupMessage>();
+            scene.CreateObject("Startup")->Attach<KeltavoAR::StartupMessage>();
         });
     }
 };

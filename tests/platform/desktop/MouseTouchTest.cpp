@@ -178,24 +178,24 @@ TEST(MouseTouchTest, PointerFollowsTheCursorAndBadNumbersAreDropped) {
 
 TEST(MouseTouchTest, ByDefaultTheFingersReachTheEnginesInput) {
     using Engine::Input;
-    using Engine::TouchPhase;
+    using Engine::TouchStage;
     Input::Reset();
     MouseTouch mouse;
     mouse.Wheel({200, 300}, 1.0f);
     Input::BeginFrame();
     ASSERT_EQ(Input::TouchCount(), 2u);
-    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Began);
+    EXPECT_EQ(Input::Touches()[0].stage, TouchStage::Pressed);
     EXPECT_EQ(Input::Touches()[0].position, glm::vec2(200 - MouseTouch::PINCH_HALF_SPREAD, 300));
     EXPECT_EQ(Input::Touches()[1].position, glm::vec2(200 + MouseTouch::PINCH_HALF_SPREAD, 300));
     Input::BeginFrame();  // the spread shows in the next frame
     ASSERT_EQ(Input::TouchCount(), 2u);
-    EXPECT_EQ(Input::Touches()[1].phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::Touches()[1].stage, TouchStage::Moving);
     EXPECT_GT(Input::Touches()[1].position.x, 200 + MouseTouch::PINCH_HALF_SPREAD);
     EXPECT_EQ(Input::PointerPosition(), Input::Touches()[0].position);
     mouse.Tick(1.0f);
     Input::BeginFrame();
     ASSERT_EQ(Input::TouchCount(), 2u);
-    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::Touches()[0].stage, TouchStage::Lifted);
     Input::BeginFrame();
     EXPECT_EQ(Input::TouchCount(), 0u);
     Input::Reset();

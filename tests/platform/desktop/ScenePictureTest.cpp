@@ -32,8 +32,8 @@ protected:
     static Engine::SceneObject* BuildBox(Engine::Scene& scene) {
         auto material = std::make_shared<Engine::Material>("Red");
         material->SetMainColor({1.0f, 0.0f, 0.0f, 1.0f});
-        scene.CreateObject("Box")->AddComponent<Engine::MeshRenderer>(Engine::MeshShapes::Box({1, 1, 1}), material);
-        scene.CreateObject("Light")->AddComponent<Engine::Light>(Engine::Color(1, 1, 1, 1), 1.0f);
+        scene.CreateObject("Box")->Attach<Engine::MeshRenderer>(Engine::MeshShapes::Box({1, 1, 1}), material);
+        scene.CreateObject("Light")->Attach<Engine::Light>(Engine::Color(1, 1, 1, 1), 1.0f);
         Engine::SceneObject* camera = scene.CreateObject("Main Camera");
         camera->GetTransform().SetPosition({0.0f, 0.0f, -5.0f});
         return camera;
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ScenePictureTest, TheMainCameraSeesTheScene) {
     Load([](Engine::Scene& scene) {
-        Engine::Camera* camera = BuildBox(scene)->AddComponent<Engine::Camera>();
+        Engine::Camera* camera = BuildBox(scene)->Attach<Engine::Camera>();
         camera->SetBackgroundColor({0.0f, 0.0f, 1.0f, 1.0f});
     });
     const RgbaImage p = Take();
@@ -73,7 +73,7 @@ TEST_F(ScenePictureTest, WithoutACameraTheMainCameraObjectIsTheEye) {
 }
 
 TEST_F(ScenePictureTest, PicturesFollowTheScreenSize) {
-    Load([](Engine::Scene& scene) { BuildBox(scene)->AddComponent<Engine::Camera>(); });
+    Load([](Engine::Scene& scene) { BuildBox(scene)->Attach<Engine::Camera>(); });
     Engine::Screen::SetSize(50, 30);
     RgbaImage p = Take();
     EXPECT_EQ(p.width, 50);

@@ -65,7 +65,7 @@ TEST_F(SteppedScriptTest, HostMessagesTouchesAndLoadsGoToTheEngine) {
     EXPECT_TRUE(Engine::SceneManager::HasPendingLoad());
     Engine::Input::BeginFrame();
     ASSERT_EQ(Engine::Input::TouchCount(), 2u);
-    EXPECT_EQ(Engine::Input::Touches()[0].fingerId, 3);
+    EXPECT_EQ(Engine::Input::Touches()[0].finger, 3);
     EXPECT_EQ(Engine::Input::Touches()[0].position, glm::vec2(10, 20));
     EXPECT_EQ(Engine::Input::Touches()[1].position, glm::vec2(5, 6));
     Engine::Runtime::Get().Inbox().Clear();

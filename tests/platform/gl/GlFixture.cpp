@@ -44,7 +44,7 @@ Engine::MeshRenderer* GlFixture::AddMesh(const char* name, Engine::MeshPtr mesh,
                                          const glm::vec3& position) {
     Engine::SceneObject* o = m_Scene->CreateObject(name);
     o->GetTransform().SetLocalPosition(position);
-    return o->AddComponent<Engine::MeshRenderer>(std::move(mesh), std::move(material));
+    return o->Attach<Engine::MeshRenderer>(std::move(mesh), std::move(material));
 }
 
 void GlFixture::MakeTransparent(Engine::Material& m, int queue) {

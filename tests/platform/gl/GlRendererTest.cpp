@@ -7,7 +7,7 @@
 #include "engine/app/Log.h"
 #include "engine/graphics/Light.h"
 #include "engine/app/Application.h"
-#include "engine/graphics/SpriteRenderer.h"
+#include "engine/graphics/QuadRenderer.h"
 #include "engine/view/Camera.h"
 
 using namespace Engine;
@@ -287,7 +287,7 @@ TEST_F(GlRendererTest, TheSkinIsASeeThroughShellOverTheLayerBelow) {
 TEST_F(GlRendererTest, TheFirstLightIsTheKeyLight) {
     AddMesh("Ball", MeshShapes::Sphere({1, 1, 1}, 24, 32), std::make_shared<Material>("Ball"));
     SceneObject* lightObject = m_Scene->CreateObject("Key");
-    lightObject->AddComponent<Light>(Color::White(), 1.0f);
+    lightObject->Attach<Light>(Color::White(), 1.0f);
     const glm::ivec2 left = PixelOf({-0.8f, 0, -0.55f}), right = PixelOf({0.8f, 0, -0.55f});
     // Shining along +x, it lights the left side.
     lightObject->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
@@ -351,16 +351,16 @@ TEST_F(GlRendererTest, ABrokenMeshIsReportedOnceAndNotDrawn) {
     EXPECT_TRUE(log.Contains("Mesh Broken is not drawn: its indices or attribute lists do not match"));
 }
 
-TEST_F(GlRendererTest, SpriteRenderersDrawTheirColour) {
+TEST_F(GlRendererTest, QuadRenderersDrawTheirColour) {
     SceneObject* o = m_Scene->CreateObject("Outline");
-    auto* sprite = o->AddComponent<SpriteRenderer>(Color(0, 1, 0, 1), glm::vec2(1, 1));
+    auto* quad = o->Attach<QuadRenderer>(Color(0, 1, 0, 1), glm::vec2(1, 1));
     glm::u8vec4 p = Render().At(kWidth / 2, kHeight / 2);
     EXPECT_GT(p.g, 240);
     EXPECT_LT(p.r, 5);
-    sprite->SetColor(Color(0, 1, 0, 0.5f));
+    quad->SetColor(Color(0, 1, 0, 0.5f));
     p = Render().At(kWidth / 2, kHeight / 2);
     EXPECT_NEAR(p.g, 128, 3);
-    sprite->SetColor(Color(0, 1, 0, 0));
+    quad->SetColor(Color(0, 1, 0, 0));
     EXPECT_EQ(CountDrawn(Render()), 0);
 }
 
@@ -421,7 +421,7 @@ TEST_F(GlRendererTest, VertexColoursTintTheirSurfaceOnly) {
 TEST_F(GlRendererTest, ACameraComponentSeesWhatItsConversionsSay) {
     Screen::SetSize(kWidth, kHeight);
     SceneObject* eye = m_Scene->CreateObject("Main Camera");
-    auto* camera = eye->AddComponent<Camera>();
+    auto* camera = eye->Attach<Camera>();
     camera->SetBackgroundColor(Color(0, 0, 0.5f, 1));
     eye->GetTransform().SetLocalPosition({1, 0.5f, -4});
     AddMesh("Marker", MeshShapes::Box({0.2f, 0.2f, 0.2f}), Flat("Marker", Color(1, 0, 0, 1)), {0.3f, 1.0f, 0});
@@ -430,7 +430,7 @@ TEST_F(GlRendererTest, ACameraComponentSeesWhatItsConversionsSay) {
     target.Bind();
     s_Renderer->Render(*m_Scene, *camera, kWidth, kHeight);
     const RgbaImage image = target.Read();
-    const glm::vec3 screen = camera->WorldToScreenPoint({0.3f, 1.0f, -0.1f});
+    const glm::vec3 screen = camera->ProjectToPixels({0.3f, 1.0f, -0.1f});
     const glm::u8vec4 marker = image.AtScreen(static_cast<int>(screen.x), static_cast<int>(screen.y));
     EXPECT_GT(marker.r, 240);
     EXPECT_LT(marker.b, 5);

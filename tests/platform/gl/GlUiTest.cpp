@@ -25,7 +25,7 @@ protected:
         GlFixture::SetUp();
         Screen::SetSize(kWidth, kHeight);
         m_Canvas = m_Scene->CreateObject("Canvas");
-        m_Canvas->AddComponent<UICanvas>();
+        m_Canvas->Attach<UICanvas>();
     }
     // An element centred on the screen point (pixels from the bottom left).
     template <class T>
@@ -36,7 +36,7 @@ protected:
         rect.SetPivot({0.5f, 0.5f});
         rect.SetSize(size);
         rect.SetLocalPosition(centre);
-        return o->AddComponent<T>();
+        return o->Attach<T>();
     }
     SceneObject* m_Canvas = nullptr;
 };
@@ -89,7 +89,7 @@ TEST_F(GlUiTest, NamedImagesAreDrawnAndHiddenElementsAreNot) {
     stripes.pixels = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};  // top red, bottom blue
     s_Renderer->SetImage("Stripes", stripes);
     unknown->SetImageName("Stripes");
-    unknown->Owner().GetComponent<UIRect>()->SetSize({40, 40});
+    unknown->Owner().FindComponent<UIRect>()->SetSize({40, 40});
     picture = Render();
     EXPECT_GT(picture.AtScreen(120, 36).r, 200);  // upper part
     EXPECT_GT(picture.AtScreen(120, 4).b, 200);   // lower part
@@ -119,16 +119,16 @@ TEST_F(GlUiTest, TextIsDrawnInsideItsRectangle) {
 }
 
 TEST_F(GlUiTest, WorldCanvasesAreDrawnInTheScene) {
-    m_Canvas->GetComponent<UICanvas>()->SetEnabled(false);
+    m_Canvas->FindComponent<UICanvas>()->SetEnabled(false);
     SceneObject* label = m_Scene->CreateObject("Label");
-    auto* canvas = label->AddComponent<UICanvas>();
+    auto* canvas = label->Attach<UICanvas>();
     canvas->SetRenderSpace(UICanvas::Space::World);
     canvas->SetSize({100, 100});
     canvas->SetWorldUnitsPerPixel(0.01f);  // one world unit square
     label->GetTransform().SetLocalPosition({1, 0, 0});
     SceneObject* body = m_Scene->CreateObject("Body", label);
     EnsureRect(*body).Stretch();
-    body->AddComponent<UIImage>()->SetColor(Color(0, 0, 1, 1));
+    body->Attach<UIImage>()->SetColor(Color(0, 0, 1, 1));
     const RgbaImage picture = Render();
     const glm::ivec2 centre = PixelOf({1, 0, 0}), outside = PixelOf({1.7f, 0, 0});
     EXPECT_GT(picture.At(centre.x, centre.y).b, 250);
@@ -138,10 +138,10 @@ TEST_F(GlUiTest, WorldCanvasesAreDrawnInTheScene) {
 
 TEST_F(GlUiTest, AButtonThatCannotBePressedIsDrawnFaded) {
     auto* image = AddElement<UIImage>("Button", {80, 60}, {40, 30});
-    auto* button = image->Owner().AddComponent<UIButton>();
+    auto* button = image->Owner().Attach<UIButton>();
     SceneObject* caption = m_Scene->CreateObject("Caption", &image->Owner());
     EnsureRect(*caption).Stretch();
-    auto* label = caption->AddComponent<UIImage>();  // a child element of the button
+    auto* label = caption->Attach<UIImage>();  // a child element of the button
     label->SetColor(Color(1, 1, 1, 1));
     EnsureRect(*caption).SetSize({-30, -20});  // a small square in the middle
     image->SetColor(Color(1, 1, 1, 1));

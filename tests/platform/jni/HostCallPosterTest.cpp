@@ -28,8 +28,8 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Load([this](Engine::Scene& scene) {
-            bridge = scene.CreateObject(CommunicationManager::OBJECT_NAME)->AddComponent<CallRecorder>();
-            other = scene.CreateObject("Other")->AddComponent<CallRecorder>();
+            bridge = scene.CreateObject(CommunicationManager::OBJECT_NAME)->Attach<CallRecorder>();
+            other = scene.CreateObject("Other")->Attach<CallRecorder>();
         });
     }
     void Deliver() { Engine::Runtime::Get().Inbox().DeliverAll(); }

@@ -35,8 +35,8 @@ TEST_P(AvatarBuilder, MakesOneObjectPerPieceWithMeshMaterialColliderAndLayer) {
 
     const auto parts = AvatarParts(GetParam());
     ASSERT_EQ(avatar.pieces.size(), parts.size());
-    const int bodyParts = Engine::Layers::NameToLayer("3DBodyParts");
-    const int mainAvatar = Engine::Layers::NameToLayer("MainAvatar");
+    const int bodyParts = Engine::Layers::IndexOf("3DBodyParts");
+    const int mainAvatar = Engine::Layers::IndexOf("MainAvatar");
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Engine::SceneObject* object = avatar.pieces[i];
         SCOPED_TRACE(parts[i].name);
@@ -44,7 +44,7 @@ TEST_P(AvatarBuilder, MakesOneObjectPerPieceWithMeshMaterialColliderAndLayer) {
         const AvatarLayerType layer = parts[i].info->layer;
         EXPECT_EQ(object->Layer(), layer == AvatarLayerType::Skin ? mainAvatar : bodyParts);
         EXPECT_EQ(object->Parent(), layer == AvatarLayerType::Skin ? avatar.root : avatar.Group(layer));
-        auto* renderer = object->GetComponent<Engine::MeshRenderer>();
+        auto* renderer = object->FindComponent<Engine::MeshRenderer>();
         ASSERT_NE(renderer, nullptr);
         ASSERT_NE(renderer->GetMesh(), nullptr);
         EXPECT_TRUE(renderer->GetMesh()->IsValid());
@@ -52,7 +52,7 @@ TEST_P(AvatarBuilder, MakesOneObjectPerPieceWithMeshMaterialColliderAndLayer) {
         ASSERT_NE(renderer->GetSharedMaterial(), nullptr);
         EXPECT_EQ(renderer->GetSharedMaterial()->Name(), AvatarMaterialName(parts[i].info->material));
         EXPECT_EQ(renderer->GetSharedMaterial(), Engine::MaterialLibrary::Find(AvatarMaterialName(parts[i].info->material)));
-        EXPECT_NE(object->GetComponent<Engine::MeshCollider>(), nullptr);
+        EXPECT_NE(object->FindComponent<Engine::MeshCollider>(), nullptr);
     }
     EXPECT_EQ(avatar.skin, avatar.Piece(GetParam() == AvatarGender::Male ? "Skin" : "Skin_Female"));
     EXPECT_EQ(avatar.Piece("no such piece"), nullptr);
@@ -69,7 +69,7 @@ TEST_P(AvatarBuilder, StandsAboveTheRevealStartWithMarkersAtHeadAndFeet) {
     EXPECT_NEAR(top.y - bottom.y, height + 0.02f, 0.01f);
     // Every piece's world bounds lie above the reveal start and below the top marker.
     for (Engine::SceneObject* piece : avatar.pieces) {
-        const Engine::Bounds b = piece->GetComponent<Engine::MeshRenderer>()->WorldBounds();
+        const Engine::Bounds b = piece->FindComponent<Engine::MeshRenderer>()->WorldBounds();
         EXPECT_GT(b.Min().y, -2.0f) << piece->Name();
         EXPECT_GE(b.Min().y, bottom.y - 0.01f) << piece->Name();
         EXPECT_LT(b.Max().y, top.y) << piece->Name();
@@ -92,7 +92,7 @@ TEST(AvatarMaterials, OneSharedMaterialPerKindInItsColour) {
     Engine::Scene scene(0, "Both");
     const AvatarObjects male = BuildAvatar(scene, nullptr, AvatarGender::Male);
     const AvatarObjects female = BuildAvatar(scene, nullptr, AvatarGender::Female);
-    auto materialOf = [](Engine::SceneObject* o) { return o->GetComponent<Engine::MeshRenderer>()->GetSharedMaterial(); };
+    auto materialOf = [](Engine::SceneObject* o) { return o->FindComponent<Engine::MeshRenderer>()->GetSharedMaterial(); };
     // Both avatars draw with the same shared materials.
     EXPECT_EQ(materialOf(male.Piece("Heart")), materialOf(female.Piece("Heart_Female")));
     EXPECT_EQ(materialOf(male.Piece("Biceps_Brachii_L")), materialOf(male.Piece("Soleus_Muscular_R")));

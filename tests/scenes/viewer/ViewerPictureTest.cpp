@@ -100,8 +100,8 @@ TEST_F(ViewerPictureTest, ARayThroughAHeartPixelHitsTheHeart) {
     for (auto p : heart) centre += glm::vec2(p);
     centre /= static_cast<float>(heart.size());
     const glm::vec2 screen(centre.x + 0.5f, kHeight - 1 - centre.y + 0.5f);  // from the bottom left
-    Engine::RaycastHit hit;
-    ASSERT_TRUE(Engine::Physics::Raycast(Engine::Camera::Main()->ScreenPointToRay(screen), hit, 100.0f,
+    Engine::RayHit hit;
+    ASSERT_TRUE(Engine::Physics::NearestHit(Engine::Camera::Main()->RayThroughPixel(screen), hit, 100.0f,
                                          Engine::Layers::Mask({"3DBodyParts"})));
     ASSERT_TRUE(hit.object);
     EXPECT_EQ(hit.object->Name(), "Heart");

@@ -111,7 +111,7 @@ public:
 void AddProbeObject() {
     Engine::Scene* scene = Engine::SceneManager::Current();
     if (!scene || scene->FindObject(PROBE_OBJECT)) return;
-    scene->CreateObject(PROBE_OBJECT)->AddComponent<ProbeComponent>();
+    scene->CreateObject(PROBE_OBJECT)->Attach<ProbeComponent>();
 }
 
 void Install() {

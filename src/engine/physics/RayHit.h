@@ -10,7 +10,7 @@ class SceneObject;
 
 // What a ray cast hit. A default-made record is the empty record of a miss: no
 // collider, no scene object. The handles read as none once their targets are destroyed.
-struct RaycastHit {
+struct RayHit {
     glm::vec3 point{0.0f};  // world point where the ray meets the collider's surface
     glm::vec3 normal{0.0f};  // unit surface normal there, facing the ray's origin side
     float distance = 0.0f;  // from the ray's origin, in world units

@@ -8,10 +8,10 @@ namespace Engine {
 
 // A flat coloured rectangle in the object's x-y plane, facing -z, drawn see-through
 // in the transparent queue (no lighting). Its colour's alpha is its opacity.
-class SpriteRenderer : public Renderer {
+class QuadRenderer : public Renderer {
 public:
-    SpriteRenderer() = default;
-    explicit SpriteRenderer(const Color& color, const glm::vec2& size = glm::vec2(1.0f)) : m_Color(color), m_Size(size) {}
+    QuadRenderer() = default;
+    explicit QuadRenderer(const Color& color, const glm::vec2& size = glm::vec2(1.0f)) : m_Color(color), m_Size(size) {}
 
     const Color& GetColor() const { return m_Color; }
     void SetColor(const Color& color) { m_Color = color; }
