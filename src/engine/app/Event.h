@@ -1,12 +1,17 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
-#include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/app/Log.h"
+#include "engine/scene/Object.h"
 
 namespace Engine {
 
@@ -21,79 +26,270 @@ OperationKey KeyOfOperation(P pointer) {
     return key;
 }
 
-// A multicast list of handlers. Handlers are called in subscription order on a
-// snapshot taken when the raise begins, so subscribing or unsubscribing during a
-// raise affects only later raises. An exception thrown by a handler ends the raise
-// and propagates to the raiser. Unsubscribing removes the latest subscription of the
-// same receiver and operation; raising with no handlers does nothing.
+// A subscription that ends when this object goes (or on Cancel), so an owner that
+// forgets to unsubscribe can never be called after it is gone. Move-only; an empty
+// one does nothing. Outliving its event is harmless.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(Subscription&& other) noexcept { Take(other); }
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Cancel();
+            Take(other);
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { Cancel(); }
+
+    // Unsubscribes now; later calls do nothing.
+    void Cancel() {
+        if (std::shared_ptr<void> list = m_List.lock()) m_Remove(list.get(), m_Id);
+        m_List.reset();
+        m_Remove = nullptr;
+    }
+    // Whether it still names a subscription of an event that exists.
+    bool Active() const { return m_Remove && !m_List.expired(); }
+
+private:
+    template <class...>
+    friend class Event;
+    using Remover = void (*)(void* list, std::uint64_t id);
+    Subscription(std::weak_ptr<void> list, Remover remove, std::uint64_t id)
+        : m_List(std::move(list)), m_Remove(remove), m_Id(id) {}
+    void Take(Subscription& other) {
+        m_List = std::move(other.m_List);
+        m_Remove = other.m_Remove;
+        m_Id = other.m_Id;
+        other.m_List.reset();
+        other.m_Remove = nullptr;
+    }
+
+    std::weak_ptr<void> m_List;
+    Remover m_Remove = nullptr;
+    std::uint64_t m_Id = 0;
+};
+
+// Several scoped subscriptions kept together, e.g. as a component's member:
+//     m_Subscriptions += ARAPI::OnLayerSelectEvent.SubscribeScoped(this, &Me::OnLayer);
+class Subscriptions {
+public:
+    Subscriptions& operator+=(Subscription subscription) {
+        m_Items.push_back(std::move(subscription));
+        return *this;
+    }
+    // Ends them all now.
+    void Clear() { m_Items.clear(); }
+    std::size_t Count() const { return m_Items.size(); }
+
+private:
+    std::vector<Subscription> m_Items;
+};
+
+// The one event type of the engine and the viewer: a list of handlers raised together.
+//
+//     Event<int> Changed;
+//     Changed.Subscribe(this, &Panel::OnChanged);    // a member operation
+//     Changed.Subscribe(this, [this](int v) { ... }); // any callable, owned by `this`
+//     Changed.Subscribe(&FreeFunction);               // a free function
+//     Changed.Raise(3);
+//     Changed.Unsubscribe(this, &Panel::OnChanged);   // or Unsubscribe(this) for the callable
+//     m_Sub = Changed.SubscribeScoped(this, &Panel::OnChanged);  // ends with m_Sub
+//
+// The rules:
+// - Handlers run in subscription order; the same one subscribed twice runs twice.
+// - A raise works on the list as it was when the raise began: subscribing or
+//   unsubscribing during a raise affects only later raises.
+// - Unsubscribe removes the latest subscription of that receiver and operation (for a
+//   callable: of that receiver); one that is not there changes nothing.
+// - A receiver that is an engine Object (a component, a scene object) is never called
+//   once it is destroyed; its subscriptions are dropped then, so components need no
+//   unsubscribe for safety. Other receivers must unsubscribe, or use SubscribeScoped.
+// - Raise: an exception thrown by a handler ends the raise and propagates to the
+//   raiser. RaiseLogged: it is logged and the remaining handlers still run.
+// - Raising with no handlers does nothing, and a raise never allocates.
 template <class... Args>
 class Event {
 public:
     using Function = std::function<void(Args...)>;
 
+    Event() : m_List(std::make_shared<List>()) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
     // A member operation of a receiver.
-    template <class T>
-    void Subscribe(T* receiver, void (T::*operation)(Args...)) {
-        Add(receiver, KeyOf(operation), [receiver, operation](Args... args) {
-            (receiver->*operation)(std::forward<Args>(args)...);
-        });
+    template <class R, class T>
+    void Subscribe(R* receiver, void (T::*operation)(Args...)) {
+        Add(receiver, KeyOfOperation(operation), MemberCall(static_cast<T*>(receiver), operation));
     }
-    template <class T>
-    void Unsubscribe(T* receiver, void (T::*operation)(Args...)) {
-        Remove(receiver, KeyOf(operation));
+    template <class R, class T>
+    void Unsubscribe(R* receiver, void (T::*operation)(Args...)) {
+        Remove(static_cast<const void*>(receiver), KeyOfOperation(operation));
     }
 
     // A free or static function.
     void Subscribe(void (*function)(Args...)) {
-        Add(nullptr, KeyOf(function), [function](Args... args) { function(std::forward<Args>(args)...); });
+        if (function) Add<void>(nullptr, KeyOfOperation(function), FreeCall(function));
     }
-    void Unsubscribe(void (*function)(Args...)) { Remove(nullptr, KeyOf(function)); }
+    void Unsubscribe(void (*function)(Args...)) { Remove(nullptr, KeyOfOperation(function)); }
 
-    // Any callable, identified by its receiver alone.
-    void Subscribe(const void* receiver, Function function) { Add(receiver, Key{}, std::move(function)); }
+    // Any callable, identified by its receiver alone (nullptr: by nothing, for good).
+    template <class R>
+    void Subscribe(R* receiver, Function function) {
+        if (function) Add(receiver, Key{}, std::move(function));
+    }
+    void Subscribe(std::nullptr_t, Function function) {
+        if (function) Add<void>(nullptr, Key{}, std::move(function));
+    }
     void Unsubscribe(const void* receiver) { Remove(receiver, Key{}); }
 
+    // Removes every subscription of the receiver.
+    void UnsubscribeAll(const void* receiver) {
+        Replace([&](const Entry& e) { return e.receiver == receiver; });
+    }
+
+    // The same subscriptions, ended when the returned object goes.
+    template <class R, class T>
+    [[nodiscard]] Subscription SubscribeScoped(R* receiver, void (T::*operation)(Args...)) {
+        return Scoped(Add(receiver, KeyOfOperation(operation), MemberCall(static_cast<T*>(receiver), operation)));
+    }
+    template <class R>
+    [[nodiscard]] Subscription SubscribeScoped(R* receiver, Function function) {
+        return function ? Scoped(Add(receiver, Key{}, std::move(function))) : Subscription{};
+    }
+    [[nodiscard]] Subscription SubscribeScoped(Function function) {
+        return function ? Scoped(Add<void>(nullptr, Key{}, std::move(function))) : Subscription{};
+    }
+
+    // Calls every handler; the first exception ends the raise and propagates.
     void Raise(Args... args) const {
-        if (!m_Entries) return;
-        // The list is replaced whole on every change, so holding it is the snapshot.
-        const std::shared_ptr<const std::vector<Entry>> snapshot = m_Entries;
-        for (const Entry& e : *snapshot) (*e.function)(args...);
+        const Snapshot snapshot = m_List->entries;  // the list is replaced whole on change
+        if (!snapshot) return;
+        bool dead = false;
+        for (const Entry& e : *snapshot) {
+            if (!e.Alive()) {
+                dead = true;
+                continue;
+            }
+            (*e.function)(args...);
+        }
+        if (dead) DropDead();
     }
     void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
-    void Clear() { m_Entries.reset(); }
-    std::size_t Count() const { return m_Entries ? m_Entries->size() : 0; }
+    // Calls every handler; an exception is logged and the remaining handlers still run.
+    void RaiseLogged(Args... args) const {
+        const Snapshot snapshot = m_List->entries;
+        if (!snapshot) return;
+        bool dead = false;
+        for (const Entry& e : *snapshot) {
+            if (!e.Alive()) {
+                dead = true;
+                continue;
+            }
+            try {
+                (*e.function)(args...);
+            } catch (const std::exception& ex) {
+                Log::Exception(ex.what());
+            } catch (...) {
+                Log::Exception("unknown exception in an event handler");
+            }
+        }
+        if (dead) DropDead();
+    }
+
+    void Clear() { m_List->entries.reset(); }
+    // Subscriptions whose receivers are still alive.
+    std::size_t Count() const {
+        std::size_t n = 0;
+        if (m_List->entries)
+            for (const Entry& e : *m_List->entries) n += e.Alive() ? 1 : 0;
+        return n;
+    }
     bool Empty() const { return Count() == 0; }
 
 private:
     using Key = OperationKey;
     struct Entry {
         const void* receiver;
+        std::shared_ptr<Object*> cell;  // set when the receiver is an engine Object
         Key key;
+        std::uint64_t id;
         std::shared_ptr<const Function> function;
+        bool Alive() const { return !cell || *cell != nullptr; }
+    };
+    using Snapshot = std::shared_ptr<const std::vector<Entry>>;
+    // Shared with scoped subscriptions, which hold it weakly.
+    struct List {
+        Snapshot entries;
+        std::uint64_t nextId = 1;
     };
 
-    template <class P>
-    static Key KeyOf(P pointer) { return KeyOfOperation(pointer); }
-
-    void Add(const void* receiver, const Key& key, Function function) {
-        auto next = m_Entries ? std::make_shared<std::vector<Entry>>(*m_Entries) : std::make_shared<std::vector<Entry>>();
-        next->push_back({receiver, key, std::make_shared<const Function>(std::move(function))});
-        m_Entries = std::move(next);
+    template <class T>
+    static Function MemberCall(T* receiver, void (T::*operation)(Args...)) {
+        return [receiver, operation](Args... args) { (receiver->*operation)(std::forward<Args>(args)...); };
     }
+    static Function FreeCall(void (*function)(Args...)) {
+        return [function](Args... args) { function(std::forward<Args>(args)...); };
+    }
+
+    template <class R>
+    std::uint64_t Add(R* receiver, const Key& key, Function function) {
+        std::shared_ptr<Object*> cell;
+        if constexpr (std::is_base_of_v<Object, std::remove_cv_t<R>>) {
+            if (receiver) cell = receiver->AliveCell();
+        }
+        const std::uint64_t id = m_List->nextId++;
+        auto next = std::make_shared<std::vector<Entry>>();
+        if (m_List->entries) {
+            next->reserve(m_List->entries->size() + 1);
+            for (const Entry& e : *m_List->entries)
+                if (e.Alive()) next->push_back(e);
+        }
+        next->push_back({static_cast<const void*>(receiver), std::move(cell), key, id,
+                         std::make_shared<const Function>(std::move(function))});
+        m_List->entries = std::move(next);
+        return id;
+    }
+
     void Remove(const void* receiver, const Key& key) {
-        if (!m_Entries) return;
-        for (auto it = m_Entries->rbegin(); it != m_Entries->rend(); ++it) {
-            if (it->receiver == receiver && it->key == key) {
-                auto next = std::make_shared<std::vector<Entry>>(*m_Entries);
-                next->erase(next->begin() + (std::distance(it, m_Entries->rend()) - 1));
-                m_Entries = next->empty() ? nullptr : std::move(next);
+        if (!m_List->entries) return;
+        const std::vector<Entry>& entries = *m_List->entries;
+        for (std::size_t i = entries.size(); i-- > 0;) {
+            if (entries[i].receiver == receiver && entries[i].key == key) {
+                const std::uint64_t id = entries[i].id;
+                Replace([id](const Entry& e) { return e.id == id; });
                 return;
             }
         }
     }
 
-    std::shared_ptr<const std::vector<Entry>> m_Entries;
+    static void RemoveById(void* list, std::uint64_t id) {
+        ReplaceIn(*static_cast<List*>(list), [id](const Entry& e) { return e.id == id; });
+    }
+
+    // Swaps in a copy of the list without the matching and the dead entries.
+    template <class Match>
+    void Replace(Match match) { ReplaceIn(*m_List, match); }
+    template <class Match>
+    static void ReplaceIn(List& list, Match match) {
+        if (!list.entries) return;
+        auto next = std::make_shared<std::vector<Entry>>();
+        next->reserve(list.entries->size());
+        for (const Entry& e : *list.entries)
+            if (e.Alive() && !match(e)) next->push_back(e);
+        if (next->size() == list.entries->size()) return;
+        list.entries = next->empty() ? nullptr : std::move(next);
+    }
+    void DropDead() const {
+        ReplaceIn(*m_List, [](const Entry&) { return false; });
+    }
+
+    Subscription Scoped(std::uint64_t id) { return Subscription(m_List, &Event::RemoveById, id); }
+
+    std::shared_ptr<List> m_List;
 };
 
 }  // namespace Engine

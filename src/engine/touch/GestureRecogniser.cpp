@@ -39,7 +39,7 @@ void GestureRecogniser::Move(const Touch& touch) {
         track.travel += glm::distance(track.last, touch.position);
         track.last = touch.position;
     }
-    if (m_InProgress[PAN]) Panned.Deliver(PanGesture{touch.finger, touch.movement, touch.position});
+    if (m_InProgress[PAN]) Panned.RaiseLogged(PanGesture{touch.finger, touch.movement, touch.position});
 }
 
 void GestureRecogniser::End(const Touch& touch, float now) {
@@ -74,15 +74,15 @@ void GestureRecogniser::End(const Touch& touch, float now) {
 
     if (inProgress[TAP]) {
         tap.position = track.first;
-        Tapped.Deliver(tap);
+        Tapped.RaiseLogged(tap);
     }
     if (inProgress[SHORT_TAP] && tap.duration < SHORT_TAP_MAX_DURATION) {
         tap.position = track.last;
-        ShortTapped.Deliver(tap);
+        ShortTapped.RaiseLogged(tap);
     }
     if (doubleTap) {
         tap.position = track.first;
-        DoubleTapped.Deliver(tap);
+        DoubleTapped.RaiseLogged(tap);
     }
 }
 

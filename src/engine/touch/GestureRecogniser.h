@@ -1,21 +1,13 @@
 #pragma once
-#include "engine/app/Event.h"
-#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
-#include <functional>
-#include <exception>
-#include <memory>
 #include <optional>
-#include <type_traits>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/Object.h"
+#include "engine/app/Event.h"
 #include "engine/touch/Input.h"
 
 namespace Engine {
@@ -36,92 +28,6 @@ struct TapGesture {
     glm::vec2 lastPosition{0.0f};
     float duration = 0.0f;  // seconds of frame time from touch-down to lift
     float travel = 0.0f;    // pixels along the recorded path
-};
-
-// A list of gesture handlers that never reaches a destroyed receiver.
-//
-// A receiver that is an engine Object (a component, a scene object) is held through
-// its alive cell: once it is destroyed its handlers are skipped and dropped, so
-// components need not withdraw on destruction (they may, with Unsubscribe).
-// Handlers run in subscription order on a snapshot taken when delivery begins.
-template <class Gesture>
-class GestureNotification {
-public:
-    using Handler = std::function<void(const Gesture&)>;
-
-    template <class T>
-    void Subscribe(T* receiver, void (T::*operation)(const Gesture&)) {
-        static_assert(std::is_base_of_v<Object, T>, "receivers are engine objects");
-        if (!receiver) return;
-        Add(receiver, receiver->AliveCell(), KeyOf(operation),
-            [receiver, operation](const Gesture& g) { (receiver->*operation)(g); });
-    }
-    template <class T>
-    void Unsubscribe(T* receiver, void (T::*operation)(const Gesture&)) {
-        Remove(receiver, KeyOf(operation));
-    }
-    // Any callable owned by a receiver object; withdrawn by Unsubscribe(receiver).
-    void Subscribe(const Object* receiver, Handler handler) {
-        if (!receiver || !handler) return;
-        Add(receiver, receiver->AliveCell(), Key{}, std::move(handler));
-    }
-    void Unsubscribe(const Object* receiver) { Remove(receiver, Key{}); }
-    // A free function: lives for the process.
-    void Subscribe(void (*function)(const Gesture&)) {
-        if (!function) return;
-        Add(nullptr, nullptr, KeyOf(function), [function](const Gesture& g) { function(g); });
-    }
-    void Unsubscribe(void (*function)(const Gesture&)) { Remove(nullptr, KeyOf(function)); }
-    // Withdraws every handler of the receiver.
-    void UnsubscribeAll(const void* receiver) {
-        m_Entries.erase(std::remove_if(m_Entries.begin(), m_Entries.end(),
-                                       [&](const Entry& e) { return e.receiver == receiver; }),
-                        m_Entries.end());
-    }
-
-    // Handlers whose receivers are still alive.
-    std::size_t Count() const {
-        std::size_t n = 0;
-        for (const Entry& e : m_Entries) n += e.Alive() ? 1 : 0;
-        return n;
-    }
-    void Clear() { m_Entries.clear(); }
-
-    // Calls every live handler. Each call is guarded: an exception is logged and the
-    // remaining handlers still run, so one faulty receiver cannot stall the gestures.
-    void Deliver(const Gesture& gesture);
-
-private:
-    using Key = OperationKey;
-    struct Entry {
-        const void* receiver;
-        std::shared_ptr<Object*> cell;  // none for free functions
-        Key key;
-        std::shared_ptr<const Handler> handler;
-        bool Alive() const { return !cell || *cell != nullptr; }
-    };
-
-    template <class P>
-    static Key KeyOf(P pointer) { return KeyOfOperation(pointer); }
-    void Add(const void* receiver, std::shared_ptr<Object*> cell, const Key& key, Handler handler) {
-        Prune();
-        m_Entries.push_back({receiver, std::move(cell), key, std::make_shared<const Handler>(std::move(handler))});
-    }
-    void Remove(const void* receiver, const Key& key) {
-        for (auto it = m_Entries.rbegin(); it != m_Entries.rend(); ++it) {
-            if (it->receiver == receiver && it->key == key) {
-                m_Entries.erase(std::next(it).base());
-                return;
-            }
-        }
-    }
-    void Prune() {
-        m_Entries.erase(std::remove_if(m_Entries.begin(), m_Entries.end(),
-                                       [](const Entry& e) { return !e.Alive(); }),
-                        m_Entries.end());
-    }
-
-    std::vector<Entry> m_Entries;
 };
 
 // Turns the frame's touches into one-finger pan, tap, short-tap and double-tap
@@ -157,10 +63,12 @@ public:
 
     static GestureRecogniser& Instance();
 
-    GestureNotification<PanGesture> Panned;
-    GestureNotification<TapGesture> Tapped;
-    GestureNotification<TapGesture> ShortTapped;
-    GestureNotification<TapGesture> DoubleTapped;
+    // Raised with RaiseLogged: a failing handler is logged and the others still run,
+    // so one faulty receiver cannot stall the gestures.
+    Event<const PanGesture&> Panned;
+    Event<const TapGesture&> Tapped;
+    Event<const TapGesture&> ShortTapped;
+    Event<const TapGesture&> DoubleTapped;
 
     // Frame step 5: handles this frame's touch list at this frame's time.
     void Step();
@@ -194,32 +102,5 @@ private:
     std::array<bool, KIND_COUNT> m_InProgress{};
     std::optional<float> m_FirstTapEnd;  // end time of a tap that may start a double tap
 };
-
-}  // namespace Engine
-
-#include "engine/app/Log.h"
-
-namespace Engine {
-
-template <class Gesture>
-void GestureNotification<Gesture>::Deliver(const Gesture& gesture) {
-    if (m_Entries.empty()) return;
-    const std::vector<Entry> snapshot = m_Entries;
-    bool dead = false;
-    for (const Entry& e : snapshot) {
-        if (!e.Alive()) {
-            dead = true;
-            continue;
-        }
-        try {
-            (*e.handler)(gesture);
-        } catch (const std::exception& ex) {
-            Log::Exception(ex.what());
-        } catch (...) {
-            Log::Exception("unknown exception in a gesture handler");
-        }
-    }
-    if (dead) Prune();
-}
 
 }  // namespace Engine
