@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "bridge/ARAPI.h"
-#include "bridge/BridgeObjects.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
 #include "engine/app/Application.h"
 #include "engine/app/HostInbox.h"
 #include "engine/app/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "scenes/AddBridge.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ struct ColourReceiver {
 
 void ColourMessage(benchmark::State& state, bool throughInbox) {
     Engine::Application::SetAuthoring(false);
-    Engine::SceneManager::Register(0, "bench", [](Engine::Scene& scene) { AddBridgeObjects(scene); });
+    Engine::SceneManager::Register(0, "bench", [](Engine::Scene& scene) { Zephron::AddBridge(scene); });
     Engine::SceneManager::LoadNow(0);
     CommunicationManager* manager = CommunicationManager::Instance();
     KeepingSink sink;
@@ -93,7 +93,7 @@ void BM_OrganColourMessageThroughInbox(benchmark::State& state) { ColourMessage(
 
 void BM_SelectOrganSend(benchmark::State& state) {
     Engine::Application::SetAuthoring(false);
-    Engine::SceneManager::Register(0, "bench", [](Engine::Scene& scene) { AddBridgeObjects(scene); });
+    Engine::SceneManager::Register(0, "bench", [](Engine::Scene& scene) { Zephron::AddBridge(scene); });
     Engine::SceneManager::LoadNow(0);
     KeepingSink sink;
     RecordingHostLink host;

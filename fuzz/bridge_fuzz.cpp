@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "bridge/ARAPI.h"
-#include "bridge/BridgeObjects.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
 #include "engine/app/Application.h"
 #include "engine/app/HostInbox.h"
 #include "engine/app/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "scenes/AddBridge.h"
 #include "selection/OrganPropertyHandler.h"
 
 namespace {
@@ -145,7 +145,7 @@ void RandomSend(FuzzedDataProvider& data) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const bool once = [] {
         Engine::Log::SetSink([](Engine::LogLevel, const std::string& text) { Check(text.size() < (1u << 20)); });
-        Engine::SceneManager::Register(0, "fuzz", [](Engine::Scene& scene) { AddBridgeObjects(scene); });
+        Engine::SceneManager::Register(0, "fuzz", [](Engine::Scene& scene) { Zephron::AddBridge(scene); });
         return true;
     }();
     (void)once;

@@ -14,7 +14,7 @@ mkdir -p "$out/obj" "$out/corpus"
 
 flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I$root/src"
 sources="$(find "$root/src/engine" -name '*.cpp') \
-  $(find "$root/src/bridge" "$root/src/app/common" -name '*.cpp') \
+  $(find "$root/src/bridge" "$root/src/common" -name '*.cpp') $root/src/scenes/AddBridge.cpp \
   $root/src/selection/OrganPropertyHandler.cpp $root/src/input/GestureManager.cpp"
 
 objects=""

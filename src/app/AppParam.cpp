@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "app/SceneIndexes.h"
 #include "app/StartupMessage.h"
 #include "bridge/ARAPI.h"
 #include "engine/app/Application.h"
@@ -65,7 +66,7 @@ Engine::Routine AppParam::ResetZephronCR() {
     co_await Engine::EndOfFrame{};
     StartupMessage::ResetStartupFlag();
     ++s_ResetsWaiting;
-    Engine::SceneManager::LoadScene(0);
+    Engine::SceneManager::LoadScene(VIEWER_SCENE);
 }
 
 Engine::Routine AppParam::SetAvatarVisibilityCR(bool active) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/SceneIndexes.h"
 #include "bridge/ARAPI.h"
 #include "engine/scene/SceneManager.h"
 
@@ -21,8 +22,8 @@ void OnLevelLoadNotifier::OnSceneLoaded(int buildIndex) {
         return;
     }
     switch (buildIndex) {
-        case 1: ARAPI::EnterARMode(); break;
-        case 0: ARAPI::LeaveARMode(); break;
+        case AR_SCENE: ARAPI::EnterARMode(); break;
+        case VIEWER_SCENE: ARAPI::LeaveARMode(); break;
         default: ARAPI::Log(fmt::format("Unrecognised level: {}", buildIndex), true); break;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/common/Singleton.h"
+#include "common/Singleton.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UIText.h"
 

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "app/common/Util.h"
+#include "common/Util.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/NumberText.h"
 #include "engine/app/Log.h"

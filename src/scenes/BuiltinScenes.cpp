@@ -1,12 +1,13 @@
 #include "scenes/BuiltinScenes.h"
 
-#include "app/AppShellScene.h"
-#include "bridge/BridgeObjects.h"
 #include "anatomy/MaterialSwitches.h"
 #include "engine/graphics/Light.h"
 #include "engine/math/Rotation.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/view/Camera.h"
+#include "scenes/AddAnatomy.h"
+#include "scenes/AddAppShell.h"
+#include "scenes/AddBridge.h"
 #include "scenes/avatar/AvatarBuilder.h"
 
 namespace Zephron {
@@ -14,7 +15,7 @@ namespace Zephron {
 namespace {
 
 // The main camera, looking along +z at the avatar.
-void AddCamera(Engine::Scene& scene) {
+void AddMainCamera(Engine::Scene& scene) {
     Engine::SceneObject* object = scene.CreateObject(MAIN_CAMERA_NAME);
     object->GetTransform().SetPosition(DEFAULT_CAMERA_POSITION);
     auto* camera = object->Attach<Engine::Camera>();
@@ -60,35 +61,28 @@ void AddAvatars(Engine::Scene& scene) {
     female.root->SetActive(false);
 }
 
-void BuildCommon(Engine::Scene& scene) {
-    AddCamera(scene);
-    AddLights(scene);
-    AddAvatars(scene);
-    AddBridgeObjects(scene);
-}
-
-// The avatar's shared materials of an organ, for the organ colours of the app shell.
+// The avatar's shared materials of an organ, for the organ colours.
 std::vector<Engine::MaterialPtr> AvatarOrganMaterials(ARAPI::BodyParts organ) {
     const AvatarMaterial material = AvatarOrganMaterial(static_cast<AvatarBodyPart>(organ));
     if (material == AvatarMaterial::Count) return {};
     return {GetAvatarMaterial(material)};
 }
 
-void BuildViewer(Engine::Scene& scene) {
-    BuildCommon(scene);
-    KeltavoAR::AddAppShell(scene, VIEWER_SCENE, AvatarOrganMaterials);
-}
-
-void BuildAR(Engine::Scene& scene) {
-    BuildCommon(scene);
-    KeltavoAR::AddAppShell(scene, AR_SCENE, AvatarOrganMaterials);
+// Both scenes: the stage (camera, lights, avatars), then each subsystem's part.
+void BuildScene(Engine::Scene& scene, int buildIndex) {
+    AddMainCamera(scene);
+    AddLights(scene);
+    AddAvatars(scene);
+    AddBridge(scene);
+    AddAppShell(scene, buildIndex);
+    AddAnatomy(scene, AvatarOrganMaterials);
 }
 
 }  // namespace
 
 void RegisterBuiltinScenes() {
-    Engine::SceneManager::Register(VIEWER_SCENE, "Viewer", BuildViewer);
-    Engine::SceneManager::Register(AR_SCENE, "AR", BuildAR);
+    Engine::SceneManager::Register(VIEWER_SCENE, "Viewer", [](Engine::Scene& scene) { BuildScene(scene, VIEWER_SCENE); });
+    Engine::SceneManager::Register(AR_SCENE, "AR", [](Engine::Scene& scene) { BuildScene(scene, AR_SCENE); });
 }
 
 }  // namespace Zephron

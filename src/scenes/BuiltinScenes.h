@@ -1,11 +1,13 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "app/SceneIndexes.h"
+
 namespace Zephron {
 
 // Build indices of the built-in scenes.
-constexpr int VIEWER_SCENE = 0;
-constexpr int AR_SCENE = 1;
+using KeltavoAR::AR_SCENE;
+using KeltavoAR::VIEWER_SCENE;
 
 // Names and places the scenes give their shared objects.
 constexpr const char* MAIN_CAMERA_NAME = "Main Camera";

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "../support/EngineFixture.h"
+#include "anatomy/ColourableOrgans.h"
 #include "anatomy/OrganColourManager.h"
-#include "app/AppShellScene.h"
 #include "bridge/ARAPI.h"
-#include "bridge/BridgeObjects.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
 #include "engine/app/Log.h"
 #include "engine/app/Runtime.h"
 #include "engine/graphics/MaterialLibrary.h"
+#include "scenes/AddAnatomy.h"
+#include "scenes/AddBridge.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
     // The bridge object and a manager with this table.
     void StartManager(std::vector<OrganColourManager::OrganMaterialMap> table) {
         Load([this, table](Engine::Scene& s) {
-            AddBridgeObjects(s);
+            Zephron::AddBridge(s);
             m_Manager = s.CreateObject("Colours")->Attach<OrganColourManager>();
             m_Manager->m_MaterialMap = table;
         });
@@ -187,15 +188,15 @@ TEST_F(OrganColourTest, WorksWithoutSubscribers) {
     EXPECT_EQ(C("Heart"), kGrey);
 }
 
-// The app shell's table: a row for every colourable organ that has a material.
-TEST_F(OrganColourTest, TheAppShellTableCoversBrainToProstate) {
+// The scene's table: a row for every colourable organ that has a material.
+TEST_F(OrganColourTest, TheSceneTableCoversBrainToProstate) {
     for (std::int32_t i = 0; i < ARAPI::BODY_PARTS_COUNT; ++i)
         Engine::MaterialLibrary::GetOrCreate(KeltavoAR::DefaultOrganMaterialName(static_cast<Organ>(i)));
     Load([](Engine::Scene& s) {
-        AddBridgeObjects(s);
-        KeltavoAR::AddAppShell(s, 0);
+        Zephron::AddBridge(s);
+        Zephron::AddAnatomy(s);
     });
-    auto* manager = Engine::SceneManager::FindObject(KeltavoAR::AppShellObjects::OrganColours)->FindComponent<OrganColourManager>();
+    auto* manager = Engine::SceneManager::FindObject(Zephron::AnatomyObjects::OrganColours)->FindComponent<OrganColourManager>();
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->m_MaterialMap.size(), 11u);
     for (std::size_t i = 0; i < manager->m_MaterialMap.size(); ++i) {
@@ -212,23 +213,23 @@ TEST_F(OrganColourTest, TheAppShellTableCoversBrainToProstate) {
 
 // Without the avatar's materials the rows stay out, and nothing is created that
 // the avatar would later take for its own.
-TEST_F(OrganColourTest, TheAppShellCreatesNoMaterials) {
+TEST_F(OrganColourTest, TheSceneTableCreatesNoMaterials) {
     const auto names = Engine::MaterialLibrary::Names();
-    Load([](Engine::Scene& s) { KeltavoAR::AddAppShell(s, 0); });
-    auto* manager = Engine::SceneManager::FindObject(KeltavoAR::AppShellObjects::OrganColours)->FindComponent<OrganColourManager>();
+    Load([](Engine::Scene& s) { Zephron::AddAnatomy(s); });
+    auto* manager = Engine::SceneManager::FindObject(Zephron::AnatomyObjects::OrganColours)->FindComponent<OrganColourManager>();
     EXPECT_TRUE(manager->m_MaterialMap.empty());
     EXPECT_EQ(Engine::MaterialLibrary::Names(), names);
 }
 
-TEST_F(OrganColourTest, TheAppShellTableHoldsTheGivenMaterials) {
+TEST_F(OrganColourTest, TheSceneTableHoldsTheGivenMaterials) {
     Load([this](Engine::Scene& s) {
-        KeltavoAR::AddAppShell(s, 0, [this](Organ organ) {
+        Zephron::AddAnatomy(s, [this](Organ organ) {
             if (organ == Organ::heart) return Materials{M("Heart"), M("HeartVessels")};
             if (organ == Organ::lungs) return Materials{M("Lungs")};
             return Materials{};
         });
     });
-    auto* manager = Engine::SceneManager::FindObject(KeltavoAR::AppShellObjects::OrganColours)->FindComponent<OrganColourManager>();
+    auto* manager = Engine::SceneManager::FindObject(Zephron::AnatomyObjects::OrganColours)->FindComponent<OrganColourManager>();
     ASSERT_EQ(manager->m_MaterialMap.size(), 2u) << "an organ without materials has no row";
     EXPECT_EQ(manager->m_MaterialMap[0].organ, Organ::heart);
     EXPECT_EQ(manager->m_MaterialMap[0].materials, (Materials{M("Heart"), M("HeartVessels")}));

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "../support/EngineFixture.h"
-#include "app/AppShellScene.h"
+#include "app/AppShellState.h"
+#include "app/SceneIndexes.h"
 #include "bridge/ARAPI.h"
-#include "bridge/BridgeObjects.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
 #include "engine/app/Application.h"
@@ -17,6 +17,8 @@
 #include "engine/app/Runtime.h"
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/scene/SceneManager.h"
+#include "scenes/AddAppShell.h"
+#include "scenes/AddBridge.h"
 
 namespace AppShellTest {
 
@@ -52,12 +54,12 @@ protected:
             Engine::SceneManager::Register(index, index == 0 ? "Viewer" : "AR", [index, extra](Engine::Scene& s) {
                 Engine::SceneObject* camera = s.CreateObject("Main Camera");
                 camera->GetTransform().SetPosition({0.0f, 0.0f, -4.0f});
-                AddBridgeObjects(s);
-                KeltavoAR::AddAppShell(s, index);
+                Zephron::AddBridge(s);
+                Zephron::AddAppShell(s, index);
                 if (extra) extra(s, index);
             });
         }
-        Engine::SceneManager::LoadScene(0);
+        Engine::SceneManager::LoadScene(KeltavoAR::VIEWER_SCENE);
         Frame();
     }
 

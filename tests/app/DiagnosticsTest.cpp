@@ -22,7 +22,7 @@ protected:
         m_Shared = Engine::MaterialLibrary::GetOrCreate("HeartShared", Engine::Shaders::Unlit);
         m_Shared->SetMainColor(Engine::Color(0.2f, 0.3f, 0.4f, 1.0f));
         Load([this](Engine::Scene& s) {
-            AddBridgeObjects(s);
+            Zephron::AddBridge(s);
             Engine::SceneObject* text = s.CreateObject("Text");
             Engine::EnsureRect(*text);
             m_Text = text->Attach<Engine::UIText>();
@@ -101,7 +101,7 @@ TEST_F(DiagnosticsTest, InstanceFindsTheReloadedScenesTestText) {
     StartProcess();
     TestText* first = TestText::Instance();
     ASSERT_NE(first, nullptr);
-    Engine::SceneManager::LoadScene(1);
+    Engine::SceneManager::LoadScene(KeltavoAR::AR_SCENE);
     Frame();
     TestText* second = TestText::Instance();
     ASSERT_NE(second, nullptr);
@@ -109,7 +109,7 @@ TEST_F(DiagnosticsTest, InstanceFindsTheReloadedScenesTestText) {
     Send(ARAPI::NATIVE_MESSAGE, "after the load");
     EXPECT_EQ(second->Text()->Text(), "Message from native code: after the load");
     Send(ARAPI::NATIVE_MESSAGE, "RED");
-    auto* heart = Find(KeltavoAR::AppShellObjects::HeartColour)->FindComponent<HeartColour>();
+    auto* heart = Find(Zephron::AppShellObjects::HeartColour)->FindComponent<HeartColour>();
     EXPECT_EQ(heart->HeartRenderer()->GetSharedMaterial()->GetMainColor(), Engine::Color(1, 0, 0, 1));
 }
 

@@ -20,7 +20,7 @@ protected:
     // A scene of the bridge object and one FPSDisplay with its text.
     void StartMonitor(bool withText = true) {
         Load([this, withText](Engine::Scene& s) {
-            AddBridgeObjects(s);
+            Zephron::AddBridge(s);
             Engine::SceneObject* o = s.CreateObject("FPS");
             Engine::EnsureRect(*o);
             m_Monitor = o->Attach<FPSDisplay>();
@@ -203,7 +203,7 @@ TEST_F(FPSDisplayTest, ViewerResetKeepsTheStatistics) {
     const std::string before = Request();
 
     Frame();  // the reload
-    auto* fresh = Find(KeltavoAR::AppShellObjects::FPSText)->FindComponent<FPSDisplay>();
+    auto* fresh = Find(Zephron::AppShellObjects::FPSText)->FindComponent<FPSDisplay>();
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->RecordBlock());
     EXPECT_EQ(fresh->FpsAverage(), 0.0f);
@@ -216,7 +216,7 @@ TEST_F(FPSDisplayTest, ViewerResetKeepsTheStatistics) {
 TEST_F(FPSDisplayTest, ShownInTheAppShellsText) {
     StartProcess();
     Frames(200, 0.02f);
-    auto* text = Find(KeltavoAR::AppShellObjects::FPSText)->FindComponent<Engine::UIText>();
+    auto* text = Find(Zephron::AppShellObjects::FPSText)->FindComponent<Engine::UIText>();
     EXPECT_EQ(text->Text().rfind("20.0ms, 50fps, average/sec: 50", 0), 0u) << text->Text();
 }
 

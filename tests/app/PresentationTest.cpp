@@ -109,7 +109,7 @@ TEST_F(PanelTest, ASlideOfNoDurationJumpsToItsTarget) {
 
 TEST_F(PanelTest, TheViewersPanelStartsClosed) {
     StartProcess();
-    auto* panel = Find(KeltavoAR::AppShellObjects::InfoPanel)->FindComponent<UIPanelAnimation>();
+    auto* panel = Find(Zephron::AppShellObjects::InfoPanel)->FindComponent<UIPanelAnimation>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->Status(), Status::CLOSED);
     EXPECT_EQ(panel->GetTransform().LocalPosition().y, -300.0f);

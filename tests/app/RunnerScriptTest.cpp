@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppShellScene.h"
+#include "app/AppShellState.h"
 #include "engine/app/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/headless/Script.h"

@@ -11,8 +11,8 @@
 namespace AppShellTest {
 namespace {
 
-using KeltavoAR::AppShellObjects::ARButton;
-using KeltavoAR::AppShellObjects::ResetImage;
+using Zephron::AppShellObjects::ARButton;
+using Zephron::AppShellObjects::ResetImage;
 
 constexpr int STARTUP = ARAPI::ZEPHRON_STARTUP_COMPLETE;
 constexpr int ENTER = ARAPI::ZEPHRON_ENTER_AR_MODE;
@@ -32,17 +32,17 @@ TEST_F(StartupTest, ProcessStartAnnouncesOnceAndReportsNoScene) {
 
 TEST_F(StartupTest, LoadingTheARSceneAndBackEntersAndLeavesWithoutAnotherAnnouncement) {
     StartProcess();
-    Engine::SceneManager::LoadScene(1);
+    Engine::SceneManager::LoadScene(KeltavoAR::AR_SCENE);
     Frames(3);
     EXPECT_EQ(Engine::SceneManager::Current()->BuildIndex(), 1);
-    Engine::SceneManager::LoadScene(0);
+    Engine::SceneManager::LoadScene(KeltavoAR::VIEWER_SCENE);
     Frames(3);
     EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, ENTER, LEAVE}));
 }
 
 TEST_F(StartupTest, ReloadingTheViewerSceneReportsLeavingAR) {
     StartProcess();
-    Engine::SceneManager::LoadScene(0);
+    Engine::SceneManager::LoadScene(KeltavoAR::VIEWER_SCENE);
     Frames(2);
     EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, LEAVE}));
 }
@@ -50,7 +50,7 @@ TEST_F(StartupTest, ReloadingTheViewerSceneReportsLeavingAR) {
 TEST_F(StartupTest, AnUnknownSceneIsAnErrorAndNothingForTheHost) {
     StartProcess();
     Engine::SceneManager::Register(2, "Other", [](Engine::Scene& s) {
-        AddBridgeObjects(s);
+        Zephron::AddBridge(s);
         s.CreateObject("Notifier")->Attach<KeltavoAR::OnLevelLoadNotifier>();
     });
     Engine::SceneManager::LoadScene(2);
@@ -63,7 +63,7 @@ TEST_F(StartupTest, AnUnknownSceneIsAnErrorAndNothingForTheHost) {
 
 TEST_F(StartupTest, LoadSceneIDLoadsByBuildIndex) {
     StartProcess();
-    auto* loader = Find(KeltavoAR::AppShellObjects::ARButton)->FindComponent<KeltavoAR::LoadScene>();
+    auto* loader = Find(Zephron::AppShellObjects::ARButton)->FindComponent<KeltavoAR::LoadScene>();
     ASSERT_NE(loader, nullptr);
     loader->LoadSceneID(1);
     Frame();
@@ -113,7 +113,7 @@ TEST_F(StartupTest, EveryResetOfASequenceReloadsAndAnnouncesAgain) {
         m_Host.Clear();
         StartProcess();
         if (c.fromAR) {
-            Engine::SceneManager::LoadScene(1);
+            Engine::SceneManager::LoadScene(KeltavoAR::AR_SCENE);
             Frames(2);
         }
         int loads = 0;
@@ -227,7 +227,7 @@ TEST_F(StartupTest, OnlyTheHostShowsTheARButton) {
     }
     // A reload hides it again.
     Send(ARAPI::NATIVE_ENABLE_AR_BUTTON, "1");
-    Engine::SceneManager::LoadScene(0);
+    Engine::SceneManager::LoadScene(KeltavoAR::VIEWER_SCENE);
     Frame();
     EXPECT_FALSE(Find(ARButton)->ActiveFlag());
 }

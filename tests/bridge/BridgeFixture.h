@@ -9,11 +9,11 @@
 
 #include "../support/EngineFixture.h"
 #include "bridge/ARAPI.h"
-#include "bridge/BridgeObjects.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
+#include "scenes/AddBridge.h"
 #include "selection/OrganPropertyHandler.h"
 
 namespace BridgeTest {
@@ -95,7 +95,7 @@ protected:
         ClearAllEvents();
         Engine::Application::SetAuthoring(false);
         KeltavoAR::OrganPropertyHandler::M_SELECTED_BODY_PART = ARAPI::BodyParts::none;
-        Load([](Engine::Scene& scene) { AddBridgeObjects(scene); });
+        Load([](Engine::Scene& scene) { Zephron::AddBridge(scene); });
         m_Manager = CommunicationManager::Instance();
         ASSERT_NE(m_Manager, nullptr);
         m_Log.emplace();

@@ -3,7 +3,6 @@
 #include "../../support/EngineFixture.h"
 #include "app/StartupMessage.h"
 #include "bridge/ARAPI.h"
-#include "bridge/BridgeObjects.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
 #include "engine/app/Runtime.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/SceneObject.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/HostCommands.h"
+#include "scenes/AddBridge.h"
 
 using namespace Zephron;
 
@@ -85,7 +85,7 @@ protected:
     // A scene with the bridge object and the start-up announcement.
     void LoadHostScene() {
         Load([](Engine::Scene& scene) {
-            AddBridgeObjects(scene);
+            Zephron::AddBridge(scene);
             scene.CreateObject("Startup")->Attach<KeltavoAR::StartupMessage>();
         });
     }

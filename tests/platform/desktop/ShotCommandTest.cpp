@@ -8,7 +8,7 @@
 #include <string>
 
 #include "PictureCheck.h"
-#include "app/AppShellScene.h"
+#include "app/AppShellState.h"
 #include "platform/desktop/ShotCommand.h"
 
 using namespace Zephron;

@@ -1,9 +1,13 @@
-#include "bridge/BridgeObjects.h"
+#include "scenes/AddBridge.h"
 
 #include "bridge/CommunicationManager.h"
 #include "engine/scene/Scene.h"
 
-void AddBridgeObjects(Engine::Scene& scene) {
+namespace Zephron {
+
+void AddBridge(Engine::Scene& scene) {
     Engine::SceneObject* bridge = scene.CreateObject(CommunicationManager::OBJECT_NAME);
     bridge->Attach<CommunicationManager>();
 }
+
+}  // namespace Zephron

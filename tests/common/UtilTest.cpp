@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/common/Util.h"
+#include "common/Util.h"
 #include "engine/app/Log.h"
 
 namespace {

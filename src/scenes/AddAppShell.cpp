@@ -1,10 +1,7 @@
-#include "app/AppShellScene.h"
+#include "scenes/AddAppShell.h"
 
-#include <cctype>
 #include <memory>
-#include <vector>
 
-#include "anatomy/OrganColourManager.h"
 #include "app/AppParam.h"
 #include "app/FPSDisplay.h"
 #include "app/HeartColour.h"
@@ -13,11 +10,11 @@
 #include "app/OnLevelLoadNotifier.h"
 #include "app/PlaneBehaviour.h"
 #include "app/RotateQuad.h"
+#include "app/SceneIndexes.h"
 #include "app/StartupMessage.h"
 #include "app/SurfaceFinderUI.h"
 #include "app/TestText.h"
 #include "app/UIPanelAnimation.h"
-#include "engine/graphics/MaterialLibrary.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/QuadRenderer.h"
@@ -27,83 +24,18 @@
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "scenes/UIBuilding.h"
 
-namespace KeltavoAR {
+namespace Zephron {
 
 using Engine::SceneObject;
+using namespace KeltavoAR;
 
 namespace {
-
-constexpr int VIEWER_SCENE = 0;
-constexpr int AR_SCENE = 1;
 
 // Sort orders of the app shell's canvases: above the viewer's own UI, the cover above all.
 constexpr int SHELL_CANVAS_ORDER = 100;
 constexpr int COVER_CANVAS_ORDER = 1000;
-
-// A UI object under parent with a rectangle anchored at one point of its parent.
-SceneObject* AddUIObject(Engine::Scene& scene, const char* name, SceneObject* parent, glm::vec2 anchor,
-                         glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
-    SceneObject* o = scene.CreateObject(name, parent);
-    Engine::UIRect& rect = Engine::EnsureRect(*o);
-    rect.SetAnchor(anchor);
-    rect.SetPivot(pivot);
-    rect.SetSize(size);
-    rect.SetLocalPosition(position);
-    return o;
-}
-
-Engine::UIText* AddText(SceneObject& o, const std::string& text, float fontSize, Engine::TextAlignment alignment,
-                        const Engine::Color& colour) {
-    auto* t = o.Attach<Engine::UIText>();
-    t->SetText(text);
-    t->SetFontSize(fontSize);
-    t->SetAlignment(alignment);
-    t->SetColor(colour);
-    t->SetHitTestTarget(false);  // read-outs do not keep touches from the 3D view
-    return t;
-}
-
-// A small closed cube with flat faces, for the colour-check object.
-Engine::MeshPtr MakeCube(float size) {
-    auto mesh = std::make_shared<Engine::Mesh>("HeartColourCube");
-    const float h = size * 0.5f;
-    std::vector<glm::vec3> positions, normals;
-    std::vector<std::uint32_t> indices;
-    const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int a = 0; a < 3; ++a) {
-        for (float sign : {1.0f, -1.0f}) {
-            const glm::vec3 n = axes[a] * sign;
-            const glm::vec3 u = axes[(a + 1) % 3] * sign;
-            const glm::vec3 v = axes[(a + 2) % 3];
-            const auto base = static_cast<std::uint32_t>(positions.size());
-            for (glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
-                positions.push_back((n + u * c.x + v * c.y) * h);
-                normals.push_back(n);
-            }
-            // Clockwise seen from outside (left-handed front faces).
-            for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) indices.push_back(base + i);
-        }
-    }
-    mesh->Set(std::move(positions), std::move(normals), std::move(indices));
-    return mesh;
-}
-
-std::vector<OrganColourManager::OrganMaterialMap> OrganTable(const OrganMaterials& materialsOf) {
-    std::vector<OrganColourManager::OrganMaterialMap> table;
-    for (std::int32_t i = 0; i < ARAPI::BODY_PARTS_COUNT; ++i) {
-        const auto organ = static_cast<ARAPI::BodyParts>(i);
-        if (!IsColourableOrgan(organ)) continue;
-        std::vector<Engine::MaterialPtr> materials;
-        if (materialsOf) {
-            materials = materialsOf(organ);
-        } else if (Engine::MaterialPtr found = Engine::MaterialLibrary::Find(DefaultOrganMaterialName(organ))) {
-            materials.push_back(std::move(found));
-        }
-        if (!materials.empty()) table.push_back({organ, std::move(materials)});
-    }
-    return table;
-}
 
 void AddUI(Engine::Scene& scene, int buildIndex, AppParam& appParam) {
     namespace N = AppShellObjects;
@@ -194,27 +126,12 @@ void AddARObjects(Engine::Scene& scene) {
 
 }  // namespace
 
-std::string DefaultOrganMaterialName(ARAPI::BodyParts organ) {
-    std::string name = ARAPI::ToString(organ);
-    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return "Avatar_" + name;
-}
-
-bool IsColourableOrgan(ARAPI::BodyParts organ) {
-    const auto n = static_cast<std::int32_t>(organ);
-    return n >= static_cast<std::int32_t>(ARAPI::BodyParts::brain) &&
-           n <= static_cast<std::int32_t>(ARAPI::BodyParts::prostate);
-}
-
-void AddAppShell(Engine::Scene& scene, int buildIndex, const OrganMaterials& organMaterials) {
+void AddAppShell(Engine::Scene& scene, int buildIndex) {
     namespace N = AppShellObjects;
     SceneObject* shell = scene.CreateObject(N::Shell);
     shell->Attach<StartupMessage>();
     shell->Attach<OnLevelLoadNotifier>();
     auto* appParam = shell->Attach<AppParam>();
-
-    SceneObject* colours = scene.CreateObject(N::OrganColours);
-    colours->Attach<OrganColourManager>()->m_MaterialMap = OrganTable(organMaterials);
 
     AddUI(scene, buildIndex, *appParam);
 
@@ -224,18 +141,12 @@ void AddAppShell(Engine::Scene& scene, int buildIndex, const OrganMaterials& org
     heart->GetTransform().SetPosition({0.6f, 0.0f, 2.0f});
     auto heartMaterial = std::make_shared<Engine::Material>("HeartColour", Engine::Shaders::Unlit);
     heartMaterial->SetMainColor(Engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
-    auto* heartRenderer = heart->Attach<Engine::MeshRenderer>(MakeCube(0.15f), heartMaterial);
+    auto* heartRenderer =
+        heart->Attach<Engine::MeshRenderer>(Engine::MeshShapes::Box(glm::vec3(0.15f), "HeartColourCube"), heartMaterial);
     heartRenderer->SetEnabled(buildIndex == AR_SCENE);
     heart->Attach<KeltavoAR::HeartColour>();
 
     if (buildIndex == AR_SCENE) AddARObjects(scene);
 }
 
-void ResetAppShellProcessState() {
-    StartupMessage::ResetStartupFlag();
-    OnLevelLoadNotifier::FIRST_LOAD = true;
-    FPSDisplay::ResetProcessState();
-    AppParam::ResetProcessState();
-}
-
-}  // namespace KeltavoAR
+}  // namespace Zephron

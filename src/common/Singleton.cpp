@@ -1,4 +1,4 @@
-#include "app/common/Singleton.h"
+#include "common/Singleton.h"
 
 #include <cstdlib>
 #include <memory>

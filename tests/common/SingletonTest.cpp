@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../../support/EngineFixture.h"
-#include "app/common/Singleton.h"
+#include "../support/EngineFixture.h"
+#include "common/Singleton.h"
 #include "engine/app/Log.h"
 
 namespace KeltavoAR {

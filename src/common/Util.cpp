@@ -1,4 +1,4 @@
-#include "app/common/Util.h"
+#include "common/Util.h"
 
 #include <array>
 #include <cstdint>
