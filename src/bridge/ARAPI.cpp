@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "common/Util.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/NumberText.h"
+#include "bridge/SelectedBodyPart.h"
+#include "common/Util.h"
 #include "engine/app/Log.h"
-#include "selection/OrganPropertyHandler.h"
 
 namespace {
 
@@ -481,7 +481,7 @@ void ARAPI::DeSelectOrgan() { Send(ZEPHRON_DESELECT_ORGAN, {}); }
 void ARAPI::SelectLayerButton() { Send(ZEPHRON_SELECT_LAYER_BUTTON, {}); }
 
 void ARAPI::SelectedOrganResponse() {
-    const BodyParts selected = KeltavoAR::OrganPropertyHandler::SELECTED_BODY_PART();
+    const BodyParts selected = SelectedBodyPart::s_Value;
     Send(ZEPHRON_SELECTED_ORGAN_RESPONSE, {std::to_string(static_cast<std::int32_t>(selected))});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "bridge/ARAPI.h"
+#include "bridge/SelectedBodyPart.h"
 #include "engine/scene/Component.h"
 
 namespace KeltavoAR {
@@ -11,8 +12,9 @@ class OrganPropertyHandler : public Engine::Component {
 public:
     static ARAPI::BodyParts SELECTED_BODY_PART() { return M_SELECTED_BODY_PART; }
 
-    // Written only by the organ selection.
-    static inline ARAPI::BodyParts M_SELECTED_BODY_PART = ARAPI::BodyParts::none;
+    // Written only by the organ selection; the value itself lives in SelectedBodyPart,
+    // which the bridge reads too.
+    static inline ARAPI::BodyParts& M_SELECTED_BODY_PART = SelectedBodyPart::s_Value;
 };
 
 }  // namespace KeltavoAR
