@@ -6,9 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "bridge/CommunicationManager.h"
 #include "bridge/NumberText.h"
-#include "bridge/SelectedBodyPart.h"
 #include "common/Util.h"
 #include "engine/app/Log.h"
 
@@ -29,12 +27,6 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
     }
 }
 
-const char* const BODY_PART_NAMES[] = {"brain",  "thyroid", "heart",    "lungs",  "stomach",
-                                       "liver",  "bowels",  "pancreas", "kidneys", "bladder",
-                                       "prostate", "joints", "bones",   "skin",   "none"};
-const char* const LAYER_TYPE_NAMES[] = {"Organ",          "Skeletal", "Muscular_Superficial", "Muscular_Intermediate",
-                                        "Muscular_Deep", "Skin"};
-
 // A short line followed by a number, without a heap allocation.
 class WithNumber {
 public:
@@ -48,8 +40,6 @@ private:
     char m_Buffer[64];
     std::size_t m_Length;
 };
-
-bool IsOrganNumber(std::int32_t value) { return value >= 0 && value < ARAPI::BODY_PARTS_COUNT; }
 
 // The position of the first ":" or ";" at or after i, or the size. Looks at eight
 // characters at a time: ":" and ";" differ only in their lowest bit.
@@ -96,7 +86,7 @@ void ReadOrganPairs(const std::string& param, bool logBadOrgan, AddPair&& addPai
             if (!NumberText::TryParseInt(organPart, organ)) {
                 if (logBadOrgan)
                     ARAPI::Log(fmt::format("Param error: Expected integer for organ enum ID, but got: {}", organPart), true);
-            } else if (!IsOrganNumber(organ)) {
+            } else if (!ARAPI::IsBodyPartNumber(organ)) {
                 ARAPI::Log(fmt::format("Param error: integer is not valid for Organ enum: {}", organ), true);
             } else {
                 addPair(static_cast<ARAPI::BodyParts>(organ), valuePart);
@@ -124,44 +114,7 @@ bool ReadFlag(const std::string& param, const char* emptyError, const char* notI
 
 }  // namespace
 
-// ---- Names ----
-
-std::string ARAPI::ToString(BodyParts value) {
-    const auto n = static_cast<std::int32_t>(value);
-    return IsOrganNumber(n) ? BODY_PART_NAMES[n] : std::to_string(n);
-}
-
-std::string ARAPI::ToString(LayerType value) {
-    const auto n = static_cast<std::int32_t>(value);
-    return n >= 0 && n <= 5 ? LAYER_TYPE_NAMES[n] : std::to_string(n);
-}
-
-std::string ARAPI::ToString(Gender value) {
-    switch (value) {
-        case Gender::Male: return "Male";
-        case Gender::Female: return "Female";
-    }
-    return std::to_string(static_cast<std::int32_t>(value));
-}
-
-std::string ARAPI::ToString(ZoomToObjectErrorCode value) {
-    switch (value) {
-        case ZoomToObjectErrorCode::Success: return "Success";
-        case ZoomToObjectErrorCode::InvalidParams: return "InvalidParams";
-        case ZoomToObjectErrorCode::ZephronError: return "ZephronError";
-    }
-    return std::to_string(static_cast<std::int32_t>(value));
-}
-
-ARAPI::DuplicateOrganError::DuplicateOrganError(BodyParts organ)
-    : std::invalid_argument("An organ was given twice in one organ map: " + ToString(organ)), m_Organ(organ) {}
-
 // ---- Dispatcher ----
-
-void ARAPI::Log(std::string_view message, bool error) {
-    if (error) Engine::Log::Error(message);
-    else Engine::Log::Info(message);
-}
 
 void ARAPI::Init() {
     std::unordered_map<std::int32_t, APIFunction> table;
@@ -432,7 +385,7 @@ void ARAPI::RequestSelectionTutorial(const std::string& param) {
         Log("Param error: expected integer for body part ID in selection tutorial state", true);
         return;
     }
-    if (!IsOrganNumber(bodyPart)) {
+    if (!IsBodyPartNumber(bodyPart)) {
         Log(fmt::format("Param error: integer is not valid for Organ enum: {}", bodyPart), true);
         return;
     }
@@ -451,81 +404,4 @@ void ARAPI::RequestZoomTutorial(const std::string& param) {
                   "Param error: expected integer for setting zoom tutorial state", enable))
         return;
     OnRequestZoomTutorialEvent.Raise(enable);
-}
-
-// ---- Senders ----
-
-void ARAPI::Send(std::int32_t id, const std::vector<std::string>& fields) {
-    if (CommunicationManager* manager = CommunicationManager::Instance()) manager->CallNativeFunction(fields, id);
-}
-
-void ARAPI::StartupComplete() {
-    Log("Zephron startup complete, notifying native", false);
-    Send(ZEPHRON_STARTUP_COMPLETE, {});
-}
-
-void ARAPI::ZoomResponse(ZoomToObjectErrorCode response) {
-    Send(ZEPHRON_ZOOM_RESPONSE, {std::to_string(static_cast<std::int32_t>(response))});
-}
-
-void ARAPI::EnterARMode() { Send(ZEPHRON_ENTER_AR_MODE, {}); }
-
-void ARAPI::LeaveARMode() { Send(ZEPHRON_LEAVE_AR_MODE, {}); }
-
-void ARAPI::SelectOrgan(BodyParts organ) {
-    Send(ZEPHRON_SELECT_ORGAN, {std::to_string(static_cast<std::int32_t>(organ))});
-}
-
-void ARAPI::DeSelectOrgan() { Send(ZEPHRON_DESELECT_ORGAN, {}); }
-
-void ARAPI::SelectLayerButton() { Send(ZEPHRON_SELECT_LAYER_BUTTON, {}); }
-
-void ARAPI::SelectedOrganResponse() {
-    const BodyParts selected = SelectedBodyPart::s_Value;
-    Send(ZEPHRON_SELECTED_ORGAN_RESPONSE, {std::to_string(static_cast<std::int32_t>(selected))});
-}
-
-void ARAPI::SelectedLayerResponse(LayerType layer) {
-    Send(ZEPHRON_SELECTED_LAYER_RESPONSE, {std::to_string(static_cast<std::int32_t>(layer))});
-}
-
-void ARAPI::AvatarVisibilityResponse(bool active) { Send(ZEPHRON_AVATAR_VISIBILITY_RESPONSE, {active ? "1" : "0"}); }
-
-void ARAPI::GetPerformanceResponse(const std::string& response) { Send(ZEPHRON_GET_PERFORMANCE_RESPONSE, {response}); }
-
-void ARAPI::SelectionTutorialComplete() {
-    Send(ZEPHRON_SELECTION_TUTORIAL_COMPLETE, {});
-    OnSelectionTutorialCompleteEvent.Raise();
-}
-
-void ARAPI::ZoomTutorialComplete() {
-    Send(ZEPHRON_ZOOM_TUTORIAL_COMPLETE, {});
-    OnZoomTutorialCompleteEvent.Raise();
-}
-
-void ARAPI::CancelSelectionTutorial() { OnRequestSelectionTutorialEvent.Raise(false, BodyParts::none); }
-
-void ARAPI::ClearAllEvents() {
-    OnSelectionTutorialCompleteEvent.Clear();
-    OnZoomTutorialCompleteEvent.Clear();
-    OnNativeMessageEvent.Clear();
-    OnARAssetDLProgressEvent.Clear();
-    OnARAssetDLCompleteEvent.Clear();
-    OnARAssetDLFailEvent.Clear();
-    OnZoomtoObjectEvent.Clear();
-    OnLayerSelectEvent.Clear();
-    OnDeSelectOrganEvent.Clear();
-    OnSetAvatarBoundsEvent.Clear();
-    OnSetAvatarGenderEvent.Clear();
-    OnSetOrganColourEvent.Clear();
-    OnResetOrganColourEvent.Clear();
-    OnRequestSelectedLayerEvent.Clear();
-    OnRequestZephronResetEvent.Clear();
-    OnRequestSetARButtonEvent.Clear();
-    OnRequestHideAvatarEvent.Clear();
-    OnSetOrganVisibilityEvent.Clear();
-    OnRequestPerformanceEvent.Clear();
-    OnRequestSelectionTutorialEvent.Clear();
-    OnRequestZoomTutorialEvent.Clear();
-    OnRequestSelectedOrganEvent = nullptr;
 }
