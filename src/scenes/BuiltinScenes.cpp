@@ -8,6 +8,7 @@
 #include "scenes/AddAnatomy.h"
 #include "scenes/AddAppShell.h"
 #include "scenes/AddBridge.h"
+#include "scenes/AddGesturesAndCamera.h"
 #include "scenes/avatar/AvatarBuilder.h"
 
 namespace Zephron {
@@ -73,6 +74,7 @@ void BuildScene(Engine::Scene& scene, int buildIndex) {
     AddMainCamera(scene);
     AddLights(scene);
     AddAvatars(scene);
+    AddGesturesAndCamera(scene);
     AddBridge(scene);
     AddAppShell(scene, buildIndex);
     AddAnatomy(scene, AvatarOrganMaterials);
