@@ -36,18 +36,15 @@ GestureManager* GestureManager::Instance() {
 
 void GestureManager::OnCreated() {
     m_Instance = Engine::Ref<GestureManager>(this);
-    ARAPI::OnRequestSelectionTutorialEvent.Subscribe(this, &GestureManager::OnRequestSelectionTutorialEvent);
-    ARAPI::OnRequestZoomTutorialEvent.Subscribe(this, &GestureManager::OnRequestZoomTutorialEvent);
-    ARAPI::OnSelectionTutorialCompleteEvent.Subscribe(this, &GestureManager::OnTutorialCompleteEvent);
-    ARAPI::OnZoomTutorialCompleteEvent.Subscribe(this, &GestureManager::OnTutorialCompleteEvent);
+    m_TutorialSubscriptions +=
+        ARAPI::OnRequestSelectionTutorialEvent.SubscribeScoped(this, &GestureManager::OnRequestSelectionTutorialEvent);
+    m_TutorialSubscriptions += ARAPI::OnRequestZoomTutorialEvent.SubscribeScoped(this, &GestureManager::OnRequestZoomTutorialEvent);
+    m_TutorialSubscriptions +=
+        ARAPI::OnSelectionTutorialCompleteEvent.SubscribeScoped(this, &GestureManager::OnTutorialCompleteEvent);
+    m_TutorialSubscriptions += ARAPI::OnZoomTutorialCompleteEvent.SubscribeScoped(this, &GestureManager::OnTutorialCompleteEvent);
 }
 
-void GestureManager::OnDestroyed() {
-    ARAPI::OnRequestSelectionTutorialEvent.Unsubscribe(this, &GestureManager::OnRequestSelectionTutorialEvent);
-    ARAPI::OnRequestZoomTutorialEvent.Unsubscribe(this, &GestureManager::OnRequestZoomTutorialEvent);
-    ARAPI::OnSelectionTutorialCompleteEvent.Unsubscribe(this, &GestureManager::OnTutorialCompleteEvent);
-    ARAPI::OnZoomTutorialCompleteEvent.Unsubscribe(this, &GestureManager::OnTutorialCompleteEvent);
-}
+void GestureManager::OnDestroyed() { m_TutorialSubscriptions.Clear(); }
 
 void GestureManager::OnStart() {
     if (!m_CameraTransform)

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "bridge/ARAPI.h"
+#include "engine/app/Event.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -115,6 +116,7 @@ private:
     glm::vec3 m_DestDirPointVector3{0.0f};
     const Engine::EndOfFrame frameDelay{};
     bool m_TutorialBlockInput = false;
+    Engine::Subscriptions m_TutorialSubscriptions;
 };
 
 }  // namespace KeltavoAR
