@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "anatomy/ColourableOrgans.h"
 #include "anatomy/OrganColourManager.h"
 #include "bridge/ARAPI.h"

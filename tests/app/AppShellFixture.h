@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "app/AppShellState.h"
 #include "app/SceneIndexes.h"
 #include "bridge/ARAPI.h"

@@ -172,15 +172,15 @@ TEST_F(OutlineTest, FlashingDuringAFadeRestartsItAtFullOpacity) {
 }
 
 // A fade of no length (or a negative one) ends at once instead of never.
-TEST_F(OutlineTest, AFadeWithoutDurationEndsTransparentAtOnce) {
-    for (float duration : {0.0f, -1.0f, NAN}) {
-        SCOPED_TRACE(duration);
-        Engine::Runtime::Get().Reset();
-        StartPlane(duration);
-        EXPECT_EQ(Alpha(), 0.0f);
-        EXPECT_EQ(Engine::RoutineScheduler::RunningCount(), 0u);
-    }
+class OutlineWithoutDuration : public OutlineTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(OutlineWithoutDuration, EndsTransparentAtOnce) {
+    StartPlane(GetParam());
+    EXPECT_EQ(Alpha(), 0.0f);
+    EXPECT_EQ(Engine::RoutineScheduler::RunningCount(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, OutlineWithoutDuration, ::testing::Values(0.0f, -1.0f, NAN));
 
 class RotateQuadTest : public AppShellFixture {
 protected:
@@ -198,26 +198,30 @@ protected:
 
 // The forward axis points away from the camera, horizontally, within the one
 // degree of extra turn the rule adds.
-TEST_F(RotateQuadTest, TurnsAboutTheVerticalAxisToPointAwayFromTheCamera) {
-    const std::vector<std::pair<glm::vec3, glm::vec3>> cases = {
-        {{0, 0, -4}, {0, 0, 0}}, {{0, 1.5f, -4}, {3, -1, 0}}, {{2, 0, 5}, {0, 0, 0}}, {{-3, 10, 0}, {1, 0, 0.5f}},
-    };
-    for (const auto& [camera, quad] : cases) {
-        Engine::Runtime::Get().Reset();
-        StartQuad(camera, quad);
-        const Engine::Transform& t = m_Quad->GetTransform();
-        glm::vec3 away = quad - camera;
-        away.y = 0;
-        away = glm::normalize(away);
-        EXPECT_NEAR(t.Forward().y, 0.0f, 1e-5f);
-        EXPECT_NEAR(t.Up().y, 1.0f, 1e-5f);
-        EXPECT_GT(glm::dot(t.Forward(), away), std::cos(1.01f * Engine::Math::RadiansPerDegree));
-        // Frame after frame it stays put.
-        const glm::quat once = t.Rotation();
-        Frames(5);
-        EXPECT_LT(Engine::Rotation::Angle(once, t.Rotation()), 1e-2f);
-    }
+class RotateQuadPlaces : public RotateQuadTest,
+                         public ::testing::WithParamInterface<std::pair<glm::vec3, glm::vec3>> {};
+
+TEST_P(RotateQuadPlaces, TurnsAboutTheVerticalAxisToPointAwayFromTheCamera) {
+    const auto& [camera, quad] = GetParam();
+    StartQuad(camera, quad);
+    const Engine::Transform& t = m_Quad->GetTransform();
+    glm::vec3 away = quad - camera;
+    away.y = 0;
+    away = glm::normalize(away);
+    EXPECT_NEAR(t.Forward().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(t.Up().y, 1.0f, 1e-5f);
+    EXPECT_GT(glm::dot(t.Forward(), away), std::cos(1.01f * Engine::Math::RadiansPerDegree));
+    // Frame after frame it stays put.
+    const glm::quat once = t.Rotation();
+    Frames(5);
+    EXPECT_LT(Engine::Rotation::Angle(once, t.Rotation()), 1e-2f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RotateQuadPlaces,
+                         ::testing::Values(std::pair<glm::vec3, glm::vec3>{{0, 0, -4}, {0, 0, 0}},
+                                           std::pair<glm::vec3, glm::vec3>{{0, 1.5f, -4}, {3, -1, 0}},
+                                           std::pair<glm::vec3, glm::vec3>{{2, 0, 5}, {0, 0, 0}},
+                                           std::pair<glm::vec3, glm::vec3>{{-3, 10, 0}, {1, 0, 0.5f}}));
 
 TEST_F(RotateQuadTest, FollowsTheMainCameraComponent) {
     Load([&](Engine::Scene& s) {

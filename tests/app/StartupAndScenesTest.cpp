@@ -93,52 +93,51 @@ TEST_F(StartupTest, ResetCoversTheFrameThenReloadsTheViewerSceneInTheNext) {
 // Two resets in a row, as the host may send them: in separate frames, in one
 // frame, and from the AR scene. Each reset gives one reload, with its leave and
 // start-up messages.
-TEST_F(StartupTest, EveryResetOfASequenceReloadsAndAnnouncesAgain) {
-    struct Case {
-        const char* name;
-        bool sameFrame;
-        bool fromAR;
-        std::vector<int> expected;
-    };
-    const std::vector<Case> cases = {
-        {"separate frames", false, false, {STARTUP, LEAVE, STARTUP, LEAVE, STARTUP}},
-        {"one frame", true, false, {STARTUP, LEAVE, STARTUP, LEAVE, STARTUP}},
-        {"from the AR scene", false, true, {STARTUP, ENTER, LEAVE, STARTUP, LEAVE, STARTUP}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Engine::Runtime::Get().Reset();
-        Engine::SceneManager::ClearRegistry();
-        KeltavoAR::ResetAppShellProcessState();
-        m_Host.Clear();
-        StartProcess();
-        if (c.fromAR) {
-            Engine::SceneManager::LoadScene(KeltavoAR::AR_SCENE);
-            Frames(2);
-        }
-        int loads = 0;
-        Engine::SceneManager::SceneLoaded.Subscribe(&loads, [&loads](int index) {
-            EXPECT_EQ(index, 0);
-            ++loads;
-        });
-        if (c.sameFrame) {
-            Post(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
-            Post(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
-            Frames(6);
-        } else {
-            Send(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
-            Frames(3);
-            Send(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
-            Frames(3);
-        }
-        Engine::SceneManager::SceneLoaded.Unsubscribe(&loads);
-        EXPECT_EQ(loads, 2);
-        EXPECT_EQ(HostIds(), c.expected);
-        EXPECT_EQ(KeltavoAR::AppParam::ResetsWaiting(), 0);
-        Frames(10);
-        EXPECT_EQ(HostIds(), c.expected) << "nothing more after the resets";
+struct ResetCase {
+    const char* name;
+    bool sameFrame;
+    bool fromAR;
+    std::vector<int> expected;
+};
+
+class ResetSequence : public StartupTest, public ::testing::WithParamInterface<ResetCase> {};
+
+TEST_P(ResetSequence, EveryResetReloadsAndAnnouncesAgain) {
+    const ResetCase& c = GetParam();
+    StartProcess();
+    if (c.fromAR) {
+        Engine::SceneManager::LoadScene(KeltavoAR::AR_SCENE);
+        Frames(2);
     }
+    int loads = 0;
+    Engine::SceneManager::SceneLoaded.Subscribe(&loads, [&loads](int index) {
+        EXPECT_EQ(index, 0);
+        ++loads;
+    });
+    if (c.sameFrame) {
+        Post(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
+        Post(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
+        Frames(6);
+    } else {
+        Send(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
+        Frames(3);
+        Send(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
+        Frames(3);
+    }
+    Engine::SceneManager::SceneLoaded.Unsubscribe(&loads);
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(HostIds(), c.expected);
+    EXPECT_EQ(KeltavoAR::AppParam::ResetsWaiting(), 0);
+    Frames(10);
+    EXPECT_EQ(HostIds(), c.expected) << "nothing more after the resets";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResetSequence,
+    ::testing::Values(ResetCase{"SeparateFrames", false, false, {STARTUP, LEAVE, STARTUP, LEAVE, STARTUP}},
+                      ResetCase{"OneFrame", true, false, {STARTUP, LEAVE, STARTUP, LEAVE, STARTUP}},
+                      ResetCase{"FromTheARScene", false, true, {STARTUP, ENTER, LEAVE, STARTUP, LEAVE, STARTUP}}),
+    [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, AvatarVisibilityCoversTheViewAndAnswersAtTheEndOfTheFrame) {
     // Records, in the late update, how many host calls had been made by then.
@@ -183,37 +182,36 @@ TEST_F(StartupTest, AppParamTurnsFullScreenOffAndAsksForSixtyFramesPerSecond) {
 }
 
 // The AR button is hidden after start-up whatever the processor; x86 devices log one line more.
-TEST_F(StartupTest, ARButtonIsHiddenAtStartOnEveryDevice) {
-    struct Case {
-        std::string cpu;
-        bool x86;
-    };
-    const std::vector<Case> cases = {
-        {"ARMv8 Processor rev 1 (aarch64)", false},
-        {"x86_64", true},
-        {"Intel(R) Atom(TM)", true},
-        {"GenuineINTEL", true},
-        {"X86", true},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cpu);
-        Engine::Runtime::Get().Reset();
-        Engine::SceneManager::ClearRegistry();
-        KeltavoAR::ResetAppShellProcessState();
-        m_Log.Clear();
-        Engine::Application::SetProcessorType(c.cpu);
-        StartProcess();
-        EXPECT_FALSE(Find(ARButton)->ActiveFlag());
-        std::vector<std::string> expected = {"CPU Type: " + c.cpu};
-        if (c.x86) expected.push_back("Detected x86 CPU, disabling AR");
-        expected.push_back("AR Disabled for Android");
-        std::vector<std::string> seen;
-        for (const std::string& t : m_Log.Texts(Engine::LogLevel::Info))
-            if (t.rfind("CPU Type: ", 0) == 0 || t.find("AR") != std::string::npos) seen.push_back(t);
-        EXPECT_EQ(seen, expected);
-    }
+struct DeviceCase {
+    const char* name;
+    std::string cpu;
+    bool x86;
+};
+
+class ARButtonAtStart : public StartupTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(ARButtonAtStart, IsHiddenOnEveryDevice) {
+    const DeviceCase& c = GetParam();
+    Engine::Application::SetProcessorType(c.cpu);
+    StartProcess();
+    EXPECT_FALSE(Find(ARButton)->ActiveFlag());
+    std::vector<std::string> expected = {"CPU Type: " + c.cpu};
+    if (c.x86) expected.push_back("Detected x86 CPU, disabling AR");
+    expected.push_back("AR Disabled for Android");
+    std::vector<std::string> seen;
+    for (const std::string& t : m_Log.Texts(Engine::LogLevel::Info))
+        if (t.rfind("CPU Type: ", 0) == 0 || t.find("AR") != std::string::npos) seen.push_back(t);
+    EXPECT_EQ(seen, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ARButtonAtStart,
+                         ::testing::Values(DeviceCase{"Arm", "ARMv8 Processor rev 1 (aarch64)", false},
+                                           DeviceCase{"X86_64", "x86_64", true},
+                                           DeviceCase{"IntelAtom", "Intel(R) Atom(TM)", true},
+                                           DeviceCase{"UpperCaseIntel", "GenuineINTEL", true},
+                                           DeviceCase{"UpperCaseX86", "X86", true},
+                                           DeviceCase{"Empty", "", false}),
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, OnlyTheHostShowsTheARButton) {
     StartProcess();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"

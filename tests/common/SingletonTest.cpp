@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "common/Singleton.h"
 #include "engine/app/Log.h"
 

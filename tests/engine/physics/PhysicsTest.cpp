@@ -12,7 +12,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
-#include "../../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 

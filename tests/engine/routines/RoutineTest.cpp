@@ -5,7 +5,7 @@
 #include "engine/app/Time.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
-#include "../../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 using TestSupport::Trace;
@@ -93,29 +93,33 @@ protected:
     Runner* m_Runner = nullptr;
 };
 
-TEST_F(RoutineTest, EachWaitResumesInItsPhase) {
-    struct Case {
-        int kind;
-        std::vector<std::string> expected;
-    };
-    const std::vector<Case> cases = {
-        {0, {"w begins 1", "update1", "late1", "w resumes 1"}},
-        // Begun between frames: the next frame resumes it.
-        {1, {"w begins 1", "update1", "w resumes 1", "late1"}},
-        // 0.1 s at 1/60 s per frame: due once six frames of time have passed.
-        {2, {"w begins 1", "update1", "late1", "update2", "late2", "update3", "late3", "update4", "late4", "update5",
-             "late5", "update6", "late6", "update7", "w resumes 7", "late7"}},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        m_Runner->StartRoutine(m_Runner->Waits("w", c.kind));
-        Frames(7);
-        std::vector<std::string> got = Trace();
-        got.resize(std::min(got.size(), c.expected.size()));
-        EXPECT_EQ(got, c.expected) << "wait kind " << c.kind;
-        TearDown();
-    }
+struct WaitCase {
+    const char* name;
+    int kind;
+    std::vector<std::string> expected;
+};
+
+class WaitPhases : public RoutineTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WaitPhases, EachWaitResumesInItsPhase) {
+    const WaitCase& c = GetParam();
+    m_Runner->StartRoutine(m_Runner->Waits("w", c.kind));
+    Frames(7);
+    std::vector<std::string> got = Trace();
+    got.resize(std::min(got.size(), c.expected.size()));
+    EXPECT_EQ(got, c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WaitPhases,
+    ::testing::Values(WaitCase{"EndOfFrame", 0, {"w begins 1", "update1", "late1", "w resumes 1"}},
+                      // Begun between frames: the next frame resumes it.
+                      WaitCase{"NextFrame", 1, {"w begins 1", "update1", "w resumes 1", "late1"}},
+                      // 0.1 s at 1/60 s per frame: due once six frames of time have passed.
+                      WaitCase{"Seconds", 2,
+                               {"w begins 1", "update1", "late1", "update2", "late2", "update3", "late3", "update4",
+                                "late4", "update5", "late5", "update6", "late6", "update7", "w resumes 7", "late7"}}),
+    [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, StartingRunsToFirstWaitAndEachStartIsIndependent) {
     RoutineHandle a = m_Runner->StartRoutine(m_Runner->Loop("a", 3));

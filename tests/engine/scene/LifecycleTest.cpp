@@ -3,7 +3,7 @@
 #include "engine/app/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
-#include "../../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 using TestSupport::Trace;

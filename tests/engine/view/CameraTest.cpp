@@ -8,7 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Scene.h"
 #include "engine/view/Camera.h"
-#include "../../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 

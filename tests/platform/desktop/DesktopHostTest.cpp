@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "app/StartupMessage.h"
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "engine/app/Application.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/Time.h"
 #include "engine/scene/SceneManager.h"

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "bridge/CommunicationManager.h"
 #include "engine/scene/Component.h"
 #include "platform/jni/HostCallPoster.h"
