@@ -71,6 +71,8 @@ if(ANDROID)
     # Configured with ZEPHRON_WITH_GL=OFF (the desktop finds EGL and GLES through
     # pkg-config, the NDK has none): the renderer's sources are built in here.
     zephron_sources(ZEPHRON_JNI_GL_SRC src/platform/gl)
+    # The phone writes no picture files (the NDK has no libpng).
+    list(FILTER ZEPHRON_JNI_GL_SRC EXCLUDE REGEX "/PngWriter\\.cpp$")
     target_sources(zephron_jni PRIVATE ${ZEPHRON_JNI_GL_SRC})
     set(ZEPHRON_STB_DIR "" CACHE PATH "The folder with stb_truetype.h and stb_rect_pack.h (Android builds)")
     if(ZEPHRON_STB_DIR)

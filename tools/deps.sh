@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev libfmt-dev nlohmann-json3-dev libstb-dev
+  libglm-dev libfmt-dev nlohmann-json3-dev libstb-dev libpng-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libglfw3-dev libimgui-dev
   xvfb xauth

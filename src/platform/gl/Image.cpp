@@ -2,20 +2,7 @@
 
 #include <cstring>
 
-#include <fmt/format.h>
-
-#include "engine/app/Log.h"
 #include "platform/gl/GlHeaders.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace Zephron {
 
@@ -32,32 +19,19 @@ RgbaImage ReadPixels(int width, int height) {
     image.width = width;
     image.height = height;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+    image.pixels.resize(row * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    image.pixels.resize(bottomUp.size());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&image.pixels[static_cast<std::size_t>(y) * row],
-                    &bottomUp[static_cast<std::size_t>(height - 1 - y) * row], row);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    // GL gives the bottom row first: swap the rows in place.
+    std::vector<std::uint8_t> spare(row);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* a = &image.pixels[static_cast<std::size_t>(top) * row];
+        std::uint8_t* b = &image.pixels[static_cast<std::size_t>(bottom) * row];
+        std::memcpy(spare.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, spare.data(), row);
+    }
     return image;
-}
-
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        Engine::Log::Error(fmt::format("Cannot write picture {}: {}x{} does not match {} bytes", path, width, height,
-                                       rgba.size()));
-        return false;
-    }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        Engine::Log::Error(fmt::format("Cannot write picture {}", path));
-        return false;
-    }
-    return true;
-}
-
-bool WritePng(const std::string& path, const RgbaImage& image) {
-    return WritePng(path, image.width, image.height, image.pixels);
 }
 
 }  // namespace Zephron

@@ -1,0 +1,106 @@
+// PNG files of pictures through libpng, tuned for speed: every row is stored as its
+// difference from the row above and the result is deflated with run-length matches
+// only. Screen pictures are mostly runs of one background colour, so this is several
+// times faster than full compression at a similar size, and still lossless. A picture
+// that is opaque all over is stored without its alpha channel (every reader gives
+// it back as fully opaque), which saves a quarter of the work.
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <fmt/format.h>
+#include <png.h>
+#include <zlib.h>
+
+#include "engine/app/Log.h"
+#include "platform/gl/Image.h"
+
+namespace Zephron {
+namespace {
+
+// Where libpng's error and warning texts go; the first error is kept for the log.
+struct PngErrors {
+    char text[160] = {};
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    if (auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png)))
+        std::snprintf(errors->text, sizeof errors->text, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+bool Opaque(const std::vector<std::uint8_t>& rgba) {
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 0xFF) return false;
+    return true;
+}
+
+// Writes the file; no objects with destructors live here, since libpng's errors
+// return by a long jump. False with the reason in errors.
+bool Encode(std::FILE* file, int width, int height, const std::uint8_t* rgba, bool opaque, png_bytep* rows,
+            PngErrors& errors) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_compression_buffer_size(png, 1u << 16);
+    png_write_info(png, info);
+    if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);  // the rows keep their alpha bytes
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        rows[y] = const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * stride);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        Engine::Log::Error(fmt::format("Cannot write picture {}: {}x{} does not match {} bytes", path, width, height,
+                                       rgba.size()));
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Engine::Log::Error(fmt::format("Cannot write picture {}", path));
+        return false;
+    }
+    std::vector<char> buffer(1u << 16);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    PngErrors errors;
+    const bool encoded = Encode(file, width, height, rgba.data(), Opaque(rgba), rows.data(), errors);
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded || !closed) {
+        std::remove(path.c_str());
+        Engine::Log::Error(errors.text[0] ? fmt::format("Cannot write picture {}: {}", path, errors.text)
+                                          : fmt::format("Cannot write picture {}", path));
+        return false;
+    }
+    return true;
+}
+
+bool WritePng(const std::string& path, const RgbaImage& image) {
+    return WritePng(path, image.width, image.height, image.pixels);
+}
+
+}  // namespace Zephron
