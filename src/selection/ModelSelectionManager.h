@@ -1,0 +1,59 @@
+#pragma once
+#include "bridge/ARAPI.h"
+#include "engine/app/Event.h"
+#include "engine/physics/RayHit.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace KeltavoAR {
+
+class SelectionGroup;
+
+// The selection notifications, the avatar gender and the zoom gate for selection, and
+// the switch between the two avatars.
+class ModelSelectionManager : public Engine::Component {
+public:
+    using SelectionGroupEvents = Engine::Event<const Engine::RayHit&>;
+    using OragnSelectionEvents = Engine::Event<Engine::SceneObject*>;
+    using ObjectSelectionEvent = Engine::Event<Engine::SceneObject*>;
+
+    // A tap hit a selection group, or nothing (then with an empty hit record).
+    static inline SelectionGroupEvents OnGroupSelected;
+    // The organ object a tap hit, or none.
+    static inline OragnSelectionEvents OnOrganSelected;
+    // The body-part object a tap hit, or none.
+    static inline ObjectSelectionEvent OnObjectSelected;
+
+    // The selected avatar gender; survives scene changes and resets.
+    static inline ARAPI::Gender s_Gender = ARAPI::Gender::Male;
+
+    // Scene-configured.
+    Engine::Ref<Engine::SceneObject> m_MaleAvatar;
+    Engine::Ref<Engine::SceneObject> m_FemaleAvatar;
+    Engine::Ref<SelectionGroup> m_MainMaleSelectionGroup;
+    Engine::Ref<SelectionGroup> m_MainFemaleSelectionGroup;
+    bool IsAr = false;                  // the AR scene: taps select at any zoom
+    float m_RequiredZoomFactor = 0.0f;  // zoom percentage at or above which taps select
+
+    // The manager of the current scene (a destroyed one counts as none; then the first
+    // one in the scene is looked up and kept).
+    static ModelSelectionManager* Instance();
+    static ARAPI::Gender SelectedGender() { return s_Gender; }
+    float RequiredZoom() const { return m_RequiredZoomFactor; }
+    // Whether the zoom is high enough for taps to select.
+    bool IsValiedForSelection() const;
+
+    void SelectAvatarGender(ARAPI::Gender gender);
+
+    // Back to a fresh process: male, no handlers, no instance (tests).
+    static void ResetStatics();
+
+protected:
+    void OnCreated() override;
+    void OnDestroyed() override;
+
+private:
+    static inline Engine::Ref<ModelSelectionManager> m_Instance;
+};
+
+}  // namespace KeltavoAR
