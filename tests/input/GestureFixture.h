@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/touch/Input.h"
 #include "engine/view/Camera.h"
+#include "input/GestureActions.h"
 #include "input/GestureManager.h"
 #include "input/TouchRotationBehaviour.h"
 #include "selection/OrganPropertyHandler.h"
@@ -34,6 +35,8 @@ protected:
     Engine::SceneObject* pivot = nullptr;
     KeltavoAR::TouchRotationBehaviour* rotation = nullptr;
     KeltavoAR::GestureManager* gestures = nullptr;
+    KeltavoAR::GestureActions* actions = nullptr;  // only when withActions is set before Build
+    bool withActions = false;
 
     void SetUp() override {
         EngineFixture::SetUp();
@@ -63,6 +66,10 @@ protected:
         skin->Attach<Engine::BoxCollider>(glm::vec3(0.0f), SKIN_SIZE);
         gestures = scene.CreateObject("Gestures")->Attach<KeltavoAR::GestureManager>();
         gestures->m_TouchRotationBehaviour = rotation;
+        if (withActions) {
+            actions = scene.CreateObject("Gesture Actions")->Attach<KeltavoAR::GestureActions>();
+            actions->m_TouchRotationBehaviour = rotation;
+        }
         if (extra) extra(scene);
     }
 
