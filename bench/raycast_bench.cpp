@@ -20,6 +20,7 @@
 #include "engine/physics/TriangleBvh.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
+#include "scenes/ViewerLayers.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ struct BodyScene {
     Engine::Scene scene{0, "raycast bench"};
     std::vector<Engine::Ray> probes;
     explicit BodyScene(int triangles) {
+        Zephron::RegisterViewerLayers();
         const SurfaceMesh& mesh = Body(triangles);
         Engine::SceneObject* body = scene.CreateObject("Body");
         body->SetLayer(std::string_view("3DBodyParts"));
@@ -182,6 +184,7 @@ void BM_ManyCollidersRayCast(benchmark::State& state) {
     static std::map<int, Engine::Scene*> made;
     static std::map<int, std::vector<Engine::Ray>> probeSets;
     if (!made.count(count)) {
+        Zephron::RegisterViewerLayers();
         auto* scene = new Engine::Scene(0, "many parts");
         const SurfaceMesh& mesh = Body(2000);
         auto shared = Engine::CollisionMesh::Create(mesh.positions, mesh.indices);

@@ -19,6 +19,7 @@
 #include "platform/gl/OffscreenContext.h"
 #include "platform/gl/OffscreenTarget.h"
 #include "scenes/BuiltinScenes.h"
+#include "scenes/ViewerShaders.h"
 
 using namespace Engine;
 
@@ -39,7 +40,7 @@ void MakeTransparent(Material& m, int queue, float state) {
 
 // A stand-in body 1.8 units tall standing on y = -1.9: skin, organs and bones.
 void BuildStandIn(Scene& scene) {
-    auto skinMaterial = MaterialLibrary::GetOrCreate("BenchSkin", Shaders::Skin);
+    auto skinMaterial = MaterialLibrary::GetOrCreate("BenchSkin", Zephron::ViewerShaders::Skin);
     auto organMaterial = MaterialLibrary::GetOrCreate("BenchOrgan");
     organMaterial->SetMainColor(Color(0.8f, 0.3f, 0.3f, 1));
     MakeTransparent(*organMaterial, 3000, 0.5f);

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-RecordingHostLink::RecordingHostLink() : m_Previous(Engine::HostLink::Current()) { Engine::HostLink::SetCurrent(this); }
+RecordingHostLink::RecordingHostLink() : m_Previous(HostLink::Current()) { HostLink::SetCurrent(this); }
 
 RecordingHostLink::~RecordingHostLink() {
-    if (Engine::HostLink::Current() == this) Engine::HostLink::SetCurrent(m_Previous);
+    if (HostLink::Current() == this) HostLink::SetCurrent(m_Previous);
 }
 
 void RecordingHostLink::ArDataRequest(int id, const std::string& param) {

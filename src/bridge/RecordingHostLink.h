@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/HostLink.h"
+#include "bridge/HostLink.h"
 
 // A host that keeps every arDataRequest it receives, for tests and benchmarks. While
 // it lives it is the current link; the previous link is restored when it goes. It can
 // be told to fail, as a real host call can.
-class RecordingHostLink : public Engine::HostLink {
+class RecordingHostLink : public HostLink {
 public:
     struct Call {
         int id;
@@ -35,5 +35,5 @@ public:
 private:
     std::vector<Call> m_Calls;
     std::optional<std::string> m_Failure;
-    Engine::HostLink* m_Previous = nullptr;
+    HostLink* m_Previous = nullptr;
 };

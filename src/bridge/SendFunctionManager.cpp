@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "bridge/HostLink.h"
 #include "engine/app/Application.h"
-#include "engine/app/HostLink.h"
 #include "engine/app/Log.h"
 
 std::optional<std::string> SendFunctionManager::JoinParameters(const std::vector<std::string>& parameters) {
@@ -31,7 +31,7 @@ void SendFunctionManager::CallNativeMethod(std::int32_t enumNumber, const std::o
     Engine::Log::Info(fmt::format("Calling native function: {}\n{}", enumNumber, param ? *param : std::string()));
     if (Engine::Application::IsAuthoring()) return;
     try {
-        Engine::HostLink* link = Engine::HostLink::Current();
+        HostLink* link = HostLink::Current();
         if (!link) throw std::runtime_error("no host application is attached");
         if (param) link->ArDataRequest(enumNumber, *param);
         else link->ArDataRequest(enumNumber);

@@ -9,6 +9,8 @@
 #include "scenes/AddAppShell.h"
 #include "scenes/AddBridge.h"
 #include "scenes/AddGesturesAndCamera.h"
+#include "scenes/ViewerLayers.h"
+#include "scenes/ViewerShaders.h"
 #include "scenes/avatar/AvatarBuilder.h"
 
 namespace Zephron {
@@ -83,6 +85,8 @@ void BuildScene(Engine::Scene& scene, int buildIndex) {
 }  // namespace
 
 void RegisterBuiltinScenes() {
+    RegisterViewerLayers();
+    ViewerShaders::Register();
     Engine::SceneManager::Register(VIEWER_SCENE, "Viewer", [](Engine::Scene& scene) { BuildScene(scene, VIEWER_SCENE); });
     Engine::SceneManager::Register(AR_SCENE, "AR", [](Engine::Scene& scene) { BuildScene(scene, AR_SCENE); });
 }

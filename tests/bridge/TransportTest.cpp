@@ -233,11 +233,11 @@ TEST_F(BridgeFixture, HostFailureIsLoggedAndTheMessageLost) {
 }
 
 TEST_F(BridgeFixture, NoHostLinkIsACommunicationFailure) {
-    Engine::HostLink::SetCurrent(nullptr);
+    HostLink::SetCurrent(nullptr);
     m_Manager->CallNativeFunction({}, 1);
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"info: Calling native function: 1\n",
                                                     "error: Android communication exception: no host application is attached"}));
-    Engine::HostLink::SetCurrent(&m_Host);
+    HostLink::SetCurrent(&m_Host);
 }
 
 // ---- The engine's delivery of host calls ----

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/graphics/ShaderDefaults.h"
+
 namespace Engine {
 
 namespace {
@@ -14,8 +16,10 @@ void Put(Map& map, std::string_view name, V value) {
 }
 }  // namespace
 
-Material::Material(std::string name, std::string shaderName) : m_Name(std::move(name)), m_Shader(std::move(shaderName)) {
+Material::Material(std::string name, std::string shaderName)
+    : m_Name(std::move(name)), m_Shader(shaderName.empty() ? ShaderDefaults::DefaultShader() : std::move(shaderName)) {
     ApplyShaderDefaults();
+    m_Version = 0;  // the starting values are no change
 }
 
 void Material::ApplyShaderDefaults() {
@@ -33,27 +37,7 @@ void Material::ApplyShaderDefaults() {
     m_Keywords["_ALPHABLEND_ON"] = false;
     m_Keywords["_ALPHAPREMULTIPLY_ON"] = false;
     m_RenderQueue = RenderQueues::Opaque;
-    if (m_Shader == Shaders::Unlit) return;
-
-    // The reveal front: nothing above "_FadeInHeight" is drawn, and while the front is
-    // below "_MaxHeight" a bright band marks it. Far up by default: fully revealed.
-    m_Floats["_FadeInHeight"] = 1000.0f;
-    m_Floats["_MaxHeight"] = 1000.0f;
-    m_Colors["_RevealColor"] = Color(0.45f, 0.85f, 1.0f, 1.0f);
-    m_Floats["_RevealWidth"] = 0.04f;
-
-    if (m_Shader == Shaders::Skin) {
-        // The skin is a see-through shell from the start.
-        m_Colors["_Color"] = Color(0.93f, 0.78f, 0.68f, 1.0f);
-        m_Floats["_Mode"] = 2.0f;
-        m_Ints["_SrcBlend"] = static_cast<int>(BlendFactor::SrcAlpha);
-        m_Ints["_DstBlend"] = static_cast<int>(BlendFactor::OneMinusSrcAlpha);
-        m_Ints["_ZWrite"] = 0;
-        m_Keywords["_ALPHABLEND_ON"] = true;
-        m_Floats["_ShellOpacity"] = 0.12f;   // opacity where the surface faces the viewer
-        m_Floats["_OutlineOpacity"] = 0.75f;  // opacity at the outline
-        m_RenderQueue = 3050;
-    }
+    ShaderDefaults::Apply(*this);
 }
 
 float Material::GetFloat(std::string_view name) const {

@@ -10,15 +10,14 @@
 
 namespace Engine {
 
-// Names of the shaders the renderer knows. A material names its shader; the
-// shader decides which parameters it reads and what they look like.
+// Names of the engine's own shaders. A material names its shader; the shader
+// decides which parameters it reads and what they look like. Scenes add their own
+// shaders with ShaderDefaults.
 namespace Shaders {
-// Lit anatomy surface: reveal by height, strength, shrink towards the centre, tint.
-inline constexpr const char* Anatomy = "Zephron/Anatomy";
-// Like Anatomy, but drawn as a see-through shell that is densest at its outline.
-inline constexpr const char* Skin = "Zephron/Skin";
+// Lit surface.
+inline constexpr const char* Lit = "Lit";
 // Flat colour, no lighting (markers, flat quads, helpers).
-inline constexpr const char* Unlit = "Zephron/Unlit";
+inline constexpr const char* Unlit = "Unlit";
 }  // namespace Shaders
 
 // Render queues: lower queues draw first. Queues above TransparentQueueStart hold
@@ -49,8 +48,9 @@ enum class BlendFactor {
 // MaterialLibrary; renderers make their own copies on request.
 class Material {
 public:
-    // A new material starts with the default values of its shader.
-    explicit Material(std::string name = "Material", std::string shaderName = Shaders::Anatomy);
+    // A new material starts with the default values of its shader; without a shader
+    // name it gets ShaderDefaults::DefaultShader().
+    explicit Material(std::string name = "Material", std::string shaderName = {});
     Material(const Material&) = default;
     Material& operator=(const Material&) = default;
 

@@ -15,8 +15,8 @@ namespace Engine {
 class MaterialLibrary {
 public:
     // The material of that name; created with the shader's defaults on first request
-    // (the shader name only matters then).
-    static MaterialPtr GetOrCreate(std::string_view name, std::string_view shaderName = Shaders::Anatomy);
+    // (the shader name only matters then; none means the default shader).
+    static MaterialPtr GetOrCreate(std::string_view name, std::string_view shaderName = {});
     // The material of that name, or none.
     static MaterialPtr Find(std::string_view name);
     static std::vector<std::string> Names();

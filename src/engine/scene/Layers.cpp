@@ -1,22 +1,50 @@
 #include "engine/scene/Layers.h"
 
 #include <array>
+#include <stdexcept>
+
+#include <fmt/format.h>
 
 namespace Engine {
 
 namespace {
-constexpr std::array<std::string_view, 6> kLayerNames = {"Default", "UI", "3DBodyParts", "MainAvatar",
-                                                         "NoRayHits", "ARPlane"};
+
+std::array<std::string, Layers::Count>& Names() {
+    static std::array<std::string, Layers::Count> names = [] {
+        std::array<std::string, Layers::Count> engineLayers;
+        engineLayers[0] = "Default";
+        engineLayers[1] = "UI";
+        engineLayers[4] = "NoRayHits";
+        return engineLayers;
+    }();
+    return names;
+}
+
+}  // namespace
+
+void Layers::Define(int layer, std::string_view name) {
+    if (layer < 0 || layer >= Count) throw std::invalid_argument(fmt::format("No layer number {}", layer));
+    if (name.empty()) throw std::invalid_argument("A layer needs a name");
+    auto& names = Names();
+    if (names[static_cast<std::size_t>(layer)] == name) return;
+    if (!names[static_cast<std::size_t>(layer)].empty())
+        throw std::invalid_argument(
+            fmt::format("Layer {} is already named \"{}\"", layer, names[static_cast<std::size_t>(layer)]));
+    if (IndexOf(name) >= 0)
+        throw std::invalid_argument(fmt::format("The layer name \"{}\" is already layer {}", name, IndexOf(name)));
+    names[static_cast<std::size_t>(layer)] = std::string(name);
 }
 
 int Layers::IndexOf(std::string_view name) {
-    for (std::size_t i = 0; i < kLayerNames.size(); ++i)
-        if (kLayerNames[i] == name) return static_cast<int>(i);
+    if (name.empty()) return -1;
+    const auto& names = Names();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
     return -1;
 }
 
 std::string Layers::NameOf(int layer) {
-    if (layer >= 0 && layer < static_cast<int>(kLayerNames.size())) return std::string(kLayerNames[layer]);
+    if (layer >= 0 && layer < Count) return Names()[static_cast<std::size_t>(layer)];
     return {};
 }
 

@@ -26,7 +26,7 @@ std::vector<HostMessage> StartupReplies() {
 
 // ---- TypicalHostLink ----
 
-TypicalHostLink::TypicalHostLink(Engine::HostLink* inner, Sender send) : m_Inner(inner), m_Send(std::move(send)) {}
+TypicalHostLink::TypicalHostLink(HostLink* inner, Sender send) : m_Inner(inner), m_Send(std::move(send)) {}
 
 void TypicalHostLink::ArDataRequest(int id, const std::string& param) {
     if (m_Inner) m_Inner->ArDataRequest(id, param);
@@ -85,8 +85,8 @@ std::string HostJournal::Describe(const Entry& entry) {
 
 DesktopHost::DesktopHost(bool echoLog)
     : m_Link(&m_Journal, [this](const HostMessage& m) { Send(m); }) {
-    m_PreviousLink = Engine::HostLink::Current();
-    Engine::HostLink::SetCurrent(&m_Link);
+    m_PreviousLink = HostLink::Current();
+    HostLink::SetCurrent(&m_Link);
     m_PreviousSink = Engine::Log::SetSink([this, echoLog](Engine::LogLevel level, const std::string& text) {
         m_Journal.LogLine(level, text);
         if (!echoLog) return;
@@ -98,7 +98,7 @@ DesktopHost::DesktopHost(bool echoLog)
 }
 
 DesktopHost::~DesktopHost() {
-    Engine::HostLink::SetCurrent(m_PreviousLink);
+    HostLink::SetCurrent(m_PreviousLink);
     Engine::Log::SetSink(std::move(m_PreviousSink));
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/HostLink.h"
 #include "engine/app/HostInbox.h"
-#include "engine/app/HostLink.h"
 #include "engine/app/Log.h"
 
 namespace Zephron {
@@ -32,25 +32,25 @@ std::vector<HostMessage> StartupReplies();
 // A host link that behaves like a typical host: every message passes on to the
 // inner link (when there is one), and each start-up announcement is answered with
 // StartupReplies, through the sender.
-class TypicalHostLink : public Engine::HostLink {
+class TypicalHostLink : public HostLink {
 public:
     using Sender = std::function<void(const HostMessage&)>;
 
-    TypicalHostLink(Engine::HostLink* inner, Sender send);
+    TypicalHostLink(HostLink* inner, Sender send);
     void ArDataRequest(int id, const std::string& param) override;
     void ArDataRequest(int id) override;
 
 private:
     void React(int id);
 
-    Engine::HostLink* m_Inner;
+    HostLink* m_Inner;
     Sender m_Send;
 };
 
 // What passed between the desktop host and the viewer, for the host panel: messages
 // from the viewer, messages sent to it and the viewer's log lines. Keeps the latest
 // MAX_ENTRIES.
-class HostJournal : public Engine::HostLink {
+class HostJournal : public HostLink {
 public:
     enum class Kind { FromViewer, ToViewer, Log };
     struct Entry {
@@ -104,7 +104,7 @@ public:
 private:
     HostJournal m_Journal;
     TypicalHostLink m_Link;
-    Engine::HostLink* m_PreviousLink = nullptr;
+    HostLink* m_PreviousLink = nullptr;
     Engine::Log::Sink m_PreviousSink;
 };
 

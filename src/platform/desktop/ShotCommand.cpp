@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/app/HostLink.h"
+#include "bridge/HostLink.h"
 #include "engine/app/Runtime.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/ScenePicture.h"
@@ -43,10 +43,10 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
         TranscriptHostLink printed(transcript);
         TypicalHostLink host(&printed,
                              [](const HostMessage& m) { PostHostMessage(Engine::Runtime::Get().Inbox(), m); });
-        Engine::HostLink* runnerLink = Engine::HostLink::Current();
-        Engine::HostLink::SetCurrent(&host);
+        HostLink* runnerLink = HostLink::Current();
+        HostLink::SetCurrent(&host);
         runner.Play(script);
-        Engine::HostLink::SetCurrent(runnerLink);
+        HostLink::SetCurrent(runnerLink);
     }
     if (failed > 0) {
         err << fmt::format("zephron: {} picture(s) could not be written\n", failed);

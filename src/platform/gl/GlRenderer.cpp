@@ -19,6 +19,7 @@
 #include "platform/gl/GlProgram.h"
 #include "platform/gl/GlShaders.h"
 #include "platform/gl/GlUiRenderer.h"
+#include "scenes/ViewerShaders.h"
 
 namespace Zephron {
 
@@ -274,9 +275,9 @@ void GlRenderer::Impl::CollectMesh(const Engine::MeshRenderer& r, const RenderVi
         d.model = model;
         d.scaleCenter = local.center;
         const std::string& shader = m->ShaderName();
-        d.program = shader == Engine::Shaders::Skin    ? ProgramKind::Skin
-                    : shader == Engine::Shaders::Unlit ? ProgramKind::Unlit
-                                                       : ProgramKind::Lit;
+        d.program = shader == Zephron::ViewerShaders::Skin ? ProgramKind::Skin
+                    : shader == Engine::Shaders::Unlit         ? ProgramKind::Unlit
+                                                               : ProgramKind::Lit;
         d.vertexColor = vertexColor;
         d.reveal = (d.flags & 1) || d.front < world.Max().y;
         if (d.program == ProgramKind::Skin)

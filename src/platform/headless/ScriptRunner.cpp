@@ -72,8 +72,8 @@ ScriptRunner::ScriptRunner(std::ostream& out, RunOptions options)
     : m_Transcript(out, options.format), m_Link(m_Transcript), m_Options(std::move(options)) {
     m_PreviousSink = Engine::Log::SetSink(
         [this](Engine::LogLevel level, const std::string& text) { m_Transcript.LogRecord(level, text); });
-    m_PreviousLink = Engine::HostLink::Current();
-    Engine::HostLink::SetCurrent(&m_Link);
+    m_PreviousLink = HostLink::Current();
+    HostLink::SetCurrent(&m_Link);
     Engine::Application::SetAuthoring(false);
     Engine::Screen::SetSize(m_Options.width, m_Options.height);
     RegisterBuiltinScenes();
@@ -83,7 +83,7 @@ ScriptRunner::ScriptRunner(std::ostream& out, RunOptions options)
 
 ScriptRunner::~ScriptRunner() {
     Engine::Runtime::Get().Reset();
-    Engine::HostLink::SetCurrent(m_PreviousLink);
+    HostLink::SetCurrent(m_PreviousLink);
     Engine::Log::SetSink(std::move(m_PreviousSink));
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/HostLink.h"
+#include "bridge/HostLink.h"
 #include "engine/app/Log.h"
 #include "platform/headless/Script.h"
 
@@ -29,7 +29,7 @@ private:
 };
 
 // The runner's host: each `arDataRequest` becomes a transcript line.
-class TranscriptHostLink : public Engine::HostLink {
+class TranscriptHostLink : public HostLink {
 public:
     explicit TranscriptHostLink(Transcript& t) : m_Transcript(t) {}
     void ArDataRequest(int id, const std::string& param) override { m_Transcript.Host(id, &param); }
@@ -78,7 +78,7 @@ private:
     ShotFunction m_Shot;
     float m_Dt = 1.0f / 60.0f;
     Engine::Log::Sink m_PreviousSink;
-    Engine::HostLink* m_PreviousLink = nullptr;
+    HostLink* m_PreviousLink = nullptr;
 };
 
 // The built-in demo host session played by `./run` without a display.

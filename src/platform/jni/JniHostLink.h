@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/app/HostLink.h"
+#include "bridge/HostLink.h"
 
 namespace Zephron::Jni {
 
@@ -12,7 +12,7 @@ namespace Zephron::Jni {
 // form of arDataRequest that fits, inside a frame of local references. Any failure
 // (class or field missing, `instance` null, method missing, a Java exception) clears
 // the Java exception and is thrown as a std::runtime_error with the failure's message.
-class JniHostLink : public Engine::HostLink {
+class JniHostLink : public HostLink {
 public:
     static constexpr const char* HOST_CLASS = "com.pemtoril.keltavoapp.CustomZephronPlayer";
     static constexpr const char* INSTANCE_FIELD = "instance";

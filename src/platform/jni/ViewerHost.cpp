@@ -98,7 +98,7 @@ bool ViewerHost::Create(int width, int height) {
         RegisterBuiltinScenes();
         Engine::Screen::SetSize(width, height);
         Engine::Application::SetAuthoring(false);
-        if (m_Link) Engine::HostLink::SetCurrent(m_Link);
+        if (m_Link) HostLink::SetCurrent(m_Link);
         if (m_Surface)
             Engine::Runtime::Get().SetRenderHook([this] {
                 if (m_SurfaceDrawing) m_Surface->Draw();
@@ -123,7 +123,7 @@ bool ViewerHost::Destroy() {
     }
     Exclusive([&] {
         Engine::Runtime::Get().Reset();
-        if (m_Link && Engine::HostLink::Current() == m_Link) Engine::HostLink::SetCurrent(nullptr);
+        if (m_Link && HostLink::Current() == m_Link) HostLink::SetCurrent(nullptr);
         m_Poster.Clear();
     });
     std::lock_guard<std::mutex> lock(m_StateMutex);

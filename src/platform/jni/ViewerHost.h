@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/app/HostLink.h"
+#include "bridge/HostLink.h"
 #include "platform/jni/HostCallPoster.h"
 
 namespace Zephron::Jni {
@@ -46,7 +46,7 @@ public:
     // Set up before the first frame thread starts.
     void SetThreadHooks(FrameThreadHooks hooks);
     void SetSurface(FrameSurface* surface);
-    void SetHostLink(Engine::HostLink* link) { m_Link = link; }
+    void SetHostLink(HostLink* link) { m_Link = link; }
 
     HostCallPoster& Poster() { return m_Poster; }
 
@@ -110,7 +110,7 @@ private:
 
     FrameThreadHooks m_Hooks;
     FrameSurface* m_Surface = nullptr;
-    Engine::HostLink* m_Link = nullptr;
+    HostLink* m_Link = nullptr;
     HostCallPoster m_Poster;
 
     // Held while a frame runs or work between frames is done.

@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* FRAME_THREAD_NAME = "ZephronFrames";
 
-JniHostLink& HostLink() {
+JniHostLink& TheHostLink() {
     static JniHostLink* link = new JniHostLink();  // lives for the process, as the viewer does
     return *link;
 }
@@ -212,7 +212,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     AndroidView::Get().Install();  // logcat, and the window surface frames are drawn into
 #endif
     ViewerHost& viewer = ViewerHost::Get();
-    viewer.SetHostLink(&HostLink());
+    viewer.SetHostLink(&TheHostLink());
     viewer.SetThreadHooks(FrameThreadHooks{[] { return JavaVmAccess::AttachDaemon(FRAME_THREAD_NAME); },
                                            [] { JavaVmAccess::Detach(); }});
     return JNI_VERSION_1_6;

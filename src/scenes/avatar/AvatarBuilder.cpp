@@ -10,6 +10,8 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "scenes/ViewerLayers.h"
+#include "scenes/ViewerShaders.h"
 #include "scenes/avatar/AvatarGeometry.h"
 
 namespace Zephron {
@@ -78,8 +80,9 @@ Engine::SceneObject* AvatarObjects::Group(AvatarLayerType layer) const {
 Engine::MaterialPtr GetAvatarMaterial(AvatarMaterial material) {
     const std::string name = AvatarMaterialName(material);
     if (auto existing = Engine::MaterialLibrary::Find(name)) return existing;
+    ViewerShaders::Register();
     const bool skin = material == AvatarMaterial::Skin;
-    auto created = Engine::MaterialLibrary::GetOrCreate(name, skin ? Engine::Shaders::Skin : Engine::Shaders::Anatomy);
+    auto created = Engine::MaterialLibrary::GetOrCreate(name, skin ? ViewerShaders::Skin : ViewerShaders::Anatomy);
     if (!skin) {
         // The design colour; the main colour is the host's tint about neutral grey,
         // the same grey an organ colour reset writes.
@@ -111,6 +114,7 @@ std::vector<Engine::MaterialPtr> AvatarLayerMaterials(AvatarLayerType layer) {
 
 AvatarObjects BuildAvatar(Engine::Scene& scene, Engine::SceneObject* parent, AvatarGender gender,
                           const AvatarOptions& options) {
+    RegisterViewerLayers();
     const AvatarGeometry& geometry = GetAvatarGeometry(gender);
     const auto& meshes = AvatarMeshes(gender);
     const bool female = gender == AvatarGender::Female;

@@ -3,6 +3,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ShaderDefaults.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 
@@ -11,12 +12,10 @@ using namespace Engine;
 TEST(Material, StartsWithShaderDefaultsThatDrawTheWholeSurface) {
     Material m("Heart");
     EXPECT_EQ(m.Name(), "Heart");
-    EXPECT_EQ(m.ShaderName(), Shaders::Anatomy);
+    EXPECT_EQ(m.ShaderName(), Shaders::Lit);
     EXPECT_FLOAT_EQ(m.GetFloat("_TextureState"), 1.0f);
     EXPECT_FLOAT_EQ(m.GetFloat("_Scale"), 1.0f);
     EXPECT_FLOAT_EQ(m.GetFloat("_Mode"), 0.0f);
-    EXPECT_GT(m.GetFloat("_FadeInHeight"), 100.0f);
-    EXPECT_EQ(m.GetFloat("_FadeInHeight"), m.GetFloat("_MaxHeight"));
     EXPECT_EQ(m.GetInt("_ZWrite"), 1);
     EXPECT_EQ(m.GetInt("_SrcBlend"), 1);
     EXPECT_EQ(m.GetInt("_DstBlend"), 0);
@@ -24,11 +23,29 @@ TEST(Material, StartsWithShaderDefaultsThatDrawTheWholeSurface) {
     EXPECT_EQ(m.RenderQueue(), 2000);
     EXPECT_TRUE(m.HasKeyword("_ALPHABLEND_ON"));
     EXPECT_FALSE(m.IsKeywordEnabled("_ALPHABLEND_ON"));
+    EXPECT_EQ(m.Version(), 0u);
+}
 
-    Material skin("Skin", Shaders::Skin);
-    EXPECT_TRUE(skin.IsKeywordEnabled("_ALPHABLEND_ON"));
-    EXPECT_EQ(skin.GetInt("_ZWrite"), 0);
-    EXPECT_GT(skin.RenderQueue(), 3000);
+// A shader that a scene defines gives its new materials its values on top of the
+// common ones; it can become the shader of materials that name none.
+TEST(Material, DefinedShadersAddTheirDefaults) {
+    ShaderDefaults::Define("Test/Glow", [](Material& m) {
+        m.SetFloat("_Glow", 2.0f);
+        m.SetRenderQueue(3100);
+    });
+    Material glow("Glow", "Test/Glow");
+    EXPECT_FLOAT_EQ(glow.GetFloat("_Glow"), 2.0f);
+    EXPECT_EQ(glow.RenderQueue(), 3100);
+    EXPECT_FLOAT_EQ(glow.GetFloat("_TextureState"), 1.0f);
+    EXPECT_EQ(glow.Version(), 0u);
+    EXPECT_FALSE(Material("Flat", Shaders::Unlit).HasFloat("_Glow"));
+
+    ShaderDefaults::SetDefaultShader("Test/Glow");
+    Material plain("Plain");
+    ShaderDefaults::SetDefaultShader(Shaders::Lit);
+    EXPECT_EQ(plain.ShaderName(), "Test/Glow");
+    EXPECT_FLOAT_EQ(plain.GetFloat("_Glow"), 2.0f);
+    EXPECT_EQ(Material("Lit").ShaderName(), Shaders::Lit);
 }
 
 TEST(Material, StoresFloatsIntegersColoursKeywordsAndQueue) {
@@ -88,9 +105,9 @@ protected:
 
 TEST_F(MaterialLibraryTest, HandsOutOneMaterialPerName) {
     MaterialPtr a = MaterialLibrary::GetOrCreate("Heart");
-    MaterialPtr b = MaterialLibrary::GetOrCreate("Heart", Shaders::Skin);
+    MaterialPtr b = MaterialLibrary::GetOrCreate("Heart", Shaders::Unlit);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(b->ShaderName(), Shaders::Anatomy);  // the first request decides
+    EXPECT_EQ(b->ShaderName(), Shaders::Lit);  // the first request decides
     EXPECT_EQ(MaterialLibrary::Find("Heart"), a);
     EXPECT_EQ(MaterialLibrary::Find("Liver"), nullptr);
     MaterialLibrary::GetOrCreate("Brain");

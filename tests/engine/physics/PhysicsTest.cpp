@@ -73,9 +73,11 @@ TEST_F(PhysicsTest, MaximumDistanceIsInclusiveAndMeasuredInWorldUnits) {
 }
 
 TEST_F(PhysicsTest, LayerMasksSelectColliders) {
+    Layers::Define(20, "Shell");
+    Layers::Define(21, "Parts");
     Load([this](Scene& s) {
-        Place<BoxCollider>(s, "avatar", {0, 0, 3})->Owner().SetLayer(std::string_view("MainAvatar"));
-        Place<BoxCollider>(s, "organ", {0, 0, 6})->Owner().SetLayer(std::string_view("3DBodyParts"));
+        Place<BoxCollider>(s, "avatar", {0, 0, 3})->Owner().SetLayer(std::string_view("Shell"));
+        Place<BoxCollider>(s, "organ", {0, 0, 6})->Owner().SetLayer(std::string_view("Parts"));
         Place<BoxCollider>(s, "plain", {0, 0, 9});
     });
     struct Case {
@@ -85,9 +87,9 @@ TEST_F(PhysicsTest, LayerMasksSelectColliders) {
     };
     const Case cases[] = {
         {Layers::AllLayers, "avatar", 3},
-        {Layers::Mask({"3DBodyParts"}), "organ", 1},
-        {Layers::Mask({"MainAvatar"}), "avatar", 1},
-        {Layers::Mask({"3DBodyParts", "Default"}), "organ", 2},
+        {Layers::Mask({"Parts"}), "organ", 1},
+        {Layers::Mask({"Shell"}), "avatar", 1},
+        {Layers::Mask({"Parts", "Default"}), "organ", 2},
         {Layers::Mask({"UI"}), nullptr, 0},
         {Layers::Mask({"NoSuchLayer"}), nullptr, 0},
         {0, nullptr, 0},

@@ -92,15 +92,15 @@ protected:
 };
 
 TEST_F(DesktopHostSession, TakesOverTheHostLinkAndTheLogWhileItLives) {
-    Engine::HostLink* before = Engine::HostLink::Current();
+    HostLink* before = HostLink::Current();
     {
         DesktopHost host(false);
-        EXPECT_NE(Engine::HostLink::Current(), before);
+        EXPECT_NE(HostLink::Current(), before);
         Engine::Log::Info("hello");
         ASSERT_EQ(host.Journal().Entries().size(), 1u);
         EXPECT_EQ(host.Journal().Entries()[0].text, "hello");
     }
-    EXPECT_EQ(Engine::HostLink::Current(), before);
+    EXPECT_EQ(HostLink::Current(), before);
     Engine::LogCapture log;
     Engine::Log::Info("after");
     EXPECT_TRUE(log.Contains("after"));

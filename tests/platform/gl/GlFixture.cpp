@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "scenes/ViewerShaders.h"
+
 std::unique_ptr<Zephron::OffscreenContext> GlFixture::s_Context;
 std::unique_ptr<Zephron::GlRenderer> GlFixture::s_Renderer;
 
@@ -20,6 +22,7 @@ void GlFixture::SetUp() {
     ASSERT_NE(s_Context, nullptr);
     ASSERT_TRUE(s_Renderer && s_Renderer->IsReady());
     Engine::MaterialLibrary::Clear();
+    Zephron::ViewerShaders::Register();  // the renderer draws the viewer's materials
     m_Scene = std::make_unique<Engine::Scene>(0, "Test");
 }
 

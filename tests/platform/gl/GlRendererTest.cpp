@@ -9,6 +9,7 @@
 #include "engine/app/Application.h"
 #include "engine/graphics/QuadRenderer.h"
 #include "engine/view/Camera.h"
+#include "scenes/ViewerShaders.h"
 
 using namespace Engine;
 using Zephron::RgbaImage;
@@ -270,7 +271,7 @@ TEST_F(GlRendererTest, ScaleShrinksTheSurfaceTowardsItsCentre) {
 }
 
 TEST_F(GlRendererTest, TheSkinIsASeeThroughShellOverTheLayerBelow) {
-    AddMesh("Skin", MeshShapes::Sphere({1.2f, 1.2f, 1.2f}, 24, 32), std::make_shared<Material>("Skin", Shaders::Skin));
+    AddMesh("Skin", MeshShapes::Sphere({1.2f, 1.2f, 1.2f}, 24, 32), std::make_shared<Material>("Skin", Zephron::ViewerShaders::Skin));
     auto organ = std::make_shared<Material>("Organ");
     organ->SetMainColor(Color(1, 0, 0, 1));
     AddMesh("Organ", MeshShapes::Sphere({0.7f, 0.7f, 0.7f}), organ);

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/HostLink.h"
 #include "engine/app/Application.h"
-#include "engine/app/HostLink.h"
 #include "engine/app/Log.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/Time.h"
@@ -23,7 +23,7 @@ using Zephron::Jni::ViewerHost;
 namespace {
 
 // A host that can be read while the frame thread calls it, and can be made slow.
-class ThreadSafeLink : public Engine::HostLink {
+class ThreadSafeLink : public HostLink {
 public:
     struct Call {
         int id;
@@ -96,7 +96,7 @@ protected:
         viewer.Destroy();
         Engine::Runtime::Get().Reset();
         Engine::SceneManager::ClearRegistry();
-        Engine::HostLink::SetCurrent(nullptr);
+        HostLink::SetCurrent(nullptr);
     }
     void AskForSelectedOrgan() { viewer.Poster().PostMessage(117, u""); }
 
@@ -109,7 +109,7 @@ TEST_F(ViewerHostTest, CreateLoadsTheViewerSceneAndStepsDeliverHostMessages) {
     ASSERT_TRUE(viewer.Create(720, 1280));
     EXPECT_TRUE(viewer.IsCreated());
     EXPECT_EQ(Engine::Screen::Width(), 720);
-    EXPECT_EQ(Engine::HostLink::Current(), &link);
+    EXPECT_EQ(HostLink::Current(), &link);
     AskForSelectedOrgan();
     EXPECT_TRUE(link.Calls().empty());
     ASSERT_TRUE(viewer.Step(1.0f / 60.0f));
@@ -227,7 +227,7 @@ TEST_F(ViewerHostTest, DestroyDropsUndeliveredCallsAndCreateStartsAgain) {
     ASSERT_TRUE(viewer.Destroy());
     EXPECT_FALSE(viewer.FrameThreadRunning());
     EXPECT_FALSE(viewer.IsCreated());
-    EXPECT_EQ(Engine::HostLink::Current(), nullptr);
+    EXPECT_EQ(HostLink::Current(), nullptr);
     EXPECT_EQ(Engine::SceneManager::Current(), nullptr);
     AskForSelectedOrgan();
     ASSERT_TRUE(viewer.Destroy());  // drops it

@@ -7,6 +7,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
+#include "scenes/ViewerShaders.h"
 #include "scenes/avatar/AvatarBuilder.h"
 #include "scenes/avatar/AvatarGeometry.h"
 #include "engine/physics/MeshCollider.h"
@@ -110,7 +111,7 @@ TEST(AvatarMaterials, OneSharedMaterialPerKindInItsColour) {
     EXPECT_GT(heart.r, 3.0f * heart.g);
     EXPECT_EQ(GetAvatarMaterial(AvatarMaterial::Heart)->GetMainColor(), Engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
     const auto skin = GetAvatarMaterial(AvatarMaterial::Skin);
-    EXPECT_EQ(skin->ShaderName(), Engine::Shaders::Skin);
+    EXPECT_EQ(skin->ShaderName(), ViewerShaders::Skin);
     EXPECT_GT(skin->RenderQueue(), Engine::RenderQueues::TransparentQueueStart);
     EXPECT_EQ(skin->GetInt("_ZWrite"), 0);
     // Layer lists.

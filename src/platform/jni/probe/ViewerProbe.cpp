@@ -18,7 +18,7 @@
 
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
-#include "engine/app/HostLink.h"
+#include "bridge/HostLink.h"
 #include "engine/app/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
@@ -205,7 +205,7 @@ JNIEXPORT jlong JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_timeOutbound
         using Clock = std::chrono::steady_clock;
         const std::vector<std::string> fields = hasParam ? std::vector<std::string>{text} : std::vector<std::string>{};
         CommunicationManager* manager = CommunicationManager::Instance();
-        Engine::HostLink* link = Engine::HostLink::Current();
+        HostLink* link = HostLink::Current();
         if (!link || (mode == 1 && !manager)) return;
         const Clock::time_point start = Clock::now();
         if (mode == 0) {

@@ -1,9 +1,8 @@
 #pragma once
 #include <string>
 
-namespace Engine {
-
-// The call into the host application: its `arDataRequest` in both forms.
+// The call into the host application: its `arDataRequest` in both forms. The
+// platform gives the bridge its link (JNI, the desktop host, the script runner).
 // Implementations throw a std::exception whose message says what failed.
 class HostLink {
 public:
@@ -18,5 +17,3 @@ public:
 private:
     static inline HostLink* s_Current = nullptr;
 };
-
-}  // namespace Engine
