@@ -17,6 +17,7 @@
 #include "input/GestureActions.h"
 #include "input/GestureManager.h"
 #include "input/TouchRotationBehaviour.h"
+#include "scenes/ViewerLayers.h"
 #include "selection/OrganPropertyHandler.h"
 
 namespace InputTests {
@@ -40,6 +41,7 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
+        Zephron::RegisterViewerLayers();
         Engine::Screen::SetSize(static_cast<int>(SCREEN_W), static_cast<int>(SCREEN_H));
         KeltavoAR::OrganPropertyHandler::M_SELECTED_BODY_PART = ARAPI::BodyParts::none;
     }
