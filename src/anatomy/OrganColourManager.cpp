@@ -1,5 +1,7 @@
 #include "anatomy/OrganColourManager.h"
 
+#include "engine/app/ProcessState.h"
+
 void OrganColourManager::OnStart() {
     ARAPI::OnSetOrganColourEvent.Subscribe(this, &OrganColourManager::OnSetOrganColourEvent);
     ARAPI::OnResetOrganColourEvent.Subscribe(this, &OrganColourManager::ResetAllOrganColours);
@@ -36,3 +38,11 @@ void OrganColourManager::ResetAllOrganColours() {
     }
     if (!reset.empty() && !OnOrganColourResetEvent.Empty()) OnOrganColourResetEvent.Raise(reset);
 }
+
+namespace {
+// A fresh process has no subscribers to the colour notifications.
+[[maybe_unused]] const bool cleared = Engine::ProcessState::Register([] {
+    OrganColourManager::OnOrganColourChangeEvent.Clear();
+    OrganColourManager::OnOrganColourResetEvent.Clear();
+});
+}  // namespace

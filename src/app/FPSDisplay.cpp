@@ -8,6 +8,7 @@
 #include "bridge/ARAPI.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
+#include "engine/app/ProcessState.h"
 #include "engine/app/Time.h"
 
 namespace KeltavoAR {
@@ -17,6 +18,10 @@ void FPSDisplay::ResetProcessState() {
     minFPS = 60.0f;
     maxFPS = 0.0f;
 }
+
+namespace {
+[[maybe_unused]] const bool cleared = Engine::ProcessState::Register(&FPSDisplay::ResetProcessState);
+}  // namespace
 
 void FPSDisplay::OnCreated() { ARAPI::OnRequestPerformanceEvent.Subscribe(this, &FPSDisplay::OnRequestPerformanceEvent); }
 

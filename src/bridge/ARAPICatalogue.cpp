@@ -1,6 +1,8 @@
 #include "bridge/ARAPICatalogue.h"
 
+#include "bridge/SelectedBodyPart.h"
 #include "engine/app/Log.h"
+#include "engine/app/ProcessState.h"
 
 namespace {
 
@@ -9,6 +11,11 @@ const char* const BODY_PART_NAMES[] = {"brain",  "thyroid", "heart",    "lungs",
                                        "prostate", "joints", "bones",   "skin",   "none"};
 const char* const LAYER_TYPE_NAMES[] = {"Organ",          "Skeletal", "Muscular_Superficial", "Muscular_Intermediate",
                                         "Muscular_Deep", "Skin"};
+
+// A fresh process has no subscribers and no selected body part.
+[[maybe_unused]] const bool cleared = Engine::ProcessState::Register(&ARAPICatalogue::ClearAllEvents);
+[[maybe_unused]] const bool selectionCleared =
+    Engine::ProcessState::Register([] { SelectedBodyPart::s_Value = ARAPICatalogue::BodyParts::none; });
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/Object.h"
+#include "engine/scene/SceneInstance.h"
 
 // The wire between the host and the viewer, placed once in each scene. The host
 // delivers every message as a start call with the message ID, data calls with
@@ -73,7 +73,7 @@ protected:
     void OnCreated() override;
 
 private:
-    static inline Engine::Ref<CommunicationManager> m_Instance;
+    static inline Engine::SceneInstance<CommunicationManager> m_Instance;
 
     std::int32_t m_CalledEnum = 0;
     std::optional<std::string> m_MessageBuilder;  // absent until the first start call

@@ -3,8 +3,7 @@
 #include <typeinfo>
 
 #include "engine/app/Log.h"
-#include "engine/scene/Object.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneInstance.h"
 
 // The qualified name of a type with "." between its parts ("KeltavoAR.CameraManager").
 std::string QualifiedTypeName(const std::type_info& type);
@@ -16,13 +15,11 @@ template <class T>
 class Singleton : public Engine::Component {
 public:
     static T* Instance() {
-        if (T* cached = m_Instance.Get()) return cached;
-        m_Instance = Engine::Ref<T>(Engine::FindFirstComponent<T>());
-        if (T* found = m_Instance.Get()) return found;
+        if (T* found = m_Instance.GetOrFind()) return found;
         Engine::Log::Error("An instance of " + QualifiedTypeName(typeid(T)) + " is needed in the scene, but there is none.");
         return nullptr;
     }
 
 private:
-    static inline Engine::Ref<T> m_Instance;
+    static inline Engine::SceneInstance<T> m_Instance;
 };

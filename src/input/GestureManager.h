@@ -6,6 +6,7 @@
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneInstance.h"
 #include "engine/touch/GestureRecogniser.h"
 
 namespace KeltavoAR {
@@ -99,7 +100,7 @@ private:
     float ZoomFraction() const;
     void ClampCameraHeight(Engine::Transform& camera) const;
 
-    static inline Engine::Ref<GestureManager> m_Instance;
+    static inline Engine::SceneInstance<GestureManager> m_Instance;
 
     bool m_LockCamera = false;
     bool m_UserInput = false;

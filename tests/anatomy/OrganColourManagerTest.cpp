@@ -12,6 +12,7 @@
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
+#include "bridge/TransportCalls.h"
 #include "engine/app/Log.h"
 #include "engine/app/Runtime.h"
 #include "engine/graphics/MaterialLibrary.h"
@@ -70,11 +71,7 @@ protected:
 
     // A whole host message through the transport, delivered now.
     void Send(int id, const std::string& param) {
-        auto& inbox = Engine::Runtime::Get().Inbox();
-        const std::string object = CommunicationManager::OBJECT_NAME;
-        inbox.Post({object, "StartReceiveNativeCall", std::to_string(id)});
-        if (!param.empty()) inbox.Post({object, "ReceiveNativeCallData", param});
-        inbox.Post({object, "EndReceiveNativeCall", std::nullopt});
+        PostWholeMessage(Engine::Runtime::Get().Inbox(), id, param);
         Engine::Runtime::Get().Step(kStep);
     }
 

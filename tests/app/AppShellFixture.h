@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
-#include "app/AppShellState.h"
 #include "app/SceneIndexes.h"
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
+#include "bridge/TransportCalls.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
+#include "engine/app/ProcessState.h"
 #include "engine/app/Runtime.h"
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/scene/SceneManager.h"
@@ -29,22 +30,12 @@ using Call = RecordingHostLink::Call;
 // host's side is recorded.
 class AppShellFixture : public TestSupport::EngineFixture {
 protected:
-    void SetUp() override {
-        TestSupport::EngineFixture::SetUp();
-        KeltavoAR::ResetAppShellProcessState();
-        Engine::Application::SetAuthoring(false);
+    void SetUp() override { FreshProcess(); }
+
+    // A fresh process on a phone's processor.
+    void FreshProcess() {
+        Engine::ProcessState::ResetToFresh();
         Engine::Application::SetProcessorType("ARMv8 Processor rev 1");
-        Engine::Application::SetFullScreen(true);
-        Engine::Application::SetTargetFrameRate(-1);
-        Engine::MaterialLibrary::Clear();
-    }
-    void TearDown() override {
-        TestSupport::EngineFixture::TearDown();
-        KeltavoAR::ResetAppShellProcessState();
-        Engine::Application::SetProcessorType("generic");
-        Engine::Application::SetFullScreen(true);
-        Engine::Application::SetTargetFrameRate(-1);
-        Engine::MaterialLibrary::Clear();
     }
 
     // Registers the two app-shell scenes (and any extra build indices) and loads
@@ -69,13 +60,7 @@ protected:
     }
 
     // Posts a whole host message (start, data, end) for delivery at the next frame.
-    void Post(int id, const std::string& param = "") {
-        auto& inbox = Engine::Runtime::Get().Inbox();
-        const std::string object = CommunicationManager::OBJECT_NAME;
-        inbox.Post({object, std::string(CommunicationManager::START_RECEIVE_NATIVE_CALL), std::to_string(id)});
-        if (!param.empty()) inbox.Post({object, std::string(CommunicationManager::RECEIVE_NATIVE_CALL_DATA), param});
-        inbox.Post({object, std::string(CommunicationManager::END_RECEIVE_NATIVE_CALL), std::nullopt});
-    }
+    void Post(int id, const std::string& param = "") { PostWholeMessage(Engine::Runtime::Get().Inbox(), id, param); }
     // Posts a message and runs one frame, which delivers it.
     void Send(int id, const std::string& param = "") {
         Post(id, param);

@@ -10,6 +10,7 @@
 #include "support/EngineFixture.h"
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
+#include "bridge/TransportCalls.h"
 #include "bridge/RecordingHostLink.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
@@ -114,9 +115,9 @@ protected:
     }
     // A whole message: a start call, one data call when the parameter string is not empty, an end call.
     void Send(int id, const std::string& param) {
-        Call(CommunicationManager::START_RECEIVE_NATIVE_CALL, std::to_string(id));
-        if (!param.empty()) Call(CommunicationManager::RECEIVE_NATIVE_CALL_DATA, param);
-        Call(CommunicationManager::END_RECEIVE_NATIVE_CALL);
+        ForEachTransportCall<char>(id, param, [&](std::string_view method, const std::string_view* text) {
+            Call(method, text ? std::optional<std::string>(std::string(*text)) : std::nullopt);
+        });
     }
 
     // Every log record as "info: text", "error: text" or "exception: text".

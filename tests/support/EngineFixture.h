@@ -5,25 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/ProcessState.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/Time.h"
 #include "engine/scene/SceneManager.h"
 
 namespace TestSupport {
 
-// A fresh engine per test: no scene, no routines, time zero, a fixed step.
+// A fresh process per test: no scene, no routines, time zero, every process-wide
+// value as it starts; a fixed step.
 class EngineFixture : public ::testing::Test {
 protected:
     static constexpr float kStep = 1.0f / 60.0f;
 
-    void SetUp() override {
-        Engine::Runtime::Get().Reset();
-        Engine::SceneManager::ClearRegistry();
-    }
-    void TearDown() override {
-        Engine::Runtime::Get().Reset();
-        Engine::SceneManager::ClearRegistry();
-    }
+    void SetUp() override { Engine::ProcessState::ResetToFresh(); }
+    void TearDown() override { Engine::ProcessState::ResetToFresh(); }
     // Registers the builder as build index 0 and loads it now.
     Engine::Scene& Load(std::function<void(Engine::Scene&)> builder, int index = 0) {
         Engine::SceneManager::Register(index, "test", std::move(builder));

@@ -23,6 +23,10 @@ public:
     static const std::string& ProcessorType() { return s_ProcessorType; }
     static void SetProcessorType(std::string text) { s_ProcessorType = std::move(text); }
 
+    // The settings of a fresh process (not authoring, full screen, the platform's frame
+    // rate, a generic processor) and the default screen size.
+    static void RestoreDefaults();
+
     // Raised with true when the application gains focus, false when it loses it.
     static Event<bool> FocusChanged;
     // Raised with true when the application is paused, false when it resumes.

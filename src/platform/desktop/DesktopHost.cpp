@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cstdio>
 
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
+#include "bridge/TransportCalls.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/Time.h"
 #include "platform/desktop/HostCommands.h"
@@ -13,11 +15,7 @@
 namespace Zephron {
 
 void PostHostMessage(Engine::HostInbox& inbox, const HostMessage& message) {
-    const std::string object = CommunicationManager::OBJECT_NAME;
-    inbox.Post({object, std::string(CommunicationManager::START_RECEIVE_NATIVE_CALL), std::to_string(message.id)});
-    if (!message.param.empty())
-        inbox.Post({object, std::string(CommunicationManager::RECEIVE_NATIVE_CALL_DATA), message.param});
-    inbox.Post({object, std::string(CommunicationManager::END_RECEIVE_NATIVE_CALL), std::nullopt});
+    PostWholeMessage(inbox, message.id, message.param);
 }
 
 std::vector<HostMessage> StartupReplies() {
@@ -71,12 +69,47 @@ void HostJournal::LogLine(Engine::LogLevel level, const std::string& text) {
     Add(std::move(e));
 }
 
+void HostJournal::SentCall(const Engine::HostCall& call) {
+    const bool toBridge = call.object == CommunicationManager::OBJECT_NAME;
+    if (toBridge && call.method == CommunicationManager::START_RECEIVE_NATIVE_CALL) {
+        m_StartText = call.argument.value_or(std::string());
+        m_Data.clear();
+        return;
+    }
+    if (toBridge && call.method == CommunicationManager::RECEIVE_NATIVE_CALL_DATA) {
+        m_Data += call.argument.value_or(std::string());
+        return;
+    }
+    Entry e;
+    e.kind = Kind::ToViewer;
+    e.frame = Frame();
+    if (toBridge && call.method == CommunicationManager::END_RECEIVE_NATIVE_CALL) {
+        // The message as the bridge assembled it.
+        e.param = m_Data;
+        const char* first = m_StartText.data();
+        const char* last = first + m_StartText.size();
+        auto [end, ec] = std::from_chars(first, last, e.id);
+        if (ec != std::errc() || end != last || m_StartText.empty()) {
+            e.id = 0;
+            e.text = m_StartText;
+        }
+    } else {
+        e.id = -1;
+        e.param = call.argument;
+        e.text = call.object + "." + call.method;
+    }
+    Add(std::move(e));
+}
+
 std::string HostJournal::Describe(const Entry& entry) {
     if (entry.kind == Kind::Log)
         return fmt::format("[{}] {}: {}", entry.frame, Engine::LogLevelName(entry.level), entry.text);
     const char* arrow = entry.kind == Kind::FromViewer ? "<-" : "->";
-    std::string name = MessageName(entry.id);
     std::string param = entry.param ? fmt::format("\"{}\"", *entry.param) : "(no parameters)";
+    if (entry.kind == Kind::ToViewer && entry.id < 0) return fmt::format("[{}] {} {} {}", entry.frame, arrow, entry.text, param);
+    if (entry.kind == Kind::ToViewer && !entry.text.empty())
+        return fmt::format("[{}] {} \"{}\" {}", entry.frame, arrow, entry.text, param);
+    std::string name = MessageName(entry.id);
     if (name.empty()) return fmt::format("[{}] {} {} {}", entry.frame, arrow, entry.id, param);
     return fmt::format("[{}] {} {} {} {}", entry.frame, arrow, entry.id, name, param);
 }
@@ -100,6 +133,11 @@ DesktopHost::DesktopHost(bool echoLog)
 DesktopHost::~DesktopHost() {
     HostLink::SetCurrent(m_PreviousLink);
     Engine::Log::SetSink(std::move(m_PreviousSink));
+}
+
+void DesktopHost::Call(const Engine::HostCall& call) {
+    m_Journal.SentCall(call);
+    Engine::Runtime::Get().Inbox().Post(call);
 }
 
 void DesktopHost::Send(const HostMessage& message) {

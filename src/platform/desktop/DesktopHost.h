@@ -59,7 +59,7 @@ public:
         int id = 0;                        // messages
         std::optional<std::string> param;  // messages; absent for the one-argument form
         Engine::LogLevel level = Engine::LogLevel::Info;  // log lines
-        std::string text;                                  // log lines
+        std::string text;  // log lines; a sent call's target or a start call's text that is no ID
     };
 
     static constexpr std::size_t MAX_ENTRIES = 5000;
@@ -67,6 +67,10 @@ public:
     void ArDataRequest(int id, const std::string& param) override { AddMessage(Kind::FromViewer, id, param); }
     void ArDataRequest(int id) override { AddMessage(Kind::FromViewer, id, std::nullopt); }
     void Sent(const HostMessage& message) { AddMessage(Kind::ToViewer, message.id, message.param); }
+    // One transport call sent to the viewer: calls to the bridge object are assembled
+    // as the bridge does, and the message shows once its end call is sent; a start
+    // call whose text is no ID shows with that text. Calls to other objects show as they are.
+    void SentCall(const Engine::HostCall& call);
     void LogLine(Engine::LogLevel level, const std::string& text);
 
     const std::deque<Entry>& Entries() const { return m_Entries; }
@@ -84,6 +88,9 @@ private:
 
     std::deque<Entry> m_Entries;
     std::uint64_t m_Added = 0;
+    // The message being assembled from transport calls.
+    std::string m_StartText;
+    std::string m_Data;
 };
 
 // The host of the desktop viewer: sends messages to the viewer through the engine's
@@ -98,7 +105,10 @@ public:
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
+    // A whole message (start, data and end calls).
     void Send(const HostMessage& message);
+    // One transport call.
+    void Call(const Engine::HostCall& call);
     HostJournal& Journal() { return m_Journal; }
 
 private:

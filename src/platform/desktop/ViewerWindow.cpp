@@ -27,10 +27,10 @@
 #include "platform/desktop/ImGuiGles.h"
 #include "platform/desktop/MouseTouch.h"
 #include "platform/desktop/ScenePicture.h"
-#include "platform/desktop/SteppedScript.h"
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Image.h"
+#include "platform/headless/ScriptPlayer.h"
 #include "scenes/BuiltinScenes.h"
 
 namespace Zephron {
@@ -103,7 +103,7 @@ private:
     std::unique_ptr<GlRenderer> m_Renderer;
     std::unique_ptr<DesktopHost> m_Host;
     std::unique_ptr<HostPanel> m_Panel;
-    std::unique_ptr<SteppedScript> m_Script;
+    std::unique_ptr<ScriptPlayer> m_Script;
     bool m_ScriptEnded = false;
     MouseTouch m_Mouse;
 
@@ -369,14 +369,17 @@ int Viewer::Run() {
     Engine::Application::SetFullScreen(false);
     if (m_Options.panel) m_Panel = std::make_unique<HostPanel>(*m_Host);
     if (m_Options.hasScript) {
-        SteppedScript::Hooks hooks;
+        ScriptPlayer::Hooks hooks;
+        // The script's messages go through the host, so the panel shows them.
+        hooks.send = [this](int id, const std::string& param) { m_Host->Send({id, param}); };
+        hooks.call = [this](const Engine::HostCall& call) { m_Host->Call(call); };
         hooks.screen = [this](int w, int h) { ResizeScreen(w, h); };
         hooks.shot = [this](const std::string& path, std::string& error) { return WriteWindowPicture(path, error); };
         hooks.note = [](const std::string& text) {
             std::printf("zephron view: %s\n", text.c_str());
             std::fflush(stdout);
         };
-        m_Script = std::make_unique<SteppedScript>(m_Options.script, std::move(hooks), m_Options.shotDirectory);
+        m_Script = std::make_unique<ScriptPlayer>(m_Options.script, std::move(hooks), m_Options.shotDirectory);
     }
 
     RegisterBuiltinScenes();

@@ -5,29 +5,12 @@
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/math/Rotation.h"
 #include "engine/view/Camera.h"
-#include "engine/touch/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/headless/ScriptRunner.h"
 
 namespace Zephron {
 
 using nlohmann::json;
-
-void ScriptRunner::QueueTouch(const ScriptLine& line) {
-    using Engine::FingerAction;
-    const std::string& a = line.words.at(0);
-    FingerAction action = a == "down" ? FingerAction::Down
-                          : a == "move" ? FingerAction::Move
-                          : a == "up"   ? FingerAction::Up
-                                        : FingerAction::Cancel;
-    Engine::Input::QueueFinger(line.id, action, {line.x, line.y});
-}
-
-// A finger down and up at one point: the input shows the down in one frame and the up in the next.
-void ScriptRunner::QueueTap(const ScriptLine& line) {
-    Engine::Input::QueueFinger(0, Engine::FingerAction::Down, {line.x, line.y});
-    Engine::Input::QueueFinger(0, Engine::FingerAction::Up, {line.x, line.y});
-}
 
 void ScriptRunner::InspectCamera() {
     Engine::Camera* camera = Engine::Camera::Main();

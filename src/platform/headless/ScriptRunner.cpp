@@ -7,10 +7,13 @@
 
 #include "bridge/CommunicationManager.h"
 #include "engine/app/Application.h"
+#include "engine/app/ProcessState.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/Time.h"
 #include "engine/math/Rotation.h"
 #include "engine/scene/SceneManager.h"
+#include "platform/headless/ProgressLine.h"
+#include "platform/headless/ScriptPlayer.h"
 #include "scenes/BuiltinScenes.h"
 
 namespace Zephron {
@@ -70,6 +73,8 @@ std::string ScriptRunner::BridgeObjectName() { return std::string(CommunicationM
 
 ScriptRunner::ScriptRunner(std::ostream& out, RunOptions options)
     : m_Transcript(out, options.format), m_Link(m_Transcript), m_Options(std::move(options)) {
+    // Each session starts as a fresh process does.
+    Engine::ProcessState::ResetToFresh();
     m_PreviousSink = Engine::Log::SetSink(
         [this](Engine::LogLevel level, const std::string& text) { m_Transcript.LogRecord(level, text); });
     m_PreviousLink = HostLink::Current();
@@ -77,7 +82,6 @@ ScriptRunner::ScriptRunner(std::ostream& out, RunOptions options)
     Engine::Application::SetAuthoring(false);
     Engine::Screen::SetSize(m_Options.width, m_Options.height);
     RegisterBuiltinScenes();
-    Engine::Runtime::Get().Reset();
     Engine::SceneManager::LoadScene(VIEWER_SCENE);
 }
 
@@ -87,63 +91,18 @@ ScriptRunner::~ScriptRunner() {
     Engine::Log::SetSink(std::move(m_PreviousSink));
 }
 
-void ScriptRunner::Frame() { Engine::Runtime::Get().Step(m_Dt); }
-
-void ScriptRunner::PostHostCall(const std::string& method, const std::string* argument) {
-    Engine::HostCall call{BridgeObjectName(), method, std::nullopt};
-    if (argument) call.argument = *argument;
-    Engine::Runtime::Get().Inbox().Post(std::move(call));
-}
-
 void ScriptRunner::Play(const std::vector<ScriptLine>& script) {
-    // The first frame loads the viewer scene.
-    Frame();
-    for (const ScriptLine& line : script) Execute(line);
-}
-
-void ScriptRunner::Execute(const ScriptLine& line) {
-    using K = ScriptLine::Kind;
-    switch (line.kind) {
-        case K::Screen:
-            Engine::Screen::SetSize(static_cast<int>(line.x), static_cast<int>(line.y));
-            break;
-        case K::Send: {
-            std::string id = std::to_string(line.id);
-            PostHostCall("StartReceiveNativeCall", &id);
-            if (!line.text.empty()) PostHostCall("ReceiveNativeCallData", &line.text);
-            PostHostCall("EndReceiveNativeCall", nullptr);
-            break;
-        }
-        case K::Start: PostHostCall("StartReceiveNativeCall", &line.text); break;
-        case K::Data: PostHostCall("ReceiveNativeCallData", &line.text); break;
-        case K::End: PostHostCall("EndReceiveNativeCall", nullptr); break;
-        case K::Frames:
-            for (int i = 0; i < line.id; ++i) Frame();
-            break;
-        case K::Seconds: {
-            const float until = Engine::Time::UnscaledSinceStart() + static_cast<float>(line.number);
-            while (Engine::Time::UnscaledSinceStart() < until - 1e-6f) Frame();
-            break;
-        }
-        case K::Dt: m_Dt = static_cast<float>(line.number); break;
-        case K::Touch: QueueTouch(line); break;
-        case K::Tap: QueueTap(line); break;
-        case K::Load: Engine::SceneManager::LoadScene(line.id); break;
-        case K::Inspect: Inspect(line); break;
-        case K::Shot: {
-            if (!m_Shot || m_Options.shotDirectory.empty()) {
-                m_Transcript.Note(fmt::format("shot {} skipped: pictures are taken by 'zephron shot'", line.text));
-                break;
-            }
-            std::string path = m_Options.shotDirectory + "/" + line.text + ".png";
-            std::string error;
-            if (m_Shot(path, error))
-                m_Transcript.Note("wrote " + path);
-            else
-                m_Transcript.Note(fmt::format("shot {} failed: {}", line.text, error));
-            break;
-        }
+    ScriptPlayer::Hooks hooks;
+    hooks.inspect = [this](const ScriptLine& line) { Inspect(line); };
+    hooks.note = [this](const std::string& text) { m_Transcript.Note(text); };
+    if (m_Shot && !m_Options.shotDirectory.empty()) hooks.shot = m_Shot;
+    ScriptPlayer player(script, std::move(hooks), m_Options.shotDirectory);
+    ProgressLine progress(m_Options.progress);
+    while (std::optional<float> dt = player.NextFrame()) {
+        Engine::Runtime::Get().Step(*dt);
+        progress.Update(player.FramesRun(), player.PlannedFrames(), player.WrittenShots());
     }
+    progress.Finish();
 }
 
 void ScriptRunner::Inspect(const ScriptLine& line) {

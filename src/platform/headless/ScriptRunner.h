@@ -43,6 +43,9 @@ struct RunOptions {
     OutputFormat format = OutputFormat::Json;
     std::string shotDirectory;  // where `shot NAME` writes NAME.png; empty: shots are skipped with a note
     int width = 1080, height = 1920;
+    // Where a progress line goes when a session runs for more than a couple of
+    // seconds (a terminal's standard error); none: no progress line.
+    std::ostream* progress = nullptr;
 };
 
 // Plays a parsed script against the built-in scenes, starting with build index 0.
@@ -55,20 +58,15 @@ public:
     ~ScriptRunner();
 
     void SetShotFunction(ShotFunction f) { m_Shot = std::move(f); }
-    // Called once a frame after the late updates when pictures can be taken (renderer hook).
+    // Plays the script to its end (see ScriptPlayer), answering its `inspect` lines.
     void Play(const std::vector<ScriptLine>& script);
 
     // The scene object that receives host messages.
     static std::string BridgeObjectName();
 
 private:
-    void Frame();
-    void Execute(const ScriptLine& line);
     void Inspect(const ScriptLine& line);
-    void PostHostCall(const std::string& method, const std::string* argument);
-    // These read or drive the engine's world (touch, camera, materials).
-    void QueueTouch(const ScriptLine& line);
-    void QueueTap(const ScriptLine& line);
+    // These read the engine's world (camera, materials).
     void InspectCamera();
     void InspectMaterial(const std::string& name, const std::string& param);
 
@@ -76,7 +74,6 @@ private:
     TranscriptHostLink m_Link;
     RunOptions m_Options;
     ShotFunction m_Shot;
-    float m_Dt = 1.0f / 60.0f;
     Engine::Log::Sink m_PreviousSink;
     HostLink* m_PreviousLink = nullptr;
 };

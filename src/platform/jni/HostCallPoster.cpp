@@ -1,6 +1,7 @@
 #include "platform/jni/HostCallPoster.h"
 
 #include "bridge/CommunicationManager.h"
+#include "bridge/TransportCalls.h"
 #include "platform/jni/Utf16.h"
 
 namespace Zephron::Jni {
@@ -18,17 +19,10 @@ void HostCallPoster::Post(std::u16string_view object, std::u16string_view method
 
 void HostCallPoster::PostMessage(std::int32_t id, std::u16string_view param) {
     static const std::string object = CommunicationManager::OBJECT_NAME;
-    static const std::string start(CommunicationManager::START_RECEIVE_NATIVE_CALL);
-    static const std::string data(CommunicationManager::RECEIVE_NATIVE_CALL_DATA);
-    static const std::string end(CommunicationManager::END_RECEIVE_NATIVE_CALL);
-    const std::string idText = std::to_string(id);
-    const std::u16string idUnits(idText.begin(), idText.end());
-    const std::u16string_view idView(idUnits);
-
     std::lock_guard<std::mutex> lock(m_Mutex);
-    PostLocked(object, start, &idView);
-    if (!param.empty()) PostLocked(object, data, &param);
-    PostLocked(object, end, nullptr);
+    ForEachTransportCall<char16_t>(id, param, [&](std::string_view method, const std::u16string_view* text) {
+        PostLocked(object, std::string(method), text);
+    });
 }
 
 void HostCallPoster::Clear() {

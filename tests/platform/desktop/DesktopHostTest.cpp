@@ -72,6 +72,28 @@ TEST(DesktopHostTest, JournalLinesForPeople) {
                                                "[0] <- 99 \"x\"", "[0] error: oops"}));
 }
 
+// Messages sent call by call (a script's start, data and end lines) show as the
+// bridge assembles them, whoever sent them.
+TEST(DesktopHostTest, JournalAssemblesTransportCalls) {
+    HostJournal journal;
+    const std::string bridge = CommunicationManager::OBJECT_NAME;
+    const std::string start(CommunicationManager::START_RECEIVE_NATIVE_CALL);
+    const std::string data(CommunicationManager::RECEIVE_NATIVE_CALL_DATA);
+    const std::string end(CommunicationManager::END_RECEIVE_NATIVE_CALL);
+    for (const Engine::HostCall& call : std::vector<Engine::HostCall>{
+             {bridge, start, "110"}, {bridge, data, "2;2"}, {bridge, data, ";1.5"}, {bridge, end, std::nullopt},
+             {bridge, start, "117"}, {bridge, end, std::nullopt},
+             {bridge, start, "abc"}, {bridge, end, std::nullopt},
+             {"Elsewhere", "Poke", "1"}})
+        journal.SentCall(call);
+    std::vector<std::string> lines;
+    for (const auto& e : journal.Entries()) lines.push_back(HostJournal::Describe(e));
+    EXPECT_EQ(lines, (std::vector<std::string>{"[0] -> 110 NATIVE_ZOOM_TO_OBJECT \"2;2;1.5\"",
+                                               "[0] -> 117 NATIVE_REQUEST_SELECTED_ORGAN \"\"",
+                                               "[0] -> \"abc\" \"\"",
+                                               "[0] -> Elsewhere.Poke \"1\""}));
+}
+
 class DesktopHostSession : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "PictureCheck.h"
-#include "app/AppShellState.h"
+#include "engine/app/ProcessState.h"
 #include "platform/desktop/ShotCommand.h"
 
 using namespace Zephron;
@@ -57,8 +57,8 @@ int Exe(const std::string& args, std::string* output = nullptr) {
 // Every session here starts as a fresh process does: the start-up is announced again.
 class ShotCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override { KeltavoAR::ResetAppShellProcessState(); }
-    void TearDown() override { KeltavoAR::ResetAppShellProcessState(); }
+    void SetUp() override { Engine::ProcessState::ResetToFresh(); }
+    void TearDown() override { Engine::ProcessState::ResetToFresh(); }
 };
 
 TEST_F(ShotCommandTest, WritesAPictureOfTheScreenForEachShotLine) {

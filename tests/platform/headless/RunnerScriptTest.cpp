@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppShellState.h"
 #include "engine/app/Application.h"
+#include "engine/app/ProcessState.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
@@ -45,14 +45,13 @@ std::vector<HostLine> HostLines(const std::string& output, std::vector<std::stri
 
 // Plays a script in this process, as a fresh process would.
 std::string Play(const std::string& script) {
-    KeltavoAR::ResetAppShellProcessState();
+    Engine::ProcessState::ResetToFresh();
     std::ostringstream out;
     {
         Zephron::ScriptRunner runner(out, Zephron::RunOptions{});
         runner.Play(Zephron::ParseScript(script));
     }
-    Engine::SceneManager::ClearRegistry();
-    KeltavoAR::ResetAppShellProcessState();
+    Engine::ProcessState::ResetToFresh();
     return out.str();
 }
 

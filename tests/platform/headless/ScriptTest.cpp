@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "engine/graphics/MaterialLibrary.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
 
@@ -67,17 +66,17 @@ TEST(ScriptTest, RunnerPrintsJsonLinesForHostCallsAndLogs) {
 namespace {
 
 TEST(ScriptTest, InspectReadsMaterialsByName) {
-    auto material = Engine::MaterialLibrary::GetOrCreate("InspectProbe");
-    material->SetFloat("_TextureState", 0.1f);
+    // A session starts as a fresh process: the avatar's own materials are the library's.
     std::ostringstream out;
     {
         ScriptRunner runner(out, RunOptions{});
-        runner.Play(ParseScript("inspect material InspectProbe _TextureState\ninspect material InspectProbe _Nothing\n"));
+        runner.Play(ParseScript("inspect material Avatar_Heart _TextureState\ninspect material Avatar_Heart _Nothing\n"));
     }
-    EXPECT_NE(out.str().find(R"("found":true,"frame":1,"kind":"inspect","material":"InspectProbe","param":"_TextureState","text":"0.1")"),
+    EXPECT_NE(out.str().find(R"("found":true,"frame":1,"kind":"inspect","material":"Avatar_Heart","param":"_TextureState","text":"1")"),
               std::string::npos)
         << out.str();
-    EXPECT_NE(out.str().find(R"("param":"_Nothing")"), std::string::npos);
+    EXPECT_NE(out.str().find(R"("found":false,"frame":1,"kind":"inspect","material":"Avatar_Heart","param":"_Nothing")"),
+              std::string::npos);
 }
 
 }  // namespace
