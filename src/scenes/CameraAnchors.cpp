@@ -1,0 +1,57 @@
+#include "scenes/CameraAnchors.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/Math.h"
+#include "scenes/avatar/AvatarGeometry.h"
+
+namespace Zephron {
+
+namespace {
+bool PartCovers(const AvatarPartInfo& info, AvatarBodyPart bodyPart) {
+    if (info.bodyPart == bodyPart) return true;
+    // The whole skeleton for joints and bones, the whole body for the skin.
+    if (bodyPart == AvatarBodyPart::joints || bodyPart == AvatarBodyPart::bones)
+        return info.layer == AvatarLayerType::Skeletal;
+    return false;
+}
+}  // namespace
+
+Engine::Bounds AvatarPartBounds(AvatarGender gender, AvatarBodyPart bodyPart) {
+    const AvatarGeometry& geometry = GetAvatarGeometry(gender);
+    bool any = false;
+    glm::vec3 lo(0.0f), hi(0.0f);
+    for (const AvatarPieceGeometry& piece : geometry.pieces) {
+        if (!PartCovers(*piece.part.info, bodyPart)) continue;
+        for (const glm::vec3& p : piece.mesh.positions) {
+            lo = any ? glm::min(lo, p) : p;
+            hi = any ? glm::max(hi, p) : p;
+            any = true;
+        }
+    }
+    if (!any) {
+        if (bodyPart != AvatarBodyPart::bladder) return AvatarPartBounds(gender, AvatarBodyPart::bladder);
+        return Engine::Bounds::FromMinMax(glm::vec3(0.0f), glm::vec3(0.0f));
+    }
+    return Engine::Bounds::FromMinMax(lo, hi);
+}
+
+glm::vec3 AnchorPosition(const Engine::Bounds& worldBounds, const AnchorView& view) {
+    const glm::vec3 size = worldBounds.Size();
+    const float tanHalf = std::tan(view.fieldOfView * 0.5f * Engine::Math::RadiansPerDegree);
+    const float fill = size.y > 1.0f ? 0.9f : 0.6f;
+    const float forHeight = size.y / (fill * 2.0f * tanHalf);
+    const float forWidth = size.x / (0.8f * 2.0f * tanHalf * view.aspect);
+    const float distance = std::max({forHeight, forWidth, MIN_ANCHOR_DISTANCE});
+    const glm::vec3 centre = worldBounds.center;
+    return {centre.x, centre.y, worldBounds.Min().z - distance};
+}
+
+Engine::Bounds TurnedHalfWay(const Engine::Bounds& worldBounds) {
+    Engine::Bounds turned = worldBounds;
+    turned.center = glm::vec3(-worldBounds.center.x, worldBounds.center.y, -worldBounds.center.z);
+    return turned;
+}
+
+}  // namespace Zephron

@@ -1,0 +1,72 @@
+#include "selection/Annotation.h"
+
+#include "engine/graphics/Renderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "engine/view/Camera.h"
+#include "selection/ModelSelectionManager.h"
+
+namespace KeltavoAR {
+
+Annotation* Annotation::Instance() {
+    if (Annotation* kept = m_Instance.Get()) return kept;
+    m_Instance = Engine::Ref<Annotation>(Engine::FindFirstComponent<Annotation>());
+    return m_Instance.Get();
+}
+
+void Annotation::OnStart() {
+    m_Subscriptions += ARAPI::OnLayerSelectEvent.SubscribeScoped(this, &Annotation::OnLayerSelectEvent);
+    m_Subscriptions += ARAPI::OnSetAvatarGenderEvent.SubscribeScoped(this, &Annotation::OnSetAvatarGenderEvent);
+    m_Subscriptions += ModelSelectionManager::OnOrganSelected.SubscribeScoped(this, &Annotation::OnObjectSelected);
+    m_Subscriptions += ModelSelectionManager::OnObjectSelected.SubscribeScoped(this, &Annotation::OnObjectSelected);
+    if (!m_label) m_label = FindComponentBelow<Engine::UIText>(true);
+    if (!m_BackGround)
+        if (Engine::UIImage* image = FindComponentBelow<Engine::UIImage>(true)) m_BackGround = &image->Owner();
+    if (Engine::Camera* main = Engine::Camera::Main()) m_MainCamera = &main->Owner();
+    DisableAnnotation();
+}
+
+void Annotation::OnDestroyed() { m_Subscriptions.Clear(); }
+
+void Annotation::EnableAnnotation(Engine::Collider* target, const std::string& a_Name) {
+    if (!m_BackGround || !m_label || a_Name.empty()) return;
+    m_BackGround->SetActive(true);
+    m_label->SetText(a_Name);
+    m_IsActive = true;
+    m_AttachedObject = target ? target->Owner().FindComponent<Engine::Renderer>() : nullptr;
+}
+
+void Annotation::DisableAnnotation() {
+    if (!m_BackGround || !m_label) return;
+    m_BackGround->SetActive(false);
+    m_IsActive = false;
+}
+
+void Annotation::Relocate() {
+    const Engine::SceneObject* camera = m_MainCamera.Get();
+    if (!camera) return;
+    const Engine::Transform& view = camera->GetTransform();
+    GetTransform().SetPosition(view.Position() + view.Forward());
+}
+
+void Annotation::OnLayerSelectEvent(ARAPI::LayerType) { DisableAnnotation(); }
+void Annotation::OnSetAvatarGenderEvent(ARAPI::Gender) { DisableAnnotation(); }
+void Annotation::OnObjectSelected(Engine::SceneObject* selection) {
+    if (!selection) DisableAnnotation();
+}
+
+void Annotation::OnLateUpdate() {
+    const Engine::Renderer* attached = m_AttachedObject.Get();
+    const Engine::SceneObject* camera = m_MainCamera.Get();
+    if (!m_IsActive || !attached || !camera) return;
+    const glm::vec3 centre = attached->WorldBounds().center;
+    const glm::vec3 eye = camera->GetTransform().Position();
+    const glm::vec3 toward = centre - eye;
+    const float length = glm::length(toward);
+    if (!(length > 0.0f)) return;  // the camera inside the object's centre: no line to follow
+    GetTransform().SetPosition(eye + toward / length * m_DistanceToCamera);
+}
+
+}  // namespace KeltavoAR

@@ -1,0 +1,60 @@
+#pragma once
+#include <string>
+
+#include "bridge/ARAPI.h"
+#include "engine/app/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace Engine {
+class Collider;
+class Renderer;
+class UIText;
+}  // namespace Engine
+
+namespace KeltavoAR {
+
+// The floating name label of the 3D view. A selected body-part object shows its name
+// here; after every frame's updates the label is placed on the line from the camera
+// to the centre of the object's drawn bounds, a fixed distance in front of the
+// camera, so it stays over the object. Deselection, a layer or a gender change hides it.
+class Annotation : public Engine::Component {
+public:
+    // ---- Scene-configured (found among the children when not set) ----
+    Engine::Ref<Engine::UIText> m_label;
+    Engine::Ref<Engine::SceneObject> m_BackGround;
+    float m_DistanceToCamera = 0.5f;
+
+    // The label of the current scene (a destroyed one counts as none).
+    static Annotation* Instance();
+
+    bool IsActive() const { return m_IsActive; }
+    void SetIsActive(bool active) { m_IsActive = active; }
+
+    // Shows a_Name over the target's object; nothing without a name, text or background.
+    void EnableAnnotation(Engine::Collider* target, const std::string& a_Name);
+    void DisableAnnotation();
+    // One world unit in front of the main camera.
+    void Relocate();
+
+    void OnLayerSelectEvent(ARAPI::LayerType layerType);
+    void OnSetAvatarGenderEvent(ARAPI::Gender avatarGender);
+    void OnObjectSelected(Engine::SceneObject* selection);
+
+    const Engine::Renderer* AttachedObject() const { return m_AttachedObject.Get(); }
+
+protected:
+    void OnStart() override;
+    void OnLateUpdate() override;
+    void OnDestroyed() override;
+
+private:
+    static inline Engine::Ref<Annotation> m_Instance;
+
+    bool m_IsActive = false;
+    Engine::Ref<Engine::Renderer> m_AttachedObject;
+    Engine::Ref<Engine::SceneObject> m_MainCamera;
+    Engine::Subscriptions m_Subscriptions;
+};
+
+}  // namespace KeltavoAR
