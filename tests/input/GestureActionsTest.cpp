@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 #include "bridge/ARAPI.h"
 #include "input/CameraBounds.h"
 

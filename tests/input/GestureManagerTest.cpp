@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 #include "bridge/ARAPI.h"
 #include "engine/scene/SceneManager.h"
 

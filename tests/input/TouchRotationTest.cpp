@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 #include "engine/app/Time.h"
 #include "engine/scene/SceneManager.h"
 

@@ -1,6 +1,6 @@
 // The process-wide members of ModelSelectionManager: gender, zoom gate, instance and
 // the three notifications that empty with each manager.
-#include "../input/GestureFixture.h"
+#include "support/GestureFixture.h"
 #include "selection/ModelSelectionManager.h"
 
 namespace {

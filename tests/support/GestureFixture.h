@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "engine/app/Application.h"
 #include "engine/math/Math.h"
 #include "engine/math/Rotation.h"
