@@ -1,0 +1,83 @@
+#include "platform/web/PageCatalogue.h"
+
+#include <fmt/format.h>
+
+#include "platform/desktop/HostCommands.h"
+
+namespace Zephron::Web {
+
+namespace {
+
+const char* KindName(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Text: return "text";
+        case FieldKind::Integer: return "integer";
+        case FieldKind::Float: return "float";
+        case FieldKind::Organ: return "organ";
+        case FieldKind::Layer: return "layer";
+        case FieldKind::Gender: return "gender";
+        case FieldKind::TransitionStyle: return "transition";
+        case FieldKind::Flag: return "flag";
+        case FieldKind::OrganColours: return "organ-colours";
+        case FieldKind::OrganVisibility: return "organ-visibility";
+    }
+    return "text";
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (u < 0x20) out += fmt::format("\\u{:04x}", u);
+                else out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string PageCatalogueJson() {
+    std::string json = "{\"commands\":[";
+    bool firstCommand = true;
+    for (const HostCommand& command : HostCommands()) {
+        if (!firstCommand) json += ',';
+        firstCommand = false;
+        json += fmt::format("{{\"id\":{},\"name\":{},\"summary\":{},\"fields\":[", command.id, JsonString(command.name),
+                            JsonString(command.summary));
+        bool firstField = true;
+        for (const CommandField& field : command.fields) {
+            if (!firstField) json += ',';
+            firstField = false;
+            json += fmt::format("{{\"label\":{},\"kind\":\"{}\",\"initial\":{},\"choices\":[", JsonString(field.label),
+                                KindName(field.kind), JsonString(field.initial));
+            bool firstChoice = true;
+            for (const std::string& choice : FieldChoices(field.kind)) {
+                if (!firstChoice) json += ',';
+                firstChoice = false;
+                json += JsonString(choice);
+            }
+            json += "]}";
+        }
+        json += "]}";
+    }
+    json += "],\"names\":{";
+    bool firstName = true;
+    for (int id = 0; id <= 200; ++id) {
+        const std::string name = MessageName(id);
+        if (name.empty()) continue;
+        if (!firstName) json += ',';
+        firstName = false;
+        json += fmt::format("\"{}\":{}", id, JsonString(name));
+    }
+    return json + "}}";
+}
+
+}  // namespace Zephron::Web

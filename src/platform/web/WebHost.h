@@ -1,0 +1,111 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "engine/app/HostLink.h"
+#include "engine/app/Log.h"
+#include "engine/scene/Object.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/MouseTouch.h"
+#include "platform/jni/HostCallPoster.h"
+
+namespace Zephron::Web {
+
+// What the page hears from the viewer. Each sink is optional.
+struct PageSinks {
+    // A message from the viewer: its ID and parameter string (none for the one-argument
+    // form). A failure is thrown as a std::exception whose message says what failed.
+    std::function<void(int id, const std::string* param)> message;
+    std::function<void(Engine::LogLevel level, const std::string& text)> log;
+    // A message the page's host sent by itself (the start-up replies).
+    std::function<void(const HostMessage& message)> sent;
+    // A tap the gesture recogniser reported: "tap", "short-tap" or "double-tap", at
+    // screen pixels from the bottom left.
+    std::function<void(const std::string& kind, glm::vec2 position)> gesture;
+};
+
+// The host side of the viewer in a web page: host calls from the page (in UTF-16, as
+// JavaScript holds text) into the engine's inbox, messages and log lines back to the
+// page, the mouse and the page's touches as fingers, and one frame at a time. While
+// it lives it is the current host link and the log's sink. With answerStartup it
+// answers the start-up announcement as a typical host does (screen band, visibility map).
+class WebHost {
+public:
+    // Most fingers followed at once; further touches are ignored until one lifts.
+    static constexpr int MAX_FINGERS = 10;
+    // The longest frame step passed on: a stalled tab does not jump the animations.
+    static constexpr float MAX_FRAME_STEP = 0.1f;
+
+    WebHost(PageSinks sinks, bool answerStartup);
+    ~WebHost();
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    // ---- From the page: host calls ----
+    // One transport call to a named scene object; text may be absent.
+    void HostCall(std::u16string_view object, std::u16string_view method, const std::u16string_view* text);
+    // A whole message: the start, data and end calls to the bridge object.
+    void PostMessage(std::int32_t id, std::u16string_view param);
+    // A message as the page's host sends it by itself, told to the page through `sent`.
+    void Send(const HostMessage& message);
+
+    // ---- The viewer ----
+    // Registers the built-in scenes and loads the viewer scene at the given screen size.
+    void Start(int width, int height);
+    bool Started() const { return m_Started; }
+    // Runs one frame of `seconds` (clamped to 0..MAX_FRAME_STEP) with the screen at the
+    // given size in pixels.
+    void Frame(double seconds, int width, int height);
+
+    // ---- From the page: input, in screen pixels from the bottom left ----
+    void MouseButton(int button, bool down, glm::vec2 position);  // 0 left, 2 right (the DOM's numbers)
+    void MouseMove(glm::vec2 position);
+    void Wheel(glm::vec2 position, float notches);  // > 0: away from the user (spread, zoom in)
+    // A touch of the page by its identifier: 0 start, 1 move, 2 end, 3 cancel.
+    void Touch(double identifier, int action, glm::vec2 position);
+    void KeyReleased(std::string_view keyName);
+    void FocusChanged(bool focused);
+    void PauseChanged(bool paused);
+
+    // One line for people: frame, frame rate, screen, fingers and the last tap.
+    std::string Status(const std::string& rendererName) const;
+    // Fingers of the page's touches now down.
+    std::size_t TouchFingers() const { return m_Touches.size(); }
+
+private:
+    class PageLink : public Engine::HostLink {
+    public:
+        explicit PageLink(WebHost& host) : m_Host(host) {}
+        void ArDataRequest(int id, const std::string& param) override;
+        void ArDataRequest(int id) override;
+
+    private:
+        WebHost& m_Host;
+    };
+
+    void SubscribeGestures();
+    int FreeFinger() const;
+
+    PageSinks m_Sinks;
+    PageLink m_PageLink;
+    TypicalHostLink m_TypicalLink;
+    Engine::HostLink* m_Link;
+    Engine::HostLink* m_PreviousLink = nullptr;
+    Engine::Log::Sink m_PreviousSink;
+    Jni::HostCallPoster m_Poster;
+    MouseTouch m_Mouse;
+    std::map<double, int> m_Touches;  // page touch identifier -> finger
+    Engine::Object m_GestureReceiver;
+    bool m_Started = false;
+    float m_Fps = 0.0f;
+    std::string m_LastGesture = "none";
+};
+
+}  // namespace Zephron::Web

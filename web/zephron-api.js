@@ -1,0 +1,324 @@
+// The viewer's JavaScript API for a web page. Appended to the loader (zephron.js), so a
+// page needs only zephron.js and zephron.wasm beside it:
+//
+//   const viewer = Zephron.createViewer(canvas, {
+//     onMessage(id, param) { ... },   // every message the viewer sends (param null: no fields)
+//     onLog(level, text) { ... },     // every log line ("info", "error", "exception")
+//   });
+//   viewer.send(113, "0;1");          // a whole message: start, data and end call
+//   await viewer.ready;               // the viewer runs (calls made earlier wait and go in order)
+//
+// Options: answerStartup (default true) answers ZEPHRON_STARTUP_COMPLETE as a typical
+// host does (the whole screen as the band, every organ visible); antialias (default
+// true) asks for 4x MSAA where the browser offers it; frameLoop (default true) runs
+// frames on requestAnimationFrame, false leaves them to viewer.frame(seconds);
+// onSent(id, param) hears the messages the typical host sends by itself; onGesture({kind,
+// x, y}) hears the taps the viewer's gesture recogniser reports; locateFile(name) finds
+// zephron.wasm elsewhere than beside zephron.js.
+(function () {
+  "use strict";
+  var factory = ZephronModule;
+  var BRIDGE_OBJECT = "ZephronBridge";
+  var START = "StartReceiveNativeCall", DATA = "ReceiveNativeCallData", END = "EndReceiveNativeCall";
+  var LEVELS = ["info", "error", "exception"];
+  var INT_MIN = -2147483648, INT_MAX = 2147483647;
+  var canvasCount = 0;
+
+  function defaultLog(level, text) {
+    (level === "info" ? console.info : console.error)("[zephron] " + text);
+  }
+
+  function createViewer(canvasOrSelector, options) {
+    options = options || {};
+    var canvas = typeof canvasOrSelector === "string" ? document.querySelector(canvasOrSelector) : canvasOrSelector;
+    if (!canvas || !canvas.getContext) throw new Error("Zephron.createViewer needs a canvas element");
+    if (!canvas.id) canvas.id = "zephron-canvas-" + ++canvasCount;
+    var selector = "#" + (window.CSS && CSS.escape ? CSS.escape(canvas.id) : canvas.id);
+
+    var mod = null;          // the running module
+    var state = "loading";   // loading | running | failed | destroyed
+    var pending = [];        // calls made before the viewer runs, in order
+    var captures = [];       // capture() promises waiting for the next drawn frame
+    var frameLoop = options.frameLoop !== false;
+    var raf = 0, last = null, contextLost = false;
+    var buttons = 0;         // mouse buttons down on the canvas (bit per DOM button)
+    var listeners = [];
+
+    var viewer = {
+      onMessage: options.onMessage || null,
+      onLog: options.onLog || defaultLog,
+      onSent: options.onSent || null,
+      onGesture: options.onGesture || null,
+      canvas: canvas,
+      catalogue: null,
+    };
+
+    function log(level, text) {
+      if (!viewer.onLog) return;
+      try { viewer.onLog(level, text); } catch (e) { console.error(e); }
+    }
+
+    // Runs a call now, or once the viewer runs.
+    function call(work) {
+      if (state === "running") return work();
+      if (state === "loading") { pending.push(work); return; }
+      log("error", "The viewer " + (state === "failed" ? "did not start" : "has been closed") + "; the call is dropped");
+    }
+
+    // Text into the module's memory as UTF-16 units, as JavaScript holds it.
+    function withUnits(text, work) {
+      var n = text.length;
+      var ptr = n > 0 ? mod._malloc(n * 2) : 0;
+      if (n > 0 && !ptr) {
+        log("error", "A text of " + n + " characters does not fit into the viewer's memory; the call is dropped");
+        return false;
+      }
+      var heap = mod.HEAPU16, base = ptr >> 1;
+      for (var i = 0; i < n; i++) heap[base + i] = text.charCodeAt(i);
+      try { work(ptr, n); } finally { if (ptr) mod._free(ptr); }
+      return true;
+    }
+
+    function withUtf8(text, work) {
+      var size = mod.lengthBytesUTF8(text) + 1;
+      var ptr = mod._malloc(size);
+      if (!ptr) return;
+      mod.stringToUTF8(text, ptr, size);
+      try { work(ptr); } finally { mod._free(ptr); }
+    }
+
+    function asText(value) { return value === undefined || value === null ? "" : String(value); }
+
+    // ---- Host calls ----
+
+    // One transport call to a scene object by name; text undefined or null: none.
+    viewer.sendHostCall = function (objectName, methodName, text) {
+      var object = asText(objectName), method = asText(methodName);
+      var hasText = text !== undefined && text !== null;
+      var units = hasText ? String(text) : "";
+      call(function () {
+        withUnits(object, function (o, on) {
+          withUnits(method, function (m, mn) {
+            withUnits(units, function (t, tn) { mod._zephron_host_call(o, on, m, mn, t, hasText ? tn : -1); });
+          });
+        });
+      });
+    };
+    // The three transport calls of a message to the viewer's bridge object.
+    viewer.startReceiveNativeCall = function (id) { viewer.sendHostCall(BRIDGE_OBJECT, START, asText(id)); };
+    viewer.receiveNativeCallData = function (chunk) { viewer.sendHostCall(BRIDGE_OBJECT, DATA, asText(chunk)); };
+    viewer.endReceiveNativeCall = function () { viewer.sendHostCall(BRIDGE_OBJECT, END, null); };
+
+    // A whole message: its ID and its parameter string. An ID that is no 32-bit
+    // integer goes as its text, which the viewer reports as it does any bad ID.
+    viewer.send = function (id, param) {
+      var text = asText(param);
+      if (typeof id === "number" && Number.isInteger(id) && id >= INT_MIN && id <= INT_MAX) {
+        call(function () { withUnits(text, function (p, n) { mod._zephron_post_message(id, p, n); }); });
+        return;
+      }
+      viewer.startReceiveNativeCall(asText(id));
+      if (text.length > 0) viewer.receiveNativeCallData(text);
+      viewer.endReceiveNativeCall();
+    };
+
+    // ---- Frames ----
+
+    function resize() {
+      var dpr = window.devicePixelRatio || 1;
+      var w = Math.max(1, Math.min(8192, Math.round(canvas.clientWidth * dpr)));
+      var h = Math.max(1, Math.min(8192, Math.round(canvas.clientHeight * dpr)));
+      if (canvas.width !== w) canvas.width = w;
+      if (canvas.height !== h) canvas.height = h;
+    }
+
+    function readCaptures() {
+      if (captures.length === 0) return;
+      var gl = canvas.getContext("webgl2");
+      var w = canvas.width, h = canvas.height;
+      var rows = new Uint8Array(w * h * 4);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, rows);
+      var data = new Uint8ClampedArray(w * h * 4), stride = w * 4;
+      for (var y = 0; y < h; y++) data.set(rows.subarray((h - 1 - y) * stride, (h - y) * stride), y * stride);
+      var picture = { width: w, height: h, data: data };
+      var waiting = captures;
+      captures = [];
+      waiting.forEach(function (resolve) { resolve(picture); });
+    }
+
+    // One frame of `seconds` (the frame loop calls it; a page without the loop paces
+    // frames itself).
+    viewer.frame = function (seconds) {
+      if (state !== "running" || contextLost) return;
+      resize();
+      mod._zephron_frame(seconds, canvas.width, canvas.height);
+      readCaptures();
+    };
+
+    function tick(now) {
+      raf = requestAnimationFrame(tick);
+      var seconds = last === null ? 1 / 60 : (now - last) / 1000;
+      last = now;
+      viewer.frame(seconds);
+    }
+
+    // The canvas's pixels as the next frame draws them: {width, height, data} with rows
+    // from the top, four bytes (RGBA) a pixel.
+    viewer.capture = function () {
+      return new Promise(function (resolve) { captures.push(resolve); });
+    };
+
+    // The status line: frame, frame rate, screen, fingers and the last tap.
+    viewer.status = function () { return state === "running" ? mod.UTF8ToString(mod._zephron_status()) : state; };
+    // Triangles and draw calls of the last frame drawn.
+    viewer.frameStats = function () {
+      return state === "running" ? { triangles: mod._zephron_frame_triangles(), drawCalls: mod._zephron_frame_draw_calls() }
+                                 : { triangles: 0, drawCalls: 0 };
+    };
+
+    // ---- Input ----
+
+    function listen(target, type, handler, passive) {
+      target.addEventListener(type, handler, { passive: !!passive });
+      listeners.push([target, type, handler]);
+    }
+    // A point of the page in screen pixels from the bottom left of the canvas.
+    function pixels(clientX, clientY) {
+      var r = canvas.getBoundingClientRect();
+      var sx = r.width > 0 ? canvas.width / r.width : 1, sy = r.height > 0 ? canvas.height / r.height : 1;
+      return [(clientX - r.left) * sx, canvas.height - (clientY - r.top) * sy];
+    }
+    function inside(e) {
+      var r = canvas.getBoundingClientRect();
+      return e.clientX >= r.left && e.clientX < r.right && e.clientY >= r.top && e.clientY < r.bottom;
+    }
+    function running() { return state === "running"; }
+
+    listen(canvas, "mousedown", function (e) {
+      if (!running() || (e.button !== 0 && e.button !== 2)) return;
+      e.preventDefault();
+      canvas.focus();
+      buttons |= 1 << e.button;
+      var p = pixels(e.clientX, e.clientY);
+      mod._zephron_mouse_button(e.button, 1, p[0], p[1]);
+    });
+    listen(window, "mousemove", function (e) {
+      if (!running() || (!buttons && !inside(e))) return;
+      var p = pixels(e.clientX, e.clientY);
+      mod._zephron_mouse_move(p[0], p[1]);
+    }, true);
+    listen(window, "mouseup", function (e) {
+      if (!running() || !(buttons & (1 << e.button))) return;
+      buttons &= ~(1 << e.button);
+      var p = pixels(e.clientX, e.clientY);
+      mod._zephron_mouse_button(e.button, 0, p[0], p[1]);
+    }, true);
+    listen(canvas, "contextmenu", function (e) { e.preventDefault(); });
+    listen(canvas, "wheel", function (e) {
+      if (!running()) return;
+      e.preventDefault();
+      // Notches away from the user are positive; a line is a third of a notch, a pixel a hundredth.
+      var perNotch = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 : 100;
+      var p = pixels(e.clientX, e.clientY);
+      mod._zephron_wheel(p[0], p[1], -e.deltaY / perNotch);
+    });
+    function touches(action) {
+      return function (e) {
+        if (!running()) return;
+        e.preventDefault();  // no scrolling, no mouse events made up from the touch
+        for (var i = 0; i < e.changedTouches.length; i++) {
+          var t = e.changedTouches[i];
+          var p = pixels(t.clientX, t.clientY);
+          mod._zephron_touch(t.identifier, action, p[0], p[1]);
+        }
+      };
+    }
+    listen(canvas, "touchstart", touches(0));
+    listen(canvas, "touchmove", touches(1));
+    listen(canvas, "touchend", touches(2));
+    listen(canvas, "touchcancel", touches(3));
+    listen(canvas, "keyup", function (e) {
+      if (running()) withUtf8(e.code || "", function (p) { mod._zephron_key_released(p); });
+    });
+    listen(window, "blur", function () { buttons = 0; if (running()) mod._zephron_focus(0); }, true);
+    listen(window, "focus", function () { if (running()) mod._zephron_focus(1); }, true);
+    listen(document, "visibilitychange", function () {
+      if (!running()) return;
+      mod._zephron_pause(document.hidden ? 1 : 0);
+      last = null;  // no jump after the page comes back
+    }, true);
+    listen(canvas, "webglcontextlost", function (e) { e.preventDefault(); contextLost = true; });
+    listen(canvas, "webglcontextrestored", function () {
+      contextLost = false;
+      if (running()) mod._zephron_context_restored();
+    });
+    if (canvas.tabIndex < 0) canvas.tabIndex = 0;
+    canvas.style.touchAction = "none";
+
+    // ---- Start and close ----
+
+    var page = {
+      message: function (id, param) {
+        if (!viewer.onMessage) return null;
+        try { viewer.onMessage(id, param); return null; }
+        catch (e) { return String(e && e.message !== undefined ? e.message : e); }
+      },
+      log: function (level, text) { log(LEVELS[level] || "info", text); },
+      sent: function (id, param) {
+        if (viewer.onSent) try { viewer.onSent(id, param); } catch (e) { console.error(e); }
+      },
+      gesture: function (kind, x, y) {
+        if (viewer.onGesture) try { viewer.onGesture({ kind: kind, x: x, y: y }); } catch (e) { console.error(e); }
+      },
+    };
+
+    var moduleArg = { zephronPage: page };
+    if (options.locateFile) moduleArg.locateFile = options.locateFile;
+
+    viewer.ready = factory(moduleArg).then(function (m) {
+      if (state === "destroyed") throw new Error("The viewer was closed before it started");
+      mod = m;
+      resize();
+      var result = 0;
+      withUtf8(selector, function (p) {
+        result = mod._zephron_start(p, options.antialias === false ? 0 : 1, options.answerStartup === false ? 0 : 1,
+                                    canvas.width, canvas.height);
+      });
+      if (result !== 0) {
+        state = "failed";
+        pending = [];
+        throw new Error(result === 1 ? "WebGL 2 is not available on this page" : "The viewer could not start");
+      }
+      viewer.catalogue = JSON.parse(mod.UTF8ToString(mod._zephron_catalogue()));
+      state = "running";
+      var calls = pending;
+      pending = [];
+      calls.forEach(function (work) { work(); });
+      if (frameLoop) raf = requestAnimationFrame(tick);
+      return viewer;
+    }, function (reason) {
+      state = "failed";
+      pending = [];
+      log("error", "The viewer could not be loaded: " + reason);
+      throw reason instanceof Error ? reason : new Error(String(reason));
+    });
+
+    // Stops the frames, unloads the scene and frees the WebGL context; later calls are dropped.
+    viewer.destroy = function () {
+      if (raf) cancelAnimationFrame(raf);
+      raf = 0;
+      listeners.forEach(function (l) { l[0].removeEventListener(l[1], l[2]); });
+      listeners = [];
+      if (state === "running") mod._zephron_stop();
+      state = "destroyed";
+      pending = [];
+    };
+
+    return viewer;
+  }
+
+  var api = { createViewer: createViewer };
+  if (typeof window !== "undefined") window.Zephron = api;
+  if (typeof module === "object" && module.exports) module.exports = api;
+})();
