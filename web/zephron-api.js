@@ -14,7 +14,8 @@
 // frames on requestAnimationFrame, false leaves them to viewer.frame(seconds);
 // onSent(id, param) hears the messages the typical host sends by itself; onGesture({kind,
 // x, y}) hears the taps the viewer's gesture recogniser reports; locateFile(name) finds
-// zephron.wasm elsewhere than beside zephron.js.
+// zephron.wasm elsewhere than beside zephron.js. viewer.timings holds when (performance.now())
+// the viewer was created, its module loaded and compiled, and its scene started.
 (function () {
   "use strict";
   var factory = ZephronModule;
@@ -276,9 +277,11 @@
     var moduleArg = { zephronPage: page };
     if (options.locateFile) moduleArg.locateFile = options.locateFile;
 
+    viewer.timings = { created: performance.now(), loaded: null, started: null };
     viewer.ready = factory(moduleArg).then(function (m) {
       if (state === "destroyed") throw new Error("The viewer was closed before it started");
       mod = m;
+      viewer.timings.loaded = performance.now();
       resize();
       var result = 0;
       withUtf8(selector, function (p) {
@@ -290,6 +293,7 @@
         pending = [];
         throw new Error(result === 1 ? "WebGL 2 is not available on this page" : "The viewer could not start");
       }
+      viewer.timings.started = performance.now();
       viewer.catalogue = JSON.parse(mod.UTF8ToString(mod._zephron_catalogue()));
       state = "running";
       var calls = pending;

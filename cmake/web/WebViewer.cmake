@@ -5,9 +5,10 @@
 set(ZEPHRON_WEB_OUT ${CMAKE_BINARY_DIR}/web)
 set(ZEPHRON_WEB_PAGE_DIR ${CMAKE_SOURCE_DIR}/web)
 
-# The renderer: everything of src/platform/gl but the EGL context of offscreen pictures.
+# The renderer: everything of src/platform/gl but the EGL context of offscreen pictures
+# and the picture files (a page writes none).
 zephron_sources(ZEPHRON_WEB_GL_SRC src/platform/gl)
-list(FILTER ZEPHRON_WEB_GL_SRC EXCLUDE REGEX "/OffscreenContext\\.cpp$")
+list(FILTER ZEPHRON_WEB_GL_SRC EXCLUDE REGEX "/(OffscreenContext|PngWriter)\\.cpp$")
 
 add_executable(zephron_web
   ${ZEPHRON_WEB_GL_SRC}
