@@ -66,10 +66,10 @@ WebHost::WebHost(PageSinks sinks, bool answerStartup)
     : m_Sinks(std::move(sinks)),
       m_PageLink(*this),
       m_TypicalLink(&m_PageLink, [this](const HostMessage& m) { Send(m); }),
-      m_Link(answerStartup ? static_cast<Engine::HostLink*>(&m_TypicalLink) : &m_PageLink),
+      m_Link(answerStartup ? static_cast<HostLink*>(&m_TypicalLink) : &m_PageLink),
       m_Poster(Engine::Runtime::Get().Inbox()) {
-    m_PreviousLink = Engine::HostLink::Current();
-    Engine::HostLink::SetCurrent(m_Link);
+    m_PreviousLink = HostLink::Current();
+    HostLink::SetCurrent(m_Link);
     m_PreviousSink = Engine::Log::SetSink([this](Engine::LogLevel level, std::string text) {
         if (m_Sinks.log) m_Sinks.log(level, text);
     });
@@ -82,7 +82,7 @@ WebHost::~WebHost() {
     Engine::GestureRecogniser::Instance().Tapped.Unsubscribe(&m_GestureReceiver);
     Engine::GestureRecogniser::Instance().ShortTapped.Unsubscribe(&m_GestureReceiver);
     Engine::GestureRecogniser::Instance().DoubleTapped.Unsubscribe(&m_GestureReceiver);
-    if (Engine::HostLink::Current() == m_Link) Engine::HostLink::SetCurrent(m_PreviousLink);
+    if (HostLink::Current() == m_Link) HostLink::SetCurrent(m_PreviousLink);
     Engine::Log::SetSink(std::move(m_PreviousSink));
 }
 

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/app/HostLink.h"
+#include "bridge/HostLink.h"
 #include "engine/app/Log.h"
 #include "engine/scene/Object.h"
 #include "platform/desktop/DesktopHost.h"
@@ -80,7 +80,7 @@ public:
     std::size_t TouchFingers() const { return m_Touches.size(); }
 
 private:
-    class PageLink : public Engine::HostLink {
+    class PageLink : public HostLink {
     public:
         explicit PageLink(WebHost& host) : m_Host(host) {}
         void ArDataRequest(int id, const std::string& param) override;
@@ -96,8 +96,8 @@ private:
     PageSinks m_Sinks;
     PageLink m_PageLink;
     TypicalHostLink m_TypicalLink;
-    Engine::HostLink* m_Link;
-    Engine::HostLink* m_PreviousLink = nullptr;
+    HostLink* m_Link;
+    HostLink* m_PreviousLink = nullptr;
     Engine::Log::Sink m_PreviousSink;
     Jni::HostCallPoster m_Poster;
     MouseTouch m_Mouse;
