@@ -121,8 +121,11 @@ void GestureActions::TwoFingerStep() {
     }
 
     const glm::vec2 c = p1 + Unit(p2 - p1) * D * 0.5f;
+    // The pinch centre's world point on the far plane: a zoom-in heads along the ray
+    // through it, towards the fingers. (At depth 0 every screen point is the camera's
+    // own position, which would make every pinch zoom straight ahead.)
     const Engine::Camera* pinchCamera = m_Cam ? m_Cam.Get() : camera;
-    const glm::vec3 w = pinchCamera->UnprojectPixels(glm::vec3(c.x, c.y, 0.0f));
+    const glm::vec3 w = pinchCamera->UnprojectPixels(glm::vec3(c.x, c.y, pinchCamera->FarClip()));
 
     const glm::vec2 d1 = m_Touch1Delta - p1;
     const glm::vec2 d2 = m_Touch2Delta - p2;

@@ -25,8 +25,7 @@ namespace {
 // turn, and panning moves the view about as far as the finger moves, with a short glide.
 void ConfigureRotation(KeltavoAR::TouchRotationBehaviour& rotation) {
     rotation.m_RotationSpeed = 180.0f;
-    rotation.m_MomentumMultiplier = 30.0f;
-    rotation.m_MomentumLossMultiplier = 360.0f;
+    rotation.m_MomentumLossMultiplier = 300.0f;  // a flick coasts for about half a second
 }
 
 void ConfigureGestures(KeltavoAR::GestureManager& gestures) {

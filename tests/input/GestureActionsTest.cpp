@@ -61,20 +61,38 @@ TEST_F(TwoFingers, FirstFrameOnlyRecords) {
 
 TEST_F(TwoFingers, SpreadingZoomsInButNeverReachesNineTenths) {
     BuildWide();
-    Press({500, 900}, {580, 900});
+    Press({500, 960}, {580, 960});
     float last = Fraction();
     float spread = 40.0f;
     for (int i = 0; i < 200; ++i) {
         spread += 1.0f;  // the distance grows by 2 px a frame: 10 % of the camera distance
-        MoveBoth({540 - spread, 900}, {540 + spread, 900});
+        MoveBoth({540 - spread, 960}, {540 + spread, 960});
         EXPECT_GE(Fraction(), last - 1e-6f);
         EXPECT_LT(Fraction(), 0.9f);
         last = Fraction();
     }
     EXPECT_GT(last, 0.75f);  // it got close to the limit
-    // The zoom moves straight along the view axis (the pinch point at depth 0 is the camera).
+    // Pinched about the middle of the screen, the zoom heads straight in.
     EXPECT_NEAR(CameraPos().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(CameraPos().y, 0.0f, 1e-5f);
     EXPECT_TRUE(gestures->UserInput());
+}
+
+TEST_F(TwoFingers, SpreadingHeadsTowardsThePinchPoint) {
+    BuildWide();
+    // Pinched about a point right of and above the middle: the camera moves in along
+    // the ray through it (the far plane's point of the pinch centre, at the far distance).
+    const glm::vec2 centre{800.0f, 1400.0f};
+    const Engine::Ray ray = Engine::Camera::Main()->RayThroughPixel(centre);
+    Press(centre - glm::vec2(40, 0), centre + glm::vec2(40, 0));
+    for (int i = 1; i <= 10; ++i) MoveBoth(centre - glm::vec2(40 + i, 0), centre + glm::vec2(40 + i, 0));
+    const glm::vec3 moved = CameraPos() - glm::vec3(0, 0, DEFAULT_Z);
+    ASSERT_GT(moved.z, 0.5f);
+    EXPECT_GT(moved.x, 0.0f);
+    EXPECT_GT(moved.y, 0.0f);
+    // Along the pinch ray within the small difference of aiming at z = F rather than at F in front.
+    EXPECT_NEAR(moved.x / moved.z, ray.direction.x / ray.direction.z, 0.01f);
+    EXPECT_NEAR(moved.y / moved.z, ray.direction.y / ray.direction.z, 0.01f);
 }
 
 TEST_F(TwoFingers, ClosingZoomsOutAndTheStepThatWouldReachTheDefaultIsDropped) {
@@ -98,16 +116,15 @@ TEST_F(TwoFingers, ZoomStepsDoNotPanAndPanStepsDoNotZoom) {
     BuildWide();
     SetZoom(0.5f);
     Press({400, 900}, {700, 900});
-    // Distance grows by 3, common movement 1: a zoom step of 3 × 1.7 × 0.05 along +z.
+    // Distance grows by 3, common movement 1: a zoom step of 3 × 1.7 × 0.05, nearly along +z.
     MoveBoth({399, 900}, {702, 900});
-    EXPECT_NEAR(CameraPos().x, 0.0f, 1e-6f);
-    EXPECT_NEAR(CameraPos().z, -1.7f + 3.0f * 1.7f * 0.05f, 1e-5f);
-    const float z = CameraPos().z;
+    EXPECT_NEAR(CameraPos().z, -1.7f + 3.0f * 1.7f * 0.05f, 1e-3f);
+    const glm::vec3 zoomed = CameraPos();
     // Both right by 30 and 50 (distance +20 < movement 30): a pan by the smaller, camera left.
     MoveBoth({429, 900}, {752, 900});
-    EXPECT_NEAR(CameraPos().z, z, 1e-6f);
-    const float distance = -z;
-    EXPECT_NEAR(CameraPos().x, -30.0f / SCREEN_W * distance * 0.025f, 1e-6f);
+    EXPECT_NEAR(CameraPos().z, zoomed.z, 1e-6f);
+    const float distance = -zoomed.z;
+    EXPECT_NEAR(CameraPos().x - zoomed.x, -30.0f / SCREEN_W * distance * 0.025f, 1e-6f);
     EXPECT_NEAR(actions->Momentum().x, -30.0f / SCREEN_W * 10.0f, 1e-5f);
 }
 

@@ -147,3 +147,21 @@ TEST_F(ViewerPictureTest, TheBodyFillsAPlausiblePartOfThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewerPictureTest, ASnapZoomToTheHeartFillsTheMiddleWithIt) {
+    CommunicationManager::SendMessageToAR(110, "2;0;0");
+    Engine::Runtime::Get().Run(2, 1.0f / 60.0f);
+    const std::vector<glm::ivec2> heart = HeartPixels();
+    // The middle of the picture: the central half of its width and of its height.
+    int inMiddle = 0;
+    for (auto p : heart)
+        if (p.x >= kWidth / 4 && p.x < kWidth * 3 / 4 && p.y >= kHeight / 4 && p.y < kHeight * 3 / 4) ++inMiddle;
+    const double share = static_cast<double>(inMiddle) / ((kWidth / 2) * (kHeight / 2));
+    EXPECT_GT(share, 0.5) << heart.size() << " heart pixels";
+    // Most of the heart is in the middle: the view is centred on it.
+    EXPECT_GT(inMiddle, static_cast<int>(heart.size() * 0.8));
+}
+
+}  // namespace

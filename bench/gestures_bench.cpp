@@ -1,0 +1,68 @@
+// The viewer's own logic per frame in the built-in viewer scene, without drawing,
+// while a finger drags the avatar round, the avatar coasts after the finger lifts and
+// a smooth camera transition runs.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "bridge/CommunicationManager.h"
+#include "bridge/RecordingHostLink.h"
+#include "engine/app/Application.h"
+#include "engine/app/Log.h"
+#include "engine/app/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/touch/Input.h"
+#include "scenes/BuiltinScenes.h"
+
+namespace {
+
+constexpr float STEP = 1.0f / 60.0f;
+constexpr int CYCLE = 60;  // frames: 30 of dragging, then the avatar coasts
+
+void BM_ViewerFrameWhileGesturing(benchmark::State& state) {
+    const Engine::Log::Sink previous = Engine::Log::SetSink([](Engine::LogLevel, std::string) {});
+    RecordingHostLink host;
+    Engine::Screen::SetSize(1080, 1920);
+    Engine::Runtime::Get().Reset();
+    Zephron::RegisterBuiltinScenes();
+    Engine::SceneManager::LoadNow(Zephron::VIEWER_SCENE);
+    Engine::Runtime::Get().Run(3, STEP);
+    CommunicationManager::SendMessageToAR(113, "0;1");
+
+    std::vector<double> frames;
+    frames.reserve(1 << 16);
+    int frame = 0;
+    for (auto _ : state) {
+        const int phase = frame % CYCLE;
+        // A smooth transition to the heart or back out, one after the other, always running.
+        if (frame % (2 * CYCLE) == 0) CommunicationManager::SendMessageToAR(110, "2;2;1");
+        if (frame % (2 * CYCLE) == CYCLE) CommunicationManager::SendMessageToAR(110, "14;2;1");
+        // The finger goes down, sweeps 24 px a frame to the right and lifts.
+        const glm::vec2 at{300.0f + static_cast<float>(phase) * 24.0f, 700.0f};
+        if (phase == 0) Engine::Input::QueueFinger(0, Engine::FingerAction::Down, at);
+        else if (phase < 30) Engine::Input::QueueFinger(0, Engine::FingerAction::Move, at);
+        else if (phase == 30) Engine::Input::QueueFinger(0, Engine::FingerAction::Up, at);
+        host.Clear();
+
+        const auto begin = std::chrono::steady_clock::now();
+        Engine::Runtime::Get().Step(STEP);
+        const auto end = std::chrono::steady_clock::now();
+        frames.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+        ++frame;
+    }
+    if (!frames.empty()) {
+        std::sort(frames.begin(), frames.end());
+        state.counters["median_us"] = frames[frames.size() / 2];
+        state.counters["p90_us"] = frames[frames.size() * 9 / 10];
+    }
+    Engine::Runtime::Get().Reset();
+    Engine::SceneManager::ClearRegistry();
+    Engine::Log::SetSink(previous);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ViewerFrameWhileGesturing)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_MAIN();
