@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -145,6 +146,15 @@ std::vector<ScriptLine> ParseScript(const std::string& source) {
         lines.push_back(std::move(out));
     }
     return lines;
+}
+
+std::int64_t FramesForSeconds(double seconds, double dt) {
+    if (!(seconds > 0.0) || !(dt > 0.0) || !std::isfinite(seconds) || !std::isfinite(dt)) return 0;
+    const double steps = seconds / dt;
+    const double whole = std::round(steps);
+    // A step kept in single precision (the frame loop's) is off by a few parts in 10^8.
+    if (std::abs(steps - whole) <= 1e-6 * std::max(1.0, whole)) return static_cast<std::int64_t>(whole);
+    return static_cast<std::int64_t>(std::ceil(steps));
 }
 
 }  // namespace Zephron

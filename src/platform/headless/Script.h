@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,5 +44,10 @@ private:
 
 // Parses a whole script; throws ScriptError at the first malformed line.
 std::vector<ScriptLine> ParseScript(const std::string& source);
+
+// The frames a `seconds S` line runs at a step of dt: the fewest whole steps that
+// reach S, where a quotient S / dt within a small tolerance of a whole number counts
+// as that number (so `seconds 2` at 1/60 s is `frames 120`). None for S or dt not above 0.
+std::int64_t FramesForSeconds(double seconds, double dt);
 
 }  // namespace Zephron

@@ -33,7 +33,7 @@ std::int64_t PlanFrames(const std::vector<ScriptLine>& script) {
         std::int64_t run = 0;
         switch (line.kind) {
             case K::Frames: run = line.id; break;
-            case K::Seconds: run = static_cast<std::int64_t>(std::ceil(line.number / dt - 1e-4)); break;
+            case K::Seconds: run = FramesForSeconds(line.number, dt); break;
             case K::Dt: dt = line.number; break;
             case K::Send: case K::Start: case K::Data: case K::End: case K::Touch: case K::Tap: case K::Load:
                 sinceInput = 0;
@@ -82,10 +82,6 @@ std::optional<float> ScriptPlayer::NextFrame() {
             --m_FramesLeft;
             return Frame();
         }
-        if (m_Until) {
-            if (Engine::Time::UnscaledSinceStart() < *m_Until - 1e-6f) return Frame();
-            m_Until.reset();
-        }
         if (m_Next < m_Script.size()) {
             Execute(m_Script[m_Next++]);
             continue;
@@ -109,9 +105,7 @@ void ScriptPlayer::Execute(const ScriptLine& line) {
         case K::Data: transport(CommunicationManager::RECEIVE_NATIVE_CALL_DATA, line.text); break;
         case K::End: transport(CommunicationManager::END_RECEIVE_NATIVE_CALL, std::nullopt); break;
         case K::Frames: m_FramesLeft = line.id > 0 ? line.id : 0; break;
-        case K::Seconds:
-            if (line.number > 0.0) m_Until = Engine::Time::UnscaledSinceStart() + static_cast<float>(line.number);
-            break;
+        case K::Seconds: m_FramesLeft = FramesForSeconds(line.number, m_Dt); break;
         case K::Dt:
             if (line.number > 0.0) m_Dt = static_cast<float>(line.number);
             break;

@@ -68,7 +68,6 @@ private:
     std::size_t m_Next = 0;
     float m_Dt = 1.0f / 60.0f;
     std::int64_t m_FramesLeft = 0;
-    std::optional<float> m_Until;        // unscaled frame time a `seconds` line runs to
     int m_FramesSinceInput = SETTLE_FRAMES;  // frames since the last host call, touch or load
     std::int64_t m_FramesRun = 0;
     std::int64_t m_Planned = 0;

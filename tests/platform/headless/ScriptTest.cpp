@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/app/Time.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
 
@@ -59,6 +60,36 @@ TEST(ScriptTest, RunnerPrintsJsonLinesForHostCallsAndLogs) {
     }
     EXPECT_NE(out.str().find(R"("found":false)"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find(R"("kind":"inspect")"), std::string::npos) << out.str();
+}
+
+// `seconds S` runs the whole steps that make S, as `frames S/dt` would, and rounds
+// up only a real fraction of a step.
+TEST(ScriptTest, SecondsCountWholeSteps) {
+    struct Case {
+        double seconds, dt;
+        std::int64_t frames;
+    };
+    const double f60 = static_cast<float>(1.0 / 60);  // the runner's default step, as it keeps it
+    const std::vector<Case> cases = {
+        {2, f60, 120}, {3, f60, 180}, {2.5, f60, 150}, {1000, f60, 60000}, {2, 0.02, 100}, {1, 0.25, 4},
+        {0.5, 0.1, 5}, {0.3, 0.1, 3},  {1, 0.3, 4},      {1, 0.7, 2},      {0.01, f60, 1}, {0, 0.02, 0},
+        {-1, 0.02, 0}, {1, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FramesForSeconds(c.seconds, c.dt), c.frames) << c.seconds << " s at " << c.dt;
+}
+
+TEST(ScriptTest, RunnerSecondsAgreeWithFrames) {
+    const auto framesRun = [](const std::string& source) {
+        std::ostringstream out;
+        ScriptRunner runner(out, RunOptions{});
+        runner.Play(ParseScript(source));
+        return Engine::Time::FrameCount();
+    };
+    const int first = framesRun("");  // the frame that loads the scene
+    EXPECT_EQ(framesRun("seconds 2\n") - first, 120);
+    EXPECT_EQ(framesRun("dt 0.02\nseconds 2\n") - first, 100);
+    EXPECT_EQ(framesRun("dt 0.1\nseconds 0.3\n"), framesRun("dt 0.1\nframes 3\n"));
 }
 
 }  // namespace
