@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         HexCase{"HashThenZeroX", "#0xFF0000", kRed, std::nullopt},
         HexCase{"ZeroXMadeByRemovingHash", "0#xFF0000", kWhite, "0xFF0000"},
         HexCase{"NineCharacters", "FF0000FFF", kRed, std::nullopt},
+        // Only exactly eight characters give alpha: longer text ignores a pair that would read 80.
+        HexCase{"NineCharactersReadNoAlpha", "FF000080F", kRed, std::nullopt},
+        HexCase{"TenCharactersReadNoAlpha", "#FF00008000", kRed, std::nullopt},
         HexCase{"TooShort", "FF00", kWhite, "FF00"},
         HexCase{"UpperCaseZeroX", "0XFF0000", kWhite, "0XFF0000"},
         HexCase{"NotHex", "GG0000", kWhite, "GG0000"},

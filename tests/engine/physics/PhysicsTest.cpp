@@ -182,6 +182,31 @@ TEST_F(PhysicsTest, AllHitsAreSortedByDistanceOnePerCollider) {
     EXPECT_TRUE(Physics::AllHits(kForward, 2.0f, Layers::AllLayers).empty());
 }
 
+// At exactly equal distance the collider that joined the world first wins, in the
+// nearest hit and in the order of all hits; one that leaves and joins again goes last.
+TEST_F(PhysicsTest, ATieGoesToTheColliderThatJoinedFirst) {
+    BoxCollider* first = nullptr;
+    Load([&](Scene& s) {
+        first = Place<BoxCollider>(s, "first", {0, 0, 5});
+        Place<BoxCollider>(s, "second", {0, 0, 5});
+        Place<BoxCollider>(s, "third", {0, 0, 5});
+    });
+    const auto names = [] {
+        std::vector<std::string> out;
+        for (const RayHit& h : Physics::AllHits(kForward)) out.push_back(h.object->Name());
+        return out;
+    };
+    RayHit hit;
+    ASSERT_TRUE(Physics::NearestHit(kForward, hit));
+    EXPECT_EQ(hit.object->Name(), "first");
+    EXPECT_EQ(names(), (std::vector<std::string>{"first", "second", "third"}));
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    ASSERT_TRUE(Physics::NearestHit(kForward, hit));
+    EXPECT_EQ(hit.object->Name(), "second");
+    EXPECT_EQ(names(), (std::vector<std::string>{"second", "third", "first"}));
+}
+
 TEST_F(PhysicsTest, EachShapeAnswersARayThroughItsCentre) {
     auto mesh = MeshShapes::Box(glm::vec3(2.0f));
     Load([&](Scene& s) {

@@ -140,6 +140,20 @@ TEST(TriangleBvh, LeavesOutBrokenTriangles) {
     EXPECT_EQ(bvh.BoundsMax(), glm::vec3(1, 1, 5));
 }
 
+// An index equal to the vertex count is one past the end: left out, never read.
+TEST(TriangleBvh, LeavesOutAnIndexEqualToTheVertexCount) {
+    const std::vector<std::uint32_t> indices = {0, 1, 2, 0, 1, 3};
+    // A fourth point past the count, which a wrong bound would take for a vertex.
+    const std::vector<glm::vec3> buffer = {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}, {5, 5, 5}};
+    EXPECT_EQ(TriangleBvh(buffer.data(), 3, indices.data(), indices.size()).TriangleCount(), 1u);
+    // Exactly three points on the heap: the sanitizers catch a read of the fourth.
+    const std::vector<glm::vec3> exact(buffer.begin(), buffer.begin() + 3);
+    ASSERT_EQ(exact.capacity(), 3u);
+    const TriangleBvh bvh(exact, indices);
+    EXPECT_EQ(bvh.TriangleCount(), 1u);
+    EXPECT_EQ(bvh.BoundsMax(), glm::vec3(1, 1, 5));
+}
+
 TEST(TriangleBvh, EmptyMeshHitsNothing) {
     const TriangleBvh none;
     const TriangleBvh fromNothing(std::vector<glm::vec3>{}, std::vector<std::uint32_t>{});

@@ -28,6 +28,16 @@ public:
         if (kind == 2) co_await Seconds{0.1f};
         Trace().push_back(tag + " resumes " + std::to_string(Time::FrameCount()));
     }
+    Routine WaitsFor(std::string tag, float seconds) {
+        co_await Seconds{seconds};
+        Trace().push_back(tag + " resumes " + std::to_string(Time::FrameCount()));
+    }
+    Routine EndsOfFrames(std::string tag, int times) {
+        for (int i = 0; i < times; ++i) {
+            Trace().push_back(tag + " " + std::to_string(Time::FrameCount()));
+            co_await EndOfFrame{};
+        }
+    }
     Routine Loop(std::string tag, int times) {
         for (int i = 0; i < times; ++i) {
             Trace().push_back(tag + std::to_string(i));
@@ -78,6 +88,23 @@ public:
     RoutineHandle m_Self, m_Other;
 };
 
+// Starts a routine of the runner from its first update.
+class UpdateStarter : public Component {
+public:
+    explicit UpdateStarter(Runner* runner) : m_Runner(runner) {}
+
+protected:
+    void OnUpdate() override {
+        if (m_Started) return;
+        m_Started = true;
+        StartRoutine(m_Runner->EndsOfFrames("u", 3));
+    }
+
+private:
+    Runner* m_Runner;
+    bool m_Started = false;
+};
+
 class RoutineTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
@@ -120,6 +147,41 @@ INSTANTIATE_TEST_SUITE_P(
                                {"w begins 1", "update1", "late1", "update2", "late2", "update3", "late3", "update4",
                                 "late4", "update5", "late5", "update6", "late6", "update7", "w resumes 7", "late7"}}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
+
+// An end-of-frame wait begun during a frame resumes at that frame's end; one begun at
+// the end of a frame (by a routine resumed there) waits for the next frame's end.
+TEST_F(RoutineTest, AnEndOfFrameWaitResumesOncePerFrame) {
+    SceneManager::Current()->CreateObject("starter")->Attach<UpdateStarter>(m_Runner);
+    Frames(4);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"update1", "u 1", "late1", "u 1", "update2", "late2", "u 2",
+                                                 "update3", "late3", "update4", "late4"}));
+}
+
+// A seconds wait counts scaled frame time: 0.105 s begun after frame 0, at 1/60 s a frame.
+struct ScaleCase {
+    const char* name;
+    float scale;
+    int resumeFrame;  // 0: not within 30 frames
+};
+
+class ScaledSeconds : public RoutineTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(ScaledSeconds, FollowTheTimeScale) {
+    Time::SetScale(GetParam().scale);
+    m_Runner->StartRoutine(m_Runner->WaitsFor("w", 0.105f));
+    Frames(30);
+    std::vector<std::string> resumes;
+    for (const std::string& line : Trace())
+        if (line.rfind("w resumes", 0) == 0) resumes.push_back(line);
+    const int frame = GetParam().resumeFrame;
+    EXPECT_EQ(resumes, frame ? std::vector<std::string>{"w resumes " + std::to_string(frame)} : std::vector<std::string>{});
+    EXPECT_FLOAT_EQ(Time::RealFrameStep(), kStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaledSeconds,
+                         ::testing::Values(ScaleCase{"Normal", 1.0f, 8}, ScaleCase{"Half", 0.5f, 14},
+                                           ScaleCase{"Double", 2.0f, 5}, ScaleCase{"Stopped", 0.0f, 0}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, StartingRunsToFirstWaitAndEachStartIsIndependent) {
     RoutineHandle a = m_Runner->StartRoutine(m_Runner->Loop("a", 3));

@@ -116,6 +116,65 @@ TEST_F(LifecycleTest, DestructionIsDeferredAndWeakRefsReadNone) {
     EXPECT_EQ(SceneManager::FindObject("child"), nullptr);
 }
 
+// A component that was never created (its object never active) hears nothing when it goes.
+TEST_F(LifecycleTest, ANeverCreatedComponentGetsNoDestructionCallback) {
+    SceneObject* sleeper = nullptr;
+    Load([&](Scene& s) {
+        sleeper = s.CreateObject("sleeper");
+        sleeper->SetActive(false);
+        sleeper->Attach<Probe>("S");
+        s.CreateObject("awake")->Attach<Probe>("A");
+    });
+    Frames(1);
+    Trace().clear();
+    SceneObject::Destroy(sleeper);
+    Frames(1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"A:update", "A:late"}));
+    Trace().clear();
+    SceneManager::Unload();
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"A:disabled", "A:destroyed"}));
+}
+
+// An object queued for destruction is no longer found by name, even before it goes.
+TEST_F(LifecycleTest, FindingByNameSkipsAnObjectQueuedForDestruction) {
+    SceneObject* doomed = nullptr;
+    SceneObject* twin = nullptr;
+    Load([&](Scene& s) {
+        doomed = s.CreateObject("twin");
+        twin = s.CreateObject("twin");
+        twin->SetActive(false);  // an active one would be preferred anyway
+        s.CreateObject("alone");
+    });
+    ASSERT_EQ(SceneManager::FindObject("twin"), doomed);
+    SceneObject::Destroy(doomed);
+    SceneObject::Destroy(SceneManager::FindObject("alone"));
+    EXPECT_EQ(SceneManager::FindObject("twin"), twin);
+    EXPECT_EQ(SceneManager::FindObject("alone"), nullptr);
+}
+
+// An inactive grandparent makes its grandchildren inactive, whatever their own flags.
+TEST_F(LifecycleTest, AnInactiveGrandparentDeactivatesItsGrandchildren) {
+    SceneObject* grandparent = nullptr;
+    SceneObject* grandchild = nullptr;
+    Probe* probe = nullptr;
+    Load([&](Scene& s) {
+        grandparent = s.CreateObject("grandparent");
+        grandchild = s.CreateObject("grandchild", s.CreateObject("parent", grandparent));
+        probe = grandchild->Attach<Probe>("G");
+    });
+    Trace().clear();
+    grandparent->SetActive(false);
+    EXPECT_TRUE(grandchild->ActiveFlag());
+    EXPECT_FALSE(grandchild->ActiveInScene());
+    EXPECT_FALSE(probe->IsLive());
+    EXPECT_EQ(Trace(), std::vector<std::string>{"G:disabled"});
+    Frames(1);
+    EXPECT_EQ(Trace(), std::vector<std::string>{"G:disabled"});
+    grandparent->SetActive(true);
+    EXPECT_TRUE(grandchild->ActiveInScene());
+    EXPECT_TRUE(probe->IsLive());
+}
+
 TEST_F(LifecycleTest, WeakRefsReadNoneAfterSceneLoad) {
     Load([](Scene& s) { s.CreateObject("keep")->Attach<Probe>("K"); });
     Ref<Probe> ref(FindFirstComponent<Probe>());

@@ -23,6 +23,30 @@ TEST(ScriptTest, KeepsMessageTextExactly) {
     EXPECT_EQ(lines[5].lineNumber, 8);
 }
 
+// A script saved with CRLF line endings plays exactly like the LF one: no text keeps a carriage return.
+TEST(ScriptTest, CrLfLinesReadLikeLfLines) {
+    const std::string lf =
+        "screen 800 600\nsend 110 2;2;1.5\nsend 117\nstart 110 \ndata ;1.5  \nend\n# note\n\ndt 0.5\nseconds 1\n"
+        "frames 2\ntouch down 0 10 20\ntap 3 4\nload 1\ninspect object Avatar/Heart\nshot front\n";
+    std::string crlf;
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::vector<ScriptLine> a = ParseScript(lf), b = ParseScript(crlf);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(a[i].lineNumber);
+        EXPECT_EQ(a[i].kind, b[i].kind);
+        EXPECT_EQ(a[i].lineNumber, b[i].lineNumber);
+        EXPECT_EQ(a[i].text, b[i].text);
+        EXPECT_EQ(a[i].words, b[i].words);
+        EXPECT_EQ(a[i].id, b[i].id);
+        EXPECT_EQ(a[i].number, b[i].number);
+        EXPECT_EQ(a[i].x, b[i].x);
+        EXPECT_EQ(a[i].y, b[i].y);
+    }
+    EXPECT_EQ(b[1].text, "2;2;1.5");
+    EXPECT_EQ(b[4].text, ";1.5  ");
+}
+
 TEST(ScriptTest, MalformedLinesNameTheirLine) {
     const std::vector<std::pair<std::string, int>> cases = {
         {"frames 1\nfly 3\n", 2},
