@@ -52,7 +52,8 @@ protected:
 
     // Builds the base scene, lets extra add to it, and runs the first frame.
     void Build(const std::function<void(Engine::Scene&)>& extra = {}) {
-        Load([&](Engine::Scene& scene) { BuildBase(scene, extra); });
+        // The scene is built again on every reload: keep a copy of extra.
+        Load([this, extra](Engine::Scene& scene) { BuildBase(scene, extra); });
         Frames(1);
     }
     void BuildBase(Engine::Scene& scene, const std::function<void(Engine::Scene&)>& extra) {
