@@ -5,9 +5,25 @@
 #include <initializer_list>
 #include <utility>
 
+// The triangle test relies on every product and difference being rounded on its own
+// (the build also turns contraction off for this file).
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#endif
+
 namespace Engine::Intersect {
 
 namespace {
+
+// A corner relative to the ray's origin, sheared so that the ray runs along z.
+struct Sheared {
+    float x, y, z;
+};
+
+inline Sheared Shear(const TriangleRay& ray, const glm::vec3& p) {
+    const float z = p[ray.kz] - ray.origin[ray.kz];
+    return {(p[ray.kx] - ray.origin[ray.kx]) - ray.sx * z, (p[ray.ky] - ray.origin[ray.ky]) - ray.sy * z, z};
+}
 
 // The direction as a unit vector and its length; false for a zero or broken direction.
 bool Normalise(const glm::vec3& dir, glm::vec3& unit, float& length) {
@@ -31,7 +47,30 @@ bool UnitRaySphere(const glm::vec3& origin, const glm::vec3& unit, const glm::ve
     return t > 0.0f;
 }
 
+
 }  // namespace
+
+bool RayTriangle(const TriangleRay& ray, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                 float maxDistance, float& distance, float& u, float& v) {
+    if (!ray.usable) return false;
+    const Sheared A = Shear(ray, a), B = Shear(ray, b), C = Shear(ray, c);
+    // Rounding keeps the sign of a difference of rounded products or makes it zero, so
+    // the signs are exact wherever they are not zero; a zero counts as either sign.
+    const float U = C.x * B.y - C.y * B.x;
+    const float V = A.x * C.y - A.y * C.x;
+    const float W = B.x * A.y - B.y * A.x;
+    if ((U < 0.0f || V < 0.0f || W < 0.0f) && (U > 0.0f || V > 0.0f || W > 0.0f)) return false;
+    const float det = U + V + W;
+    if (det == 0.0f) return false;  // edge on, or a triangle without area
+    const float T = (U * A.z + V * B.z + W * C.z) * ray.sz;
+    const float inverse = 1.0f / det;
+    const float t = T * inverse;
+    if (!(t > 0.0f && t <= maxDistance && t < INFINITY)) return false;
+    distance = t;
+    u = V * inverse;
+    v = W * inverse;
+    return true;
+}
 
 bool RayBox(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& center, const glm::vec3& halfSize,
             float maxDistance, ShapeHit& hit) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <cmath>
+#include <utility>
+
 #include <glm/glm.hpp>
 
 namespace Engine::Intersect {
@@ -25,28 +28,48 @@ bool RaySphere(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& c
 bool RayCapsule(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& a, const glm::vec3& b,
                 float radius, float maxDistance, ShapeHit& hit);
 
-// Triangle given by a corner and its two edges from that corner (both sides hit).
-// On a hit, u and v are the weights of the corners a + e1 and a + e2.
-inline bool RayTriangle(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& a,
-                        const glm::vec3& e1, const glm::vec3& e2, float maxDistance, float& distance,
-                        float& u, float& v) {
-    const glm::vec3 p = glm::cross(dir, e2);
-    const float det = glm::dot(e1, p);
-    if (det > -1e-30f && det < 1e-30f) return false;  // parallel to the plane
-    const float inv = 1.0f / det;
-    const glm::vec3 s = origin - a;
-    const float uu = glm::dot(s, p) * inv;
-    if (uu < 0.0f || uu > 1.0f) return false;
-    const glm::vec3 q = glm::cross(s, e1);
-    const float vv = glm::dot(dir, q) * inv;
-    if (vv < 0.0f || uu + vv > 1.0f) return false;
-    const float t = glm::dot(e2, q) * inv;
-    if (!(t > 0.0f && t <= maxDistance)) return false;
-    distance = t;
-    u = uu;
-    v = vv;
-    return true;
+// A ray made ready for triangle tests. Its axes are renamed so that z is the one along
+// which the direction is largest, and a shear takes the direction onto that axis; a
+// triangle is then tested in two dimensions by the signs of its three edge functions.
+// Every corner is sheared the same way in every triangle it belongs to, and an edge
+// function is exactly the negative of the same edge's function in the neighbouring
+// triangle, so a ray cannot pass between triangles that share an edge or a corner.
+struct TriangleRay {
+    glm::vec3 origin{0.0f};
+    int kx = 0, ky = 1, kz = 2;  // the renamed axes
+    float sx = 0.0f, sy = 0.0f, sz = 1.0f;  // the shear, and 1 / dir[kz]
+    bool usable = false;  // false for a zero or broken direction, which hits nothing
+
+    static TriangleRay From(const glm::vec3& origin, const glm::vec3& dir) {
+        TriangleRay ray;
+        ray.origin = origin;
+        const glm::vec3 size = glm::abs(dir);
+        ray.kz = size.x > size.y ? (size.x > size.z ? 0 : 2) : (size.y > size.z ? 1 : 2);
+        ray.kx = ray.kz == 2 ? 0 : ray.kz + 1;
+        ray.ky = ray.kx == 2 ? 0 : ray.kx + 1;
+        // Keep the triangles' winding when the main axis points backwards.
+        if (dir[ray.kz] < 0.0f) std::swap(ray.kx, ray.ky);
+        ray.sz = 1.0f / dir[ray.kz];
+        ray.sx = dir[ray.kx] * ray.sz;
+        ray.sy = dir[ray.ky] * ray.sz;
+        // One sum is finite exactly when all its terms are (short of overflow).
+        ray.usable = std::isfinite(ray.sx + ray.sy + ray.sz + origin.x + origin.y + origin.z);
+        return ray;
+    }
+};
+
+// Triangle given by its corners (both sides hit). On a hit, u and v are the weights of
+// the corners b and c. A ray exactly on an edge or a corner hits every triangle there.
+bool RayTriangle(const TriangleRay& ray, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+                 float maxDistance, float& distance, float& u, float& v);
+
+inline bool RayTriangle(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& a, const glm::vec3& b,
+                        const glm::vec3& c, float maxDistance, float& distance, float& u, float& v) {
+    return RayTriangle(TriangleRay::From(origin, dir), a, b, c, maxDistance, distance, u, v);
 }
+
+// How much later than computed a ray may leave a box: eight roundings.
+inline constexpr float kBoxExitWidening = 1.0f + 8.0f * 5.97e-8f;
 
 // Where a ray enters an axis-aligned box: the entry distance (0 when the origin is
 // inside), or a negative value when it misses within [0, maxDistance].
@@ -58,7 +81,9 @@ inline float RayAabbEntry(const glm::vec3& origin, const glm::vec3& invDir, cons
     const glm::vec3 lo = glm::min(t1, t2);
     const glm::vec3 hi = glm::max(t1, t2);
     const float enter = glm::max(glm::max(lo.x, lo.y), glm::max(lo.z, 0.0f));
-    const float leave = glm::min(glm::min(hi.x, hi.y), glm::min(hi.z, maxDistance));
+    // Each distance is off by a few roundings at most: a slightly later exit keeps a
+    // ray that grazes the box from slipping past it.
+    const float leave = glm::min(glm::min(glm::min(hi.x, hi.y), hi.z) * kBoxExitWidening, maxDistance);
     return enter <= leave ? enter : -1.0f;
 }
 

@@ -5,6 +5,12 @@
 
 #include "engine/physics/Intersect.h"
 
+// The triangle test relies on every product and difference being rounded on its own
+// (the build also turns contraction off for this file).
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -206,29 +212,26 @@ TriangleBvh::TriangleBvh(const glm::vec3* positions, std::size_t positionCount, 
                 leaf.first = static_cast<std::uint32_t>(m_Packets.size());
                 leaf.count = r.end - r.begin;
                 for (std::uint32_t k = 0; k < leaf.count; k += 4) {
-                Packet packet;
-                for (std::uint32_t lane = 0; lane < 4; ++lane) {
-                    glm::vec3 a(0.0f), e1(0.0f), e2(0.0f);
-                    std::uint32_t source = kNoChild;
-                    if (k + lane < leaf.count) {
-                        source = kept[static_cast<std::uint32_t>(keys[r.begin + k + lane])];
-                        const std::size_t i = 3 * std::size_t{source};
-                        a = positions[indices[i]];
-                        const glm::vec3 &b = positions[indices[i + 1]], &c = positions[indices[i + 2]];
-                        leaf.box.Grow(a);
-                        leaf.box.Grow(b);
-                        leaf.box.Grow(c);
-                        e1 = b - a;
-                        e2 = c - a;
+                    Packet packet;
+                    for (std::uint32_t lane = 0; lane < 4; ++lane) {
+                        glm::vec3 corner[3] = {glm::vec3(NAN), glm::vec3(NAN), glm::vec3(NAN)};
+                        std::uint32_t source = kNoChild;
+                        if (k + lane < leaf.count) {
+                            source = kept[static_cast<std::uint32_t>(keys[r.begin + k + lane])];
+                            const std::size_t i = 3 * std::size_t{source};
+                            for (int j = 0; j < 3; ++j) {
+                                corner[j] = positions[indices[i + static_cast<std::size_t>(j)]];
+                                leaf.box.Grow(corner[j]);
+                            }
+                        }
+                        for (int axis = 0; axis < 3; ++axis) {
+                            packet.a[axis][lane] = corner[0][axis];
+                            packet.b[axis][lane] = corner[1][axis];
+                            packet.c[axis][lane] = corner[2][axis];
+                        }
+                        m_Source.push_back(source);
                     }
-                    for (int axis = 0; axis < 3; ++axis) {
-                        packet.a[axis][lane] = a[axis];
-                        packet.e1[axis][lane] = e1[axis];
-                        packet.e2[axis][lane] = e2[axis];
-                    }
-                    m_Source.push_back(source);
-                }
-                m_Packets.push_back(packet);
+                    m_Packets.push_back(packet);
                 }
                 exact.Grow(leaf.box);
                 // A little slack, so that rays running exactly along a face of the box
@@ -323,62 +326,78 @@ TriangleBvh::TriangleBvh(const glm::vec3* positions, std::size_t positionCount, 
 
 namespace {
 
+// The corners of a packet's four lanes.
+struct Corners {
+    const float (&a)[3][4];
+    const float (&b)[3][4];
+    const float (&c)[3][4];
+};
+
 // The nearest hit among the lanes of a packet that is nearer than best; false if none.
-// Writes the lane and its weights.
+// Writes the lane and its weights. The test is the one of Intersect::RayTriangle, four
+// lanes at a time, worked in the same order so that every lane rounds as it would.
 #if defined(__SSE2__)
-inline bool PacketHit(const float (&a)[3][4], const float (&e1)[3][4], const float (&e2)[3][4], const V4 (&o)[3],
-                      const V4 (&d)[3], float& best, int& lane, float& u, float& v) {
-    const V4 e1x = Load(e1[0]), e1y = Load(e1[1]), e1z = Load(e1[2]);
-    const V4 e2x = Load(e2[0]), e2y = Load(e2[1]), e2z = Load(e2[2]);
-    // p = d x e2, det = e1 . p
-    const V4 px = Sub(Mul(d[1], e2z), Mul(d[2], e2y));
-    const V4 py = Sub(Mul(d[2], e2x), Mul(d[0], e2z));
-    const V4 pz = Sub(Mul(d[0], e2y), Mul(d[1], e2x));
-    const V4 det = _mm_add_ps(_mm_add_ps(Mul(e1x, px), Mul(e1y, py)), Mul(e1z, pz));
-    // s = o - a, q = s x e1
-    const V4 sx = Sub(o[0], Load(a[0])), sy = Sub(o[1], Load(a[1])), sz = Sub(o[2], Load(a[2]));
-    const V4 qx = Sub(Mul(sy, e1z), Mul(sz, e1y));
-    const V4 qy = Sub(Mul(sz, e1x), Mul(sx, e1z));
-    const V4 qz = Sub(Mul(sx, e1y), Mul(sy, e1x));
-    const V4 inv = _mm_div_ps(Splat(1.0f), det);
-    const V4 uu = Mul(_mm_add_ps(_mm_add_ps(Mul(sx, px), Mul(sy, py)), Mul(sz, pz)), inv);
-    const V4 vv = Mul(_mm_add_ps(_mm_add_ps(Mul(d[0], qx), Mul(d[1], qy)), Mul(d[2], qz)), inv);
-    const V4 tt = Mul(_mm_add_ps(_mm_add_ps(Mul(e2x, qx), Mul(e2y, qy)), Mul(e2z, qz)), inv);
-    const V4 absDet = _mm_andnot_ps(Splat(-0.0f), det);
+struct PacketRay {
+    int kx, ky, kz;
+    V4 ox, oy, oz;  // the origin on the renamed axes
+    V4 sx, sy, sz;
+};
+
+struct ShearedLanes {
+    V4 x, y, z;
+};
+
+inline ShearedLanes ShearLanes(const PacketRay& r, const float (&p)[3][4]) {
+    const V4 z = Sub(Load(p[r.kz]), r.oz);
+    return {Sub(Sub(Load(p[r.kx]), r.ox), Mul(r.sx, z)), Sub(Sub(Load(p[r.ky]), r.oy), Mul(r.sy, z)), z};
+}
+
+inline bool PacketHit(const Corners& p, const PacketRay& r, float& best, int& lane, float& u, float& v) {
+    const ShearedLanes A = ShearLanes(r, p.a), B = ShearLanes(r, p.b), C = ShearLanes(r, p.c);
+    const V4 U = Sub(Mul(C.x, B.y), Mul(C.y, B.x));
+    const V4 V = Sub(Mul(A.x, C.y), Mul(A.y, C.x));
+    const V4 W = Sub(Mul(B.x, A.y), Mul(B.y, A.x));
     const V4 zero = _mm_setzero_ps();
-    V4 ok = _mm_cmpgt_ps(absDet, Splat(1e-30f));
-    ok = _mm_and_ps(ok, _mm_cmpge_ps(uu, zero));
-    ok = _mm_and_ps(ok, _mm_cmpge_ps(vv, zero));
-    ok = _mm_and_ps(ok, _mm_cmple_ps(_mm_add_ps(uu, vv), Splat(1.0f)));
-    ok = _mm_and_ps(ok, _mm_cmpgt_ps(tt, zero));
-    ok = _mm_and_ps(ok, _mm_cmple_ps(tt, Splat(best)));
-    int mask = _mm_movemask_ps(ok);
-    if (mask == 0) return false;
-    alignas(16) float t[4], us[4], vs[4];
-    Store(t, tt);
-    Store(us, uu);
-    Store(vs, vv);
-    lane = -1;
-    while (mask != 0) {
-        const int j = __builtin_ctz(static_cast<unsigned>(mask));
-        mask &= mask - 1;
-        if (lane < 0 || t[j] < best) {
-            lane = j;
-            best = t[j];
-        }
-    }
+    // One sign for all three (a zero goes with either); lanes that are not numbers fail.
+    const V4 inside = _mm_or_ps(_mm_cmpge_ps(Min(Min(U, V), W), zero), _mm_cmple_ps(Max(Max(U, V), W), zero));
+    if (_mm_movemask_ps(inside) == 0) return false;  // the usual case
+    const V4 det = _mm_add_ps(_mm_add_ps(U, V), W);
+    const V4 T = Mul(_mm_add_ps(_mm_add_ps(Mul(U, A.z), Mul(V, B.z)), Mul(W, C.z)), r.sz);
+    // The distance T / det compared without dividing: both turned to the sign of |det|.
+    const V4 sign = _mm_and_ps(det, Splat(-0.0f));
+    const V4 signedT = _mm_xor_ps(T, sign);
+    const V4 size = _mm_xor_ps(det, sign);
+    V4 ok = _mm_and_ps(inside, _mm_cmpgt_ps(size, zero));
+    ok = _mm_and_ps(ok, _mm_cmpgt_ps(signedT, zero));
+    ok = _mm_and_ps(ok, _mm_cmple_ps(signedT, Mul(Splat(best), size)));
+    if (_mm_movemask_ps(ok) == 0) return false;
+    // The nearest of the lanes that hit; the others count as infinitely far.
+    const V4 inverse = _mm_div_ps(Splat(1.0f), det);
+    const V4 tt = _mm_or_ps(_mm_and_ps(ok, Mul(T, inverse)), _mm_andnot_ps(ok, Splat(INFINITY)));
+    V4 nearest = Min(tt, _mm_shuffle_ps(tt, tt, _MM_SHUFFLE(2, 3, 0, 1)));
+    nearest = Min(nearest, _mm_shuffle_ps(nearest, nearest, _MM_SHUFFLE(1, 0, 3, 2)));
+    const float t = _mm_cvtss_f32(nearest);
+    if (!(t > 0.0f && t <= best && t < INFINITY)) return false;
+    lane = __builtin_ctz(static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(ok, _mm_cmpeq_ps(tt, nearest)))));
+    alignas(16) float us[4], vs[4];
+    Store(us, Mul(V, inverse));
+    Store(vs, Mul(W, inverse));
+    best = t;
     u = us[lane];
     v = vs[lane];
     return true;
 }
 #else
-inline bool PacketHit(const float (&a)[3][4], const float (&e1)[3][4], const float (&e2)[3][4], const glm::vec3& o,
-                      const glm::vec3& d, float& best, int& lane, float& u, float& v) {
+struct PacketRay {
+    const Intersect::TriangleRay* ray;
+};
+
+inline bool PacketHit(const Corners& p, const PacketRay& r, float& best, int& lane, float& u, float& v) {
     bool found = false;
     for (int j = 0; j < 4; ++j) {
         float t, uu, vv;
-        if (Intersect::RayTriangle(o, d, {a[0][j], a[1][j], a[2][j]}, {e1[0][j], e1[1][j], e1[2][j]},
-                                   {e2[0][j], e2[1][j], e2[2][j]}, best, t, uu, vv)) {
+        if (Intersect::RayTriangle(*r.ray, {p.a[0][j], p.a[1][j], p.a[2][j]}, {p.b[0][j], p.b[1][j], p.b[2][j]},
+                                   {p.c[0][j], p.c[1][j], p.c[2][j]}, best, t, uu, vv)) {
             best = t;
             lane = j;
             u = uu;
@@ -403,12 +422,17 @@ bool TriangleBvh::NearestHit(const glm::vec3& origin, const glm::vec3& dir, floa
     const V4 ox = Splat(origin.x), oy = Splat(origin.y), oz = Splat(origin.z);
     const V4 ix = Splat(inv.x), iy = Splat(inv.y), iz = Splat(inv.z);
     const V4 zero = Splat(0.0f);
+    // Boxes are entered up to a few roundings late and left as early: widening the exit
+    // keeps a ray from slipping past a box that it grazes.
+    const V4 widen = Splat(Intersect::kBoxExitWidening);
+    const Intersect::TriangleRay triangleRay = Intersect::TriangleRay::From(origin, dir);
+    if (!triangleRay.usable) return false;
 #if defined(__SSE2__)
-    const V4 o[3] = {ox, oy, oz};
-    const V4 d[3] = {Splat(dir.x), Splat(dir.y), Splat(dir.z)};
+    const PacketRay packetRay{triangleRay.kx,          triangleRay.ky,          triangleRay.kz,
+                              Splat(origin[triangleRay.kx]), Splat(origin[triangleRay.ky]), Splat(origin[triangleRay.kz]),
+                              Splat(triangleRay.sx),   Splat(triangleRay.sy),   Splat(triangleRay.sz)};
 #else
-    const glm::vec3& o = origin;
-    const glm::vec3& d = dir;
+    const PacketRay packetRay{&triangleRay};
 #endif
 
     struct Entry {
@@ -426,8 +450,10 @@ bool TriangleBvh::NearestHit(const glm::vec3& origin, const glm::vec3& dir, floa
             const Node& node = m_Nodes[current];
             const V4 enter = Max(Max(Mul(Sub(Load(node.bounds[nearX]), ox), ix), Mul(Sub(Load(node.bounds[nearY]), oy), iy)),
                                  Max(Mul(Sub(Load(node.bounds[nearZ]), oz), iz), zero));
-            const V4 leave = Min(Min(Mul(Sub(Load(node.bounds[farX]), ox), ix), Mul(Sub(Load(node.bounds[farY]), oy), iy)),
-                                 Min(Mul(Sub(Load(node.bounds[farZ]), oz), iz), Splat(best)));
+            const V4 leave = Min(Mul(Min(Min(Mul(Sub(Load(node.bounds[farX]), ox), ix), Mul(Sub(Load(node.bounds[farY]), oy), iy)),
+                                         Mul(Sub(Load(node.bounds[farZ]), oz), iz)),
+                                     widen),
+                                 Splat(best));
             int mask = LessEqualMask(enter, leave);
             if (mask != 0) {
                 const int j0 = __builtin_ctz(static_cast<unsigned>(mask));
@@ -471,7 +497,7 @@ bool TriangleBvh::NearestHit(const glm::vec3& origin, const glm::vec3& dir, floa
                 const Packet& p = m_Packets[packet];
                 int lane;
                 float u, v;
-                if (PacketHit(p.a, p.e1, p.e2, o, d, best, lane, u, v)) {
+                if (PacketHit({p.a, p.b, p.c}, packetRay, best, lane, u, v)) {
                     bestLane = packet * 4 + static_cast<std::uint32_t>(lane);
                     bestU = u;
                     bestV = v;
@@ -492,8 +518,9 @@ done:
     if (bestLane == kNoChild) return false;
     const Packet& p = m_Packets[bestLane / 4];
     const std::uint32_t lane = bestLane % 4;
-    const glm::vec3 e1(p.e1[0][lane], p.e1[1][lane], p.e1[2][lane]);
-    const glm::vec3 e2(p.e2[0][lane], p.e2[1][lane], p.e2[2][lane]);
+    const glm::vec3 a(p.a[0][lane], p.a[1][lane], p.a[2][lane]);
+    const glm::vec3 e1 = glm::vec3(p.b[0][lane], p.b[1][lane], p.b[2][lane]) - a;
+    const glm::vec3 e2 = glm::vec3(p.c[0][lane], p.c[1][lane], p.c[2][lane]) - a;
     glm::vec3 normal = glm::cross(e1, e2);
     if (glm::dot(normal, dir) > 0.0f) normal = -normal;
     const float length = glm::length(normal);

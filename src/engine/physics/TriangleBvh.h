@@ -63,12 +63,13 @@ private:
         float bounds[6][4];  // min x, y, z then max x, y, z of the four children
         std::uint32_t child[4];
     };
-    // Up to four triangles of a leaf side by side: per lane a corner and the edges from
-    // it to the other two. Unused lanes hold flat triangles, never hit.
+    // Up to four triangles of a leaf side by side: per lane the three corners exactly as
+    // the mesh gives them (so neighbours test the very same points). Unused lanes hold
+    // corners that are not numbers, never hit.
     struct alignas(16) Packet {
         float a[3][4];
-        float e1[3][4];
-        float e2[3][4];
+        float b[3][4];
+        float c[3][4];
     };
 
     std::vector<Node> m_Nodes;

@@ -104,18 +104,49 @@ TEST(Intersect, CapsuleWithoutLengthIsABall) {
 }
 
 TEST(Intersect, TriangleHitsBothFacesAndReportsWeights) {
-    const glm::vec3 a(0, 0, 5), e1(1, 0, 0), e2(0, 1, 0);
+    const glm::vec3 a(0, 0, 5), b(1, 0, 5), c(0, 1, 5);
     float t, u, v;
-    ASSERT_TRUE(RayTriangle({0.25f, 0.5f, 0}, {0, 0, 1}, a, e1, e2, kInf, t, u, v));
+    ASSERT_TRUE(RayTriangle({0.25f, 0.5f, 0}, {0, 0, 1}, a, b, c, kInf, t, u, v));
     EXPECT_FLOAT_EQ(t, 5.0f);
     EXPECT_FLOAT_EQ(u, 0.25f);
     EXPECT_FLOAT_EQ(v, 0.5f);
-    ASSERT_TRUE(RayTriangle({0.25f, 0.5f, 10}, {0, 0, -1}, a, e1, e2, kInf, t, u, v));
+    ASSERT_TRUE(RayTriangle({0.25f, 0.5f, 10}, {0, 0, -1}, a, b, c, kInf, t, u, v));
     EXPECT_FLOAT_EQ(t, 5.0f);
-    EXPECT_FALSE(RayTriangle({0.6f, 0.6f, 0}, {0, 0, 1}, a, e1, e2, kInf, t, u, v));  // outside
-    EXPECT_FALSE(RayTriangle({0.2f, 0.2f, 0}, {0, 0, 1}, a, e1, e2, 4.0f, t, u, v));  // too short
-    EXPECT_FALSE(RayTriangle({0.2f, 0.2f, 0}, {1, 0, 0}, a, e1, e2, kInf, t, u, v));  // parallel
-    EXPECT_FALSE(RayTriangle({0.2f, 0.2f, 6}, {0, 0, 1}, a, e1, e2, kInf, t, u, v));  // behind
+    ASSERT_TRUE(RayTriangle({0.25f, 0.5f, 10}, {0, 0, -2}, a, b, c, kInf, t, u, v));
+    EXPECT_FLOAT_EQ(t, 2.5f);  // in multiples of the direction
+    EXPECT_FALSE(RayTriangle({0.6f, 0.6f, 0}, {0, 0, 1}, a, b, c, kInf, t, u, v));  // outside
+    EXPECT_FALSE(RayTriangle({0.2f, 0.2f, 0}, {0, 0, 1}, a, b, c, 4.0f, t, u, v));  // too short
+    EXPECT_FALSE(RayTriangle({0.2f, 0.2f, 0}, {1, 0, 0}, a, b, c, kInf, t, u, v));  // parallel
+    EXPECT_FALSE(RayTriangle({0.2f, 0.2f, 6}, {0, 0, 1}, a, b, c, kInf, t, u, v));  // behind
+    EXPECT_FALSE(RayTriangle({0.2f, 0.2f, 0}, {0, 0, 0}, a, b, c, kInf, t, u, v));  // no direction
+    EXPECT_FALSE(RayTriangle({0.2f, 0.2f, 0}, {NAN, 0, 1}, a, b, c, kInf, t, u, v));
+    EXPECT_FALSE(RayTriangle({0.2f, 0.2f, 0}, {0, 0, 1}, a, a, c, kInf, t, u, v));  // no area
+}
+
+TEST(Intersect, TriangleRayOnAnEdgeOrACornerHitsEveryTriangleThere) {
+    // Four triangles round the corner (0, 0, 2), wound both ways; rays through the corner
+    // and through the middles of the shared edges, from several slanted directions.
+    const glm::vec3 centre(0, 0, 2);
+    const glm::vec3 rim[4] = {{1, 0, 2}, {0, 1, 2.5f}, {-1, 0, 2}, {0, -1, 1.5f}};
+    const glm::vec3 origins[] = {{0.3f, 0.7f, -1}, {-0.9f, 0.1f, -3}, {0.1f, -0.2f, 7}, {0, 0, -1}};
+    for (const glm::vec3& origin : origins)
+        for (int k = 0; k < 5; ++k) {
+            const glm::vec3 target = k == 4 ? centre : (centre + rim[k]) * 0.5f;
+            int hits = 0;
+            for (int j = 0; j < 4; ++j) {
+                const glm::vec3 &b = rim[j], &c = rim[(j + 1) % 4];
+                float t, u, v;
+                if (j % 2 == 0 ? RayTriangle(origin, target - origin, centre, b, c, kInf, t, u, v)
+                               : RayTriangle(origin, target - origin, centre, c, b, kInf, t, u, v)) {
+                    ++hits;
+                    EXPECT_NEAR(t, 1.0f, 1e-5f);
+                }
+            }
+            // Exactly through the corner (the last origin lies straight below it) every
+            // triangle is hit; elsewhere rounding may leave the ray on either side.
+            const bool exact = k == 4 && origin.x == 0.0f && origin.y == 0.0f;
+            EXPECT_GE(hits, exact ? 4 : 1) << "origin " << origin.x << " target " << k;
+        }
 }
 
 TEST(Intersect, BoxEntryTakesZeroInsideAndRespectsTheLimit) {

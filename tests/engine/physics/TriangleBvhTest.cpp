@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/physics/Intersect.h"
 #include "engine/physics/TriangleBvh.h"
+#include "../../support/RayReference.h"
 
 using namespace Engine;
 
@@ -49,61 +49,112 @@ Soup BumpyBall(int rings, int segments) {
     return s;
 }
 
-// The nearest hit by testing every triangle.
-bool BruteForce(const Soup& s, const glm::vec3& o, const glm::vec3& d, float maxDistance, float& best, int& tri) {
-    bool found = false;
-    best = maxDistance;
-    for (std::size_t t = 0; t + 3 <= s.indices.size(); t += 3) {
-        const glm::vec3 a = s.positions[s.indices[t]], b = s.positions[s.indices[t + 1]], c = s.positions[s.indices[t + 2]];
-        float dist, u, v;
-        if (Intersect::RayTriangle(o, d, a, b - a, c - a, best, dist, u, v)) {
-            best = dist;
-            tri = static_cast<int>(t / 3);
-            found = true;
-        }
-    }
-    return found;
-}
+RayReference::Mesh AsMesh(const Soup& s) { return {s.positions, s.indices}; }
 
-void ExpectSameAsBruteForce(const Soup& s, unsigned seed, int rays) {
-    const TriangleBvh bvh(s.positions, s.indices);
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    int hits = 0;
-    for (int i = 0; i < rays; ++i) {
-        const glm::vec3 origin = glm::normalize(glm::vec3(u(rng), u(rng), u(rng))) * 3.0f;
-        const glm::vec3 target(u(rng) * 0.8f, u(rng) * 0.8f, u(rng) * 0.8f);
-        // Mixed lengths: the distances must count in multiples of the direction.
-        const glm::vec3 dir = (target - origin) * (0.5f + 0.5f * (i % 3));
-        const float limit = (i % 5 == 0) ? 1.5f : INFINITY;
-        float expected;
-        int expectedTri = -1;
-        const bool want = BruteForce(s, origin, dir, limit, expected, expectedTri);
+// Casts every ray and judges the answer against the plain reference (every triangle, in
+// double precision). Returns how many hit.
+int ExpectSameAsReference(const RayReference::Mesh& mesh, const std::vector<RayReference::Ray>& rays,
+                          float limit = INFINITY) {
+    const TriangleBvh bvh(mesh.positions, mesh.indices);
+    int hits = 0, wrong = 0;
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+        const RayReference::Ray& ray = rays[i];
         TriangleBvh::Hit hit;
-        const bool got = bvh.NearestHit(origin, dir, limit, hit);
-        ASSERT_EQ(got, want) << "ray " << i;
-        if (!want) continue;
+        const bool got = bvh.NearestHit(ray.origin, ray.direction, limit, hit);
+        if (std::isinf(limit)) {
+            const RayReference::Verdict verdict = RayReference::Judge(mesh, ray, got, hit.distance, hit.triangle);
+            if (!verdict.agrees && ++wrong <= 5)
+                ADD_FAILURE() << "ray " << i << ": reference " << (verdict.wanted ? verdict.want.distance : -1.0)
+                              << ", cast " << (got ? hit.distance : -1.0f);
+        } else {
+            RayReference::Hit want;
+            const bool wanted = RayReference::Nearest(mesh, ray.origin, ray.direction, limit, want);
+            if (!RayReference::Matches(ray, got, hit.distance, wanted, want) && ++wrong <= 5)
+                ADD_FAILURE() << "ray " << i << " (limit " << limit << ")";
+        }
+        if (!got) continue;
         ++hits;
-        EXPECT_NEAR(hit.distance, expected, 1e-5f * std::max(1.0f, expected)) << "ray " << i;
-        const glm::vec3 a = s.positions[s.indices[3 * hit.triangle]];
-        const glm::vec3 b = s.positions[s.indices[3 * hit.triangle + 1]];
-        const glm::vec3 c = s.positions[s.indices[3 * hit.triangle + 2]];
+        const glm::vec3 a = mesh.Corner(hit.triangle, 0), b = mesh.Corner(hit.triangle, 1), c = mesh.Corner(hit.triangle, 2);
         // The reported triangle and weights give back the hit point.
         const glm::vec3 p = a + (b - a) * hit.u + (c - a) * hit.v;
-        const glm::vec3 q = origin + dir * hit.distance;
+        const glm::vec3 q = ray.origin + ray.direction * hit.distance;
         EXPECT_NEAR(glm::length(p - q), 0.0f, 1e-4f) << "ray " << i;
-        EXPECT_LT(glm::dot(hit.normal, dir), 0.0f) << "ray " << i;
+        EXPECT_LT(glm::dot(hit.normal, ray.direction), 0.0f) << "ray " << i;
         EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-5f);
     }
-    EXPECT_GT(hits, rays / 4);
+    EXPECT_EQ(wrong, 0);
+    return hits;
+}
+
+// Rays from a sphere of radius 3 towards the middle of the cube, of mixed lengths.
+std::vector<RayReference::Ray> RaysThroughTheMiddle(unsigned seed, int count) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<RayReference::Ray> rays;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec3 origin = glm::normalize(glm::vec3(u(rng), u(rng), u(rng))) * 3.0f;
+        const glm::vec3 target(u(rng) * 0.8f, u(rng) * 0.8f, u(rng) * 0.8f);
+        rays.push_back({origin, (target - origin) * (0.5f + 0.5f * static_cast<float>(i % 3))});
+    }
+    return rays;
 }
 
 TEST(TriangleBvh, FindsTheSameNearestHitAsTestingEveryTriangle) {
-    ExpectSameAsBruteForce(RandomSoup(3000, 7), 11, 2000);
+    const RayReference::Mesh soup = AsMesh(RandomSoup(3000, 7));
+    const auto rays = RaysThroughTheMiddle(11, 2000);
+    EXPECT_GT(ExpectSameAsReference(soup, rays), 500);
+    EXPECT_GT(ExpectSameAsReference(soup, rays, 1.5f), 100);  // and within a limit
 }
 
 TEST(TriangleBvh, FindsTheSameNearestHitOnAClosedSurface) {
-    ExpectSameAsBruteForce(BumpyBall(40, 60), 5, 2000);
+    ExpectSameAsReference(AsMesh(BumpyBall(40, 60)), RaysThroughTheMiddle(5, 2000));
+    const glm::vec3 centre(0.3f, 1.0f, -0.5f);
+    const RayReference::Mesh body = RayReference::ClosedBody(6000, centre);
+    const auto rays = RayReference::RandomRays(body, 3000, 3, centre, 4.0f);
+    EXPECT_GT(ExpectSameAsReference(body, rays), 2000);
+}
+
+// Rays aimed exactly at corners and edge middles of closed meshes are where a test that
+// rounds each triangle on its own lets a ray slip between two of them, and a tap on an
+// edge then picks what lies behind.
+TEST(TriangleBvh, RaysAimedAtEdgesAndCornersOfClosedMeshesDoNotSlipThrough) {
+    const glm::vec3 centre(0.3f, 1.0f, -0.5f);
+    const RayReference::Mesh body = RayReference::ClosedBody(6000, centre);
+    const auto rays = RayReference::EdgeAimedRays(body, 4000, 9, centre, 4.0f);
+    // Only rays that touch the surface at its rim may miss it.
+    EXPECT_GT(ExpectSameAsReference(body, rays), 3950);
+    const RayReference::Mesh ball = AsMesh(BumpyBall(30, 50));
+    ExpectSameAsReference(ball, RayReference::EdgeAimedRays(ball, 2000, 4, glm::vec3(0.0f), 3.0f));
+}
+
+TEST(TriangleBvh, RaysStraightThroughTheCornersOfAGridHitIt) {
+    // A flat grid of squares cut into two triangles each, crossed exactly at its corners
+    // and along its edges by rays parallel to an axis and slanted ones.
+    std::vector<glm::vec3> positions;
+    std::vector<std::uint32_t> indices;
+    const int n = 16;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) positions.push_back({0.1f * x, 0.1f * y, 2.0f});
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const auto at = [&](int xx, int yy) { return static_cast<std::uint32_t>(yy * (n + 1) + xx); };
+            indices.insert(indices.end(), {at(x, y), at(x + 1, y), at(x, y + 1), at(x, y + 1), at(x + 1, y), at(x + 1, y + 1)});
+        }
+    const TriangleBvh bvh(positions, indices);
+    int misses = 0;
+    for (int y = 1; y < n; ++y)
+        for (int x = 1; x < n; ++x)
+            for (const glm::vec3& slant : {glm::vec3(0, 0, 1), glm::vec3(0.3f, -0.1f, 1), glm::vec3(-0.7f, 0.45f, 1)}) {
+                const glm::vec3 corner = positions[static_cast<std::size_t>(y * (n + 1) + x)];
+                const glm::vec3 edge = (corner + positions[static_cast<std::size_t>(y * (n + 1) + x + 1)]) * 0.5f;
+                for (const glm::vec3& target : {corner, edge}) {
+                    TriangleBvh::Hit hit;
+                    const glm::vec3 origin = target - slant * 2.0f;
+                    if (!bvh.NearestHit(origin, target - origin, INFINITY, hit)) ++misses;
+                    else EXPECT_NEAR(hit.distance, 1.0f, 1e-5f);
+                }
+            }
+    EXPECT_EQ(misses, 0);
 }
 
 TEST(TriangleBvh, BuildsOverManyTrianglesAtOnePoint) {
