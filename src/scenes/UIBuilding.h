@@ -4,12 +4,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/math/Color.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/UIText.h"
-
-namespace Engine {
-class Scene;
-class SceneObject;
-}  // namespace Engine
 
 namespace Zephron {
 
