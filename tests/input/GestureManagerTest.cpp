@@ -177,6 +177,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TapRow{"DoubleAtTenZoomsByItsSingleTaps", 0.1f, {540, 960}, true, false, TapRow::Surface}),
     [](const ::testing::TestParamInfo<TapRow>& info) { return std::string(info.param.name); });
 
+// At exactly 70 % a double tap still zooms in towards the touched point.
+TEST_F(Gestures, DoubleTapAtExactlySeventyZoomsIn) {
+    Build();
+    float z = DEFAULT_Z * 0.3f;
+    SetCameraPos({0.0f, 0.0f, z});
+    // The float nearest to 70 % from below or at it: step the camera until the measure is 70 or just under.
+    while (gestures->ZoomPercentage() > 70.0f) {
+        z = std::nextafter(z, -10.0f);
+        SetCameraPos({0.0f, 0.0f, z});
+    }
+    ASSERT_GT(gestures->ZoomPercentage(), 69.9999f);
+    const glm::vec3 target = SurfaceTarget({540, 960});
+    TapAt({540, 960});
+    TapAt({540, 960});
+    Frames(40);
+    ExpectNear(CameraPos(), target);
+}
+
 TEST_F(Gestures, TapZoomTakesHalfASecondOnASmoothCurve) {
     Build();
     TapAt({540, 960});  // the move's first two steps ran in the lift frame (the second at its end)

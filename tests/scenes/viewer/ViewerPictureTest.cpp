@@ -8,6 +8,8 @@
 #include "engine/app/Application.h"
 #include "engine/app/Runtime.h"
 #include "engine/graphics/MaterialLibrary.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
@@ -17,6 +19,7 @@
 #include "platform/gl/OffscreenTarget.h"
 #include "scenes/BuiltinScenes.h"
 #include "scenes/avatar/AvatarBuilder.h"
+#include "selection/Annotation.h"
 
 using namespace Zephron;
 
@@ -162,6 +165,39 @@ TEST_F(ViewerPictureTest, ASnapZoomToTheHeartFillsTheMiddleWithIt) {
     EXPECT_GT(share, 0.5) << heart.size() << " heart pixels";
     // Most of the heart is in the middle: the view is centred on it.
     EXPECT_GT(inMiddle, static_cast<int>(heart.size() * 0.8));
+}
+
+}  // namespace
+
+
+namespace {
+
+// The name label is drawn over the object it follows.
+TEST_F(ViewerPictureTest, TheNameLabelIsDrawnOverItsObject) {
+    KeltavoAR::Annotation* label = KeltavoAR::Annotation::Instance();
+    ASSERT_NE(label, nullptr);
+    Engine::SceneObject* heartObject = Engine::SceneManager::FindObject("Heart");
+    ASSERT_NE(heartObject, nullptr);
+    const RgbaImage without = Picture();
+    label->EnableAnnotation(heartObject->FindComponent<Engine::Collider>(), "Heart");
+    Engine::Runtime::Get().Run(1, 1.0f / 60.0f);
+    const RgbaImage with = Picture();
+    // Where the heart's centre is on the picture (rows from the top).
+    const glm::vec3 centre = heartObject->FindComponent<Engine::Renderer>()->WorldBounds().center;
+    const glm::vec3 screen = Engine::Camera::Main()->ProjectToPixels(centre);
+    const int cx = static_cast<int>(screen.x);
+    const int cy = kHeight - 1 - static_cast<int>(screen.y);
+    int changed = 0, near = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            glm::ivec4 d = glm::ivec4(with.At(x, y)) - glm::ivec4(without.At(x, y));
+            if (std::abs(d.r) + std::abs(d.g) + std::abs(d.b) <= 30) continue;
+            ++changed;
+            if (std::abs(x - cx) < kWidth / 4 && std::abs(y - cy) < kHeight / 10) ++near;
+        }
+    EXPECT_GT(changed, 200);
+    EXPECT_GT(near, changed * 8 / 10);
+    label->DisableAnnotation();
 }
 
 }  // namespace
