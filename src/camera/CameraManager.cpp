@@ -143,24 +143,33 @@ Engine::Routine CameraManager::SnapCamera(glm::vec3 point) {
     ARAPI::ZoomResponse(Success::Success);
 }
 
+Engine::Routine CameraManager::GlideToAnchor(Engine::Ref<Engine::SceneObject> anchor, float duration, bool smooth) {
+    Engine::Transform* camera = CameraTransform();
+    if (!camera) co_return;
+    const glm::vec3 startPosition = camera->Position();
+    const glm::quat startRotation = camera->Rotation();
+    float t = 0.0f;
+    while (t < 1.0f) {
+        if (!anchor || !m_Camera) co_return;
+        t += Progress(duration);
+        const Engine::Transform& target = anchor->GetTransform();
+        if (smooth) {
+            camera->SetPosition(Engine::Math::Lerp(startPosition, target.Position(), SmoothStep(0.0f, 1.0f, t)));
+            camera->SetRotation(Engine::Rotation::Slerp(startRotation, target.Rotation(), t));
+        } else {
+            camera->SetPosition(Engine::Math::Lerp(startPosition, target.Position(), t));
+            camera->SetRotation(Engine::Rotation::Lerp(startRotation, target.Rotation(), t));
+        }
+        co_await frameDelay;
+    }
+}
+
 Engine::Routine CameraManager::LinearCamera(Engine::Ref<Engine::SceneObject> anchor, float duration) {
     if (!anchor) {  // a record without its anchor is answered as a failure
         ARAPI::ZoomResponse(ARAPI::ZoomToObjectErrorCode::ZephronError);
         co_return;
     }
-    Engine::Transform* camera = CameraTransform();
-    if (camera && anchor) {
-        const glm::vec3 startPosition = camera->Position();
-        const glm::quat startRotation = camera->Rotation();
-        float t = 0.0f;
-        while (t < 1.0f) {
-            if (!anchor || !m_Camera) break;
-            t += Progress(duration);
-            camera->SetPosition(Engine::Math::Lerp(startPosition, anchor->GetTransform().Position(), t));
-            camera->SetRotation(Engine::Rotation::Lerp(startRotation, anchor->GetTransform().Rotation(), t));
-            co_await frameDelay;
-        }
-    }
+    co_await GlideToAnchor(anchor, duration, false);
     ARAPI::ZoomResponse(Success::Success);
 }
 
@@ -169,20 +178,9 @@ Engine::Routine CameraManager::SmoothCamera(Engine::Ref<Engine::SceneObject> anc
         ARAPI::ZoomResponse(ARAPI::ZoomToObjectErrorCode::ZephronError);
         co_return;
     }
-    Engine::Transform* camera = CameraTransform();
-    if (camera && anchor) {
-        const glm::vec3 startPosition = camera->Position();
-        const glm::quat startRotation = camera->Rotation();
-        float t = 0.0f;
-        while (t < 1.0f) {
-            if (!anchor || !m_Camera) break;
-            t += Progress(duration);
-            camera->SetPosition(Engine::Math::Lerp(startPosition, anchor->GetTransform().Position(), SmoothStep(0.0f, 1.0f, t)));
-            camera->SetRotation(Engine::Rotation::Slerp(startRotation, anchor->GetTransform().Rotation(), t));
-            co_await frameDelay;
-        }
-        if (anchor && m_Camera) camera->SetPosition(anchor->GetTransform().Position() + camera->Forward() * -0.0001f);
-    }
+    co_await GlideToAnchor(anchor, duration, true);
+    if (Engine::Transform* camera = CameraTransform(); camera && anchor)
+        camera->SetPosition(anchor->GetTransform().Position() + camera->Forward() * -0.0001f);
     ARAPI::ZoomResponse(Success::Success);
 }
 

@@ -66,6 +66,9 @@ private:
     Engine::Routine SmoothCamera(glm::vec3 point, float duration);
     Engine::Routine ZoomOutInCamera(Engine::Ref<Engine::SceneObject> anchor, float duration);
     Engine::Routine UnfocusCamera(Engine::Ref<Engine::SceneObject> anchor, float duration);
+    // The steps of LinearCamera (linear position, normalised linear rotation) or of
+    // SmoothCamera (smoothstep position, spherical rotation) towards the anchor's current pose.
+    Engine::Routine GlideToAnchor(Engine::Ref<Engine::SceneObject> anchor, float duration, bool smooth);
 
     // The main camera's object, found again if it was not there before.
     Engine::Transform* CameraTransform();
