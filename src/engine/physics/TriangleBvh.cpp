@@ -150,6 +150,27 @@ std::uint32_t SplitPoint(const std::vector<std::uint64_t>& keys, std::uint32_t b
 
 }  // namespace
 
+TriangleBvh::Survey TriangleBvh::SurveyTriangles(const glm::vec3* positions, std::size_t positionCount,
+                                                 const std::uint32_t* indices, std::size_t indexCount) {
+    Survey survey;
+    Box box;
+    for (std::size_t t = 0; t + 3 <= indexCount && survey.triangles < kMaxTriangles; t += 3) {
+        const std::uint32_t i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
+        if (i0 >= positionCount || i1 >= positionCount || i2 >= positionCount) continue;
+        const glm::vec3 &a = positions[i0], &b = positions[i1], &c = positions[i2];
+        if (!Finite(a) || !Finite(b) || !Finite(c)) continue;
+        box.Grow(a);
+        box.Grow(b);
+        box.Grow(c);
+        ++survey.triangles;
+    }
+    if (survey.triangles > 0) {
+        survey.min = box.lo;
+        survey.max = box.hi;
+    }
+    return survey;
+}
+
 TriangleBvh::TriangleBvh(const glm::vec3* positions, std::size_t positionCount, const std::uint32_t* indices,
                          std::size_t indexCount) {
     // The kept triangles and the centres of their boxes.

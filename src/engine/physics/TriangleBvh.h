@@ -33,6 +33,15 @@ public:
         std::size_t largestLeaf = 0;
     };
 
+    // What a build would keep of a triangle list: how many triangles, and the box
+    // around them (both zero when none), found without building anything.
+    struct Survey {
+        std::size_t triangles = 0;
+        glm::vec3 min{0.0f}, max{0.0f};
+    };
+    static Survey SurveyTriangles(const glm::vec3* positions, std::size_t positionCount,
+                                  const std::uint32_t* indices, std::size_t indexCount);
+
     TriangleBvh() = default;
     // Triangles are corner index triples; a triple with an index out of range or a
     // corner that is not a finite point is left out, as is a trailing partial triple.

@@ -389,6 +389,52 @@ TEST_F(PhysicsTest, MeshCollidersOfOneMeshShareOneCollisionMesh) {
     EXPECT_EQ(CollisionMesh::Of(nullptr), nullptr);
 }
 
+// A drawing mesh's collision mesh builds its search structure only when a ray
+// reaches its box: a scene of many meshes starts without building any.
+TEST_F(PhysicsTest, CollisionMeshOfADrawingMeshIsBuiltByTheFirstRayThatReachesIt) {
+    auto near = MeshShapes::Sphere(glm::vec3(1.0f));
+    auto aside = MeshShapes::Box(glm::vec3(1.0f));
+    Scene& scene = Load([&](Scene& s) {
+        Place<MeshCollider>(s, "near", {0, 0, 5}, near);
+        Place<MeshCollider>(s, "aside", {5, 0, 5}, aside);
+    });
+    auto nearMesh = scene.FindObject("near")->FindComponent<MeshCollider>()->GetMesh();
+    auto asideMesh = scene.FindObject("aside")->FindComponent<MeshCollider>()->GetMesh();
+    EXPECT_FALSE(nearMesh->IsBuilt());
+    EXPECT_FALSE(asideMesh->IsBuilt());
+    // Bounds and counts are known without building.
+    EXPECT_EQ(nearMesh->TriangleCount(), near->TriangleCount());
+    EXPECT_NEAR(nearMesh->LocalBounds().Size().x, 2.0f, 1e-5f);
+    EXPECT_FALSE(nearMesh->IsBuilt());
+
+    RayHit hit;
+    ASSERT_TRUE(Physics::NearestHit(kForward, hit));
+    EXPECT_EQ(hit.object->Name(), "near");
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
+    EXPECT_TRUE(nearMesh->IsBuilt());
+    EXPECT_FALSE(asideMesh->IsBuilt());  // the ray passed far from its box
+
+    // Built or not, the answers are those of a structure built at once.
+    auto eager = CollisionMesh::Create(near->Positions(), near->Indices());
+    EXPECT_EQ(eager->TriangleCount(), nearMesh->TriangleCount());
+    EXPECT_EQ(eager->LocalBounds().Min(), nearMesh->LocalBounds().Min());
+    EXPECT_EQ(eager->LocalBounds().Max(), nearMesh->LocalBounds().Max());
+}
+
+// A mesh that changes before any ray reached its collision mesh is hit as it now is.
+TEST_F(PhysicsTest, MeshChangedBeforeTheFirstCastIsHitAsItNowIs) {
+    auto mesh = MeshShapes::Sphere(glm::vec3(1.0f));
+    Scene& scene = Load([&](Scene& s) { Place<MeshCollider>(s, "ball", {0, 0, 5}, mesh); });
+    auto* collider = scene.FindObject("ball")->FindComponent<MeshCollider>();
+    std::vector<glm::vec3> bigger = mesh->Positions();
+    for (glm::vec3& p : bigger) p *= 2.0f;
+    mesh->SetPositions(bigger);
+    EXPECT_NEAR(collider->GetMesh()->LocalBounds().Size().x, 4.0f, 1e-5f);
+    RayHit hit;
+    ASSERT_TRUE(Physics::NearestHit(kForward, hit));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, MeshColliderWithoutAMeshHitsNothing) {
     Scene& scene = Load([this](Scene& s) {
         Place<MeshCollider>(s, "empty", {0, 0, 5});
