@@ -41,7 +41,7 @@ if(NOT ANDROID)
 endif()
 
 # The static libraries end up inside a shared one.
-set_target_properties(zephron_engine zephron_viewer zephron_scenes zephron_jni_core
+set_target_properties(zephron_engine zephron_viewer zephron_avatar_geometry zephron_scenes zephron_jni_core
   PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 set(ZEPHRON_JNI_SRC

@@ -1,8 +1,12 @@
 #include "scenes/avatar/AvatarBuilder.h"
 
 #include <algorithm>
-#include <array>
 #include <mutex>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/app/Log.h"
 
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/graphics/Mesh.h"
@@ -12,7 +16,7 @@
 #include "engine/scene/SceneObject.h"
 #include "scenes/ViewerLayers.h"
 #include "scenes/ViewerShaders.h"
-#include "scenes/avatar/AvatarGeometry.h"
+#include "scenes/avatar/AvatarAsset.h"
 
 namespace Zephron {
 namespace {
@@ -40,21 +44,66 @@ Engine::Color MaterialColor(AvatarMaterial material) {
     return Engine::Color::White();
 }
 
-// The engine meshes of one avatar, made once per process: every scene load
-// shares them (and with them the colliders' search structures).
-const std::vector<Engine::MeshPtr>& AvatarMeshes(AvatarGender gender) {
-    static std::mutex mutex;
-    static std::array<std::vector<Engine::MeshPtr>, 2> meshes;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto& list = meshes[gender == AvatarGender::Female ? 1 : 0];
-    if (list.empty()) {
-        for (const auto& piece : GetAvatarGeometry(gender).pieces) {
-            auto mesh = std::make_shared<Engine::Mesh>(piece.part.name);
-            mesh->Set(piece.mesh.positions, piece.mesh.normals, piece.mesh.indices);
-            list.push_back(std::move(mesh));
-        }
+// The engine meshes of one avatar with the heights of its markers.
+struct AvatarMeshSet {
+    float headTop = 0.0f;
+    float lowestY = 0.0f;
+    std::vector<Engine::MeshPtr> meshes;  // in the order of AvatarParts(gender)
+};
+
+// Whether the asset's avatar has the pieces of the part table, in its order.
+bool MatchesPartTable(const AvatarAssetAvatar& avatar, const std::vector<AvatarPart>& parts, std::string& error) {
+    if (avatar.pieces.size() != parts.size()) {
+        error = fmt::format("{} pieces where the part table has {}", avatar.pieces.size(), parts.size());
+        return false;
     }
-    return list;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (avatar.pieces[i].name != parts[i].name) {
+            error = fmt::format("the piece {} where the part table has {}", avatar.pieces[i].name, parts[i].name);
+            return false;
+        }
+    return true;
+}
+
+// Reads the avatar from the asset the build made; should it not fit the part table
+// (it is made from the same code, so it always does in a sound build), the avatar is
+// built here instead, which is slow but right.
+AvatarMeshSet LoadAvatarMeshes(AvatarGender gender) {
+    const std::vector<AvatarPart> parts = AvatarParts(gender);
+    AvatarAssetAvatar avatar;
+    std::string error;
+    if (!ReadAvatarAsset(EmbeddedAvatarAsset(), gender, avatar, error) || !MatchesPartTable(avatar, parts, error)) {
+        Engine::Log::Error(fmt::format("The avatar asset cannot be used ({}); the avatar is built instead", error));
+        AvatarGeometry built = BuildAvatarGeometry(gender);
+        avatar = AvatarAssetAvatar{};
+        avatar.gender = gender;
+        avatar.headTop = built.body.HeadTop();
+        avatar.lowestY = built.Bounds().min.y;
+        for (AvatarPieceGeometry& piece : built.pieces) avatar.pieces.push_back({piece.part.name, std::move(piece.mesh)});
+    }
+    AvatarMeshSet set;
+    set.headTop = avatar.headTop;
+    set.lowestY = avatar.lowestY;
+    set.meshes.reserve(avatar.pieces.size());
+    for (AvatarAssetAvatar::Piece& piece : avatar.pieces) {
+        auto mesh = std::make_shared<Engine::Mesh>(piece.name);
+        mesh->Set(std::move(piece.mesh.positions), std::move(piece.mesh.normals), std::move(piece.mesh.indices));
+        set.meshes.push_back(std::move(mesh));
+    }
+    return set;
+}
+
+// The engine meshes of one avatar, read once per process: every scene load shares
+// them (the drawing and the colliders).
+const AvatarMeshSet& AvatarMeshes(AvatarGender gender) {
+    static std::once_flag onceMale, onceFemale;
+    static AvatarMeshSet male, female;
+    if (gender == AvatarGender::Female) {
+        std::call_once(onceFemale, [] { female = LoadAvatarMeshes(AvatarGender::Female); });
+        return female;
+    }
+    std::call_once(onceMale, [] { male = LoadAvatarMeshes(AvatarGender::Male); });
+    return male;
 }
 
 }  // namespace
@@ -115,8 +164,8 @@ std::vector<Engine::MaterialPtr> AvatarLayerMaterials(AvatarLayerType layer) {
 AvatarObjects BuildAvatar(Engine::Scene& scene, Engine::SceneObject* parent, AvatarGender gender,
                           const AvatarOptions& options) {
     RegisterViewerLayers();
-    const AvatarGeometry& geometry = GetAvatarGeometry(gender);
-    const auto& meshes = AvatarMeshes(gender);
+    const std::vector<AvatarPart> parts = AvatarParts(gender);
+    const AvatarMeshSet& meshes = AvatarMeshes(gender);
     const bool female = gender == AvatarGender::Female;
 
     AvatarObjects out;
@@ -129,13 +178,13 @@ AvatarObjects BuildAvatar(Engine::Scene& scene, Engine::SceneObject* parent, Ava
     out.intermediate = scene.CreateObject(AvatarGroups::Intermediate, out.muscles);
     out.deep = scene.CreateObject(AvatarGroups::Deep, out.muscles);
 
-    for (std::size_t i = 0; i < geometry.pieces.size(); ++i) {
-        const AvatarPart& part = geometry.pieces[i].part;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const AvatarPart& part = parts[i];
         const AvatarPartInfo& info = *part.info;
         Engine::SceneObject* group = info.layer == AvatarLayerType::Skin ? out.root : out.Group(info.layer);
         Engine::SceneObject* object = scene.CreateObject(part.name, group);
         object->SetLayer(std::string_view(AvatarPhysicsLayer(info.layer)));
-        const Engine::MeshPtr& mesh = meshes[i];
+        const Engine::MeshPtr& mesh = meshes.meshes[i];
         object->Attach<Engine::MeshRenderer>(mesh, GetAvatarMaterial(info.material));
         object->Attach<Engine::MeshCollider>(mesh);
         if (info.layer == AvatarLayerType::Skin) out.skin = object;
@@ -143,9 +192,9 @@ AvatarObjects BuildAvatar(Engine::Scene& scene, Engine::SceneObject* parent, Ava
     }
 
     out.top = scene.CreateObject(AvatarGroups::Top, out.root);
-    out.top->GetTransform().SetLocalPosition(glm::vec3(0.0f, geometry.body.HeadTop() + 0.02f, 0.0f));
+    out.top->GetTransform().SetLocalPosition(glm::vec3(0.0f, meshes.headTop + 0.02f, 0.0f));
     out.bottom = scene.CreateObject(AvatarGroups::Bottom, out.root);
-    out.bottom->GetTransform().SetLocalPosition(glm::vec3(0.0f, std::min(0.0f, geometry.Bounds().min.y), 0.0f));
+    out.bottom->GetTransform().SetLocalPosition(glm::vec3(0.0f, std::min(0.0f, meshes.lowestY), 0.0f));
     return out;
 }
 
