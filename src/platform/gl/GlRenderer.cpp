@@ -173,10 +173,12 @@ bool Finite(const glm::mat4& m) {
 
 }  // namespace
 
-// One build of the surface shader and its uniform locations.
+// One build of the surface shader and its uniform locations, made the first time a
+// frame draws with it (most scenes use only a few of them).
 struct Variant {
     GlProgram program;
     LitLocations loc;
+    bool failed = false;  // it did not build; its draws are skipped
 };
 
 constexpr int kVariantCount = 12;  // three kinds, with or without reveal, with or without vertex colours
@@ -195,6 +197,8 @@ struct GlRenderer::Impl {
     FrameStats stats;
     std::vector<DrawItem> items;
 
+    // The variant of that index, built now if it has not been; none if it does not build.
+    const Variant* Prepare(std::size_t index);
     void Collect(Engine::Scene& scene, const RenderView& view, const glm::mat4& viewProjection);
     void CollectMesh(const Engine::MeshRenderer& r, const RenderView& view, const Frustum& frustum);
     void CollectQuad(const Engine::QuadRenderer& r, const RenderView& view, const Frustum& frustum);
@@ -357,7 +361,9 @@ void GlRenderer::Impl::DrawAll(const RenderView& view, const glm::mat4& viewProj
 
     for (const DrawItem& d : items) {
         const auto index = static_cast<std::size_t>(VariantIndex(d.program, d.reveal, d.vertexColor));
-        const Variant& variant = variants[index];
+        const Variant* prepared = Prepare(index);
+        if (!prepared) continue;
+        const Variant& variant = *prepared;
         const LitLocations& loc = variant.loc;
         if (&variant != current) {
             variant.program.Use();
@@ -435,27 +441,41 @@ GlRenderer::GlRenderer() : m_Impl(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() { Release(); }
 
+const Variant* GlRenderer::Impl::Prepare(std::size_t index) {
+    Variant& v = variants[index];
+    if (v.program.IsValid()) return &v;
+    if (v.failed) return nullptr;
+    static const char* const kindNames[] = {"anatomy", "skin", "unlit"};
+    const int kind = static_cast<int>(index) / 4;
+    GlShaders::SurfaceOptions o;
+    o.skin = kind == static_cast<int>(ProgramKind::Skin);
+    o.unlit = kind == static_cast<int>(ProgramKind::Unlit);
+    o.reveal = (index & 2) != 0;
+    o.vertexColor = (index & 1) != 0;
+    if (!v.program.Build(kindNames[kind], GlShaders::SurfaceVertex(o), GlShaders::SurfaceFragment(o))) {
+        v.failed = true;
+        return nullptr;
+    }
+    v.loc.Resolve(v.program);
+    return &v;
+}
+
 bool GlRenderer::Init() {
     Impl& s = *m_Impl;
     s.ready = false;
-    const char* kindNames[] = {"anatomy", "skin", "unlit"};
-    for (int kind = 0; kind < 3; ++kind)
-        for (int reveal = 0; reveal < 2; ++reveal)
-            for (int vertexColor = 0; vertexColor < 2; ++vertexColor) {
-                GlShaders::SurfaceOptions o;
-                o.skin = kind == static_cast<int>(ProgramKind::Skin);
-                o.unlit = kind == static_cast<int>(ProgramKind::Unlit);
-                o.reveal = reveal != 0;
-                o.vertexColor = vertexColor != 0;
-                Variant& v = s.variants[static_cast<std::size_t>(
-                    VariantIndex(static_cast<ProgramKind>(kind), o.reveal, o.vertexColor))];
-                if (!v.program.Build(kindNames[kind], GlShaders::SurfaceVertex(o), GlShaders::SurfaceFragment(o)))
-                    return false;
-                v.loc.Resolve(v.program);
-            }
+    for (Variant& v : s.variants) v.failed = false;
+    // The plain anatomy surface now, which shows the context can build our shaders;
+    // the other variants when a frame first needs them.
+    if (!s.Prepare(static_cast<std::size_t>(VariantIndex(ProgramKind::Lit, false, false)))) return false;
     if (!s.ui.Init()) return false;
     s.ready = true;
     return true;
+}
+
+bool GlRenderer::PrepareAllPrograms() {
+    bool all = true;
+    for (std::size_t i = 0; i < kVariantCount; ++i) all = m_Impl->Prepare(i) != nullptr && all;
+    return all;
 }
 
 bool GlRenderer::IsReady() const { return m_Impl->ready; }

@@ -64,8 +64,12 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Builds the shaders and the UI font; false, with error log lines, when they fail.
+    // Builds the plain surface shader, the UI's shader and the UI font; false, with
+    // error log lines, when they fail. The other surface shader variants are built
+    // when a frame first draws with them.
     bool Init();
+    // Builds every surface shader variant now; false, with error log lines, if one fails.
+    bool PrepareAllPrograms();
     bool IsReady() const;
 
     // Clears and draws the scene over the area (0, 0, width, height) of the bound framebuffer.

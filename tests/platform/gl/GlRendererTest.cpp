@@ -36,6 +36,14 @@ MaterialPtr Flat(const char* name, const Color& color) {
 
 using GlRendererTest = GlFixture;
 
+// Init builds only the plain surface; every other variant must build as well when a
+// frame first needs it.
+TEST_F(GlRendererTest, EverySurfaceShaderVariantBuilds) {
+    Engine::LogCapture log;
+    EXPECT_TRUE(s_Renderer->PrepareAllPrograms());
+    EXPECT_TRUE(log.Texts(Engine::LogLevel::Error).empty());
+}
+
 TEST_F(GlRendererTest, ALitSphereIsDrawnWhereItIsAndIsShaded) {
     AddMesh("Ball", MeshShapes::Sphere({1, 1, 1}), std::make_shared<Material>("Ball"));
     const RgbaImage image = Render();
