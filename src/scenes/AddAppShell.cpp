@@ -23,6 +23,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "scenes/UIBuilding.h"
 
@@ -42,13 +43,16 @@ void AddUI(Engine::Scene& scene, int buildIndex, AppParam& appParam) {
     SceneObject* canvasObject = scene.CreateObject(N::Canvas);
     canvasObject->Attach<Engine::UICanvas>()->SetSortOrder(SHELL_CANVAS_ORDER);
 
-    // Frame-rate read-out, top left.
-    SceneObject* fps = AddUIObject(scene, N::FPSText, canvasObject, {0, 1}, {0, 1}, {16, -16}, {900, 40});
+    // Frame-rate read-out, top left, as wide as the screen less its margins: on a
+    // narrow screen the line breaks between words instead of running off the edge.
+    SceneObject* fps = AddUIObject(scene, N::FPSText, canvasObject, {0, 1}, {0, 1}, {16, -16}, {-32, 80});
+    fps->FindComponent<Engine::UIRect>()->SetAnchors({0, 1}, {1, 1});
     auto* fpsDisplay = fps->Attach<FPSDisplay>();
     fpsDisplay->m_Display = AddText(*fps, "", 24.0f, Engine::TextAlignment::TopLeft, Engine::Color(1, 1, 1, 0.6f));
 
-    // The host's free text, below it.
-    SceneObject* testText = AddUIObject(scene, N::TestText, canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -64}, {1000, 80});
+    // The host's free text, below it (room for two lines of the read-out), as wide as the screen.
+    SceneObject* testText = AddUIObject(scene, N::TestText, canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -96}, {-32, 80});
+    testText->FindComponent<Engine::UIRect>()->SetAnchors({0, 1}, {1, 1});
     AddText(*testText, "", 28.0f, Engine::TextAlignment::Top, Engine::Color::White());
     testText->Attach<KeltavoAR::TestText>();
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
@@ -102,16 +103,48 @@ void HostJournal::SentCall(const Engine::HostCall& call) {
 }
 
 std::string HostJournal::Describe(const Entry& entry) {
-    if (entry.kind == Kind::Log)
-        return fmt::format("[{}] {}: {}", entry.frame, Engine::LogLevelName(entry.level), entry.text);
+    const std::string frame = fmt::format("[{}] ", entry.frame);
+    if (entry.kind == Kind::Log) {
+        // Every line of a log record carries the frame; a final line break adds no empty line.
+        std::string_view text = entry.text;
+        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        std::string out = frame + Engine::LogLevelName(entry.level) + ": ";
+        for (char c : text) {
+            out += c;
+            if (c == '\n') out += frame;
+        }
+        return out;
+    }
     const char* arrow = entry.kind == Kind::FromViewer ? "<-" : "->";
     std::string param = entry.param ? fmt::format("\"{}\"", *entry.param) : "(no parameters)";
-    if (entry.kind == Kind::ToViewer && entry.id < 0) return fmt::format("[{}] {} {} {}", entry.frame, arrow, entry.text, param);
+    if (entry.kind == Kind::ToViewer && entry.id < 0) return fmt::format("{}{} {} {}", frame, arrow, entry.text, param);
     if (entry.kind == Kind::ToViewer && !entry.text.empty())
-        return fmt::format("[{}] {} \"{}\" {}", entry.frame, arrow, entry.text, param);
-    std::string name = MessageName(entry.id);
-    if (name.empty()) return fmt::format("[{}] {} {} {}", entry.frame, arrow, entry.id, param);
-    return fmt::format("[{}] {} {} {} {}", entry.frame, arrow, entry.id, name, param);
+        return fmt::format("{}{} \"{}\" {}", frame, arrow, entry.text, param);
+    const std::string name = MessageName(entry.id);
+    std::string line = name.empty() ? fmt::format("{}{} {} {}", frame, arrow, entry.id, param)
+                                    : fmt::format("{}{} {} {} {}", frame, arrow, entry.id, name, param);
+    const std::string meaning = entry.param ? ParameterMeaning(entry.id, *entry.param) : std::string();
+    if (!meaning.empty()) line += " (" + meaning + ")";
+    return line;
+}
+
+std::string HostJournal::Text() const {
+    std::string text;
+    for (const Entry& e : m_Entries) {
+        text += Describe(e);
+        text += '\n';
+    }
+    return text;
+}
+
+bool HostJournal::WriteTo(const std::string& path, std::string& error) const {
+    std::ofstream out(path, std::ios::binary);
+    if (out) out << Text();
+    if (!out) {
+        error = "cannot write the host log to " + path;
+        return false;
+    }
+    return true;
 }
 
 // ---- DesktopHost ----

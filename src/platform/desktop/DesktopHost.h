@@ -78,8 +78,13 @@ public:
     std::uint64_t Added() const { return m_Added; }
     void Clear() { m_Entries.clear(); }
 
-    // One line for people: "[12] <- 13 ZEPHRON_SELECT_ORGAN \"2\"".
+    // One line for people: "[12] <- 13 ZEPHRON_SELECT_ORGAN \"2\" (heart)"; a log
+    // record of several lines gives several, each with its frame.
     static std::string Describe(const Entry& entry);
+    // Every entry kept, one Describe per line.
+    std::string Text() const;
+    // The same into a file; false with a reason when it cannot be written.
+    bool WriteTo(const std::string& path, std::string& error) const;
 
 private:
     static int Frame();

@@ -1,8 +1,13 @@
 #include "platform/desktop/HostCommands.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "bridge/ARAPI.h"
+#include "platform/headless/MessageCatalogue.h"
 
 namespace Zephron {
 
@@ -17,67 +22,41 @@ std::string EveryOrganVisible() {
 
 namespace {
 
+// The fields the panel edits for each message; names and summaries come from the catalogue.
 std::vector<HostCommand> BuildCommands() {
     using K = FieldKind;
     const std::string heart = std::to_string(static_cast<int>(ARAPI::BodyParts::heart));
-    return {
-        {ARAPI::NATIVE_MESSAGE, "NATIVE_MESSAGE", "free text for the viewer", {{"message", K::Text, "Hello from the host"}}},
-        {ARAPI::NATIVE_AR_ASSET_DL_PROGRESS, "NATIVE_AR_ASSET_DL_PROGRESS", "progress of an AR asset download",
-         {{"marker ID", K::Text, "marker-1"}, {"progress (%)", K::Float, "50"}}},
-        {ARAPI::NATIVE_AR_ASSET_DL_COMPLETE, "NATIVE_AR_ASSET_DL_COMPLETE", "an AR asset download finished",
+    const std::vector<std::pair<int, std::vector<CommandField>>> fields = {
+        {ARAPI::NATIVE_MESSAGE, {{"message", K::Text, "Hello from the host"}}},
+        {ARAPI::NATIVE_AR_ASSET_DL_PROGRESS, {{"marker ID", K::Text, "marker-1"}, {"progress (%)", K::Float, "50"}}},
+        {ARAPI::NATIVE_AR_ASSET_DL_COMPLETE,
          {{"marker ID", K::Text, "marker-1"}, {"path", K::Text, "/sdcard/zephron/marker-1.bundle"}}},
-        {ARAPI::NATIVE_AR_ASSET_DL_FAIL, "NATIVE_AR_ASSET_DL_FAIL", "an AR asset download failed",
-         {{"marker ID", K::Text, "marker-1"}}},
-        {ARAPI::NATIVE_ZOOM_TO_OBJECT, "NATIVE_ZOOM_TO_OBJECT", "move the camera to a body part",
+        {ARAPI::NATIVE_AR_ASSET_DL_FAIL, {{"marker ID", K::Text, "marker-1"}}},
+        {ARAPI::NATIVE_ZOOM_TO_OBJECT,
          {{"object", K::Organ, heart}, {"transition", K::TransitionStyle, "2"}, {"duration (s)", K::Float, "1.5"}}},
-        {ARAPI::NATIVE_ON_LAYER_SELECT, "NATIVE_ON_LAYER_SELECT", "show a layer", {{"layer", K::Layer, "0"}}},
-        {ARAPI::NATIVE_ON_DESELECT_ORGAN, "NATIVE_ON_DESELECT_ORGAN", "deselect the selected organ", {}},
-        {ARAPI::NATIVE_SET_SCREEN_BOUNDS, "NATIVE_SET_SCREEN_BOUNDS", "the screen band the avatar must fit into",
-         {{"y (from the top, 0..1)", K::Float, "0"}, {"height (0..1)", K::Float, "1"}}},
-        {ARAPI::NATIVE_SET_AVATAR_GENDER, "NATIVE_SET_AVATAR_GENDER", "choose the avatar", {{"gender", K::Gender, "0"}}},
-        {ARAPI::NATIVE_SET_ORGAN_COLOURS, "NATIVE_SET_ORGAN_COLOURS", "colour organs (organ:RRGGBB pairs)",
-         {{"pairs", K::OrganColours, heart + ":FF0000"}}},
-        {ARAPI::NATIVE_RESET_ORGAN_COLOURS, "NATIVE_RESET_ORGAN_COLOURS", "give the organs their own colours back", {}},
-        {ARAPI::NATIVE_REQUEST_SELECTED_ORGAN, "NATIVE_REQUEST_SELECTED_ORGAN", "ask for the selected organ", {}},
-        {ARAPI::NATIVE_REQUEST_SELECTED_LAYER, "NATIVE_REQUEST_SELECTED_LAYER", "ask for the selected layer", {}},
-        {ARAPI::NATIVE_REQUEST_ZEPHRON_RESET, "NATIVE_REQUEST_ZEPHRON_RESET", "reset the whole viewer", {}},
-        {ARAPI::NATIVE_ENABLE_AR_BUTTON, "NATIVE_ENABLE_AR_BUTTON", "show or hide the AR button",
-         {{"show", K::Flag, "1"}}},
-        {ARAPI::NATIVE_REQUEST_SET_AVATAR_VISIBILITY, "NATIVE_REQUEST_SET_AVATAR_VISIBILITY",
-         "show or hide the avatar", {{"visible", K::Flag, "1"}}},
-        {ARAPI::NATIVE_SET_ORGAN_VISIBILITY, "NATIVE_SET_ORGAN_VISIBILITY", "show or hide organs (organ:1|0 pairs)",
-         {{"pairs", K::OrganVisibility, EveryOrganVisible()}}},
-        {ARAPI::NATIVE_REQUEST_GET_PERFORMANCE, "NATIVE_REQUEST_GET_PERFORMANCE", "ask for the frame-rate figures", {}},
-        {ARAPI::NATIVE_REQUEST_SELECTION_TUTORIAL, "NATIVE_REQUEST_SELECTION_TUTORIAL",
-         "start (1) or end (0) the tap-to-select tutorial",
-         {{"start", K::Flag, "1"}, {"organ", K::Organ, heart}}},
-        {ARAPI::NATIVE_REQUEST_ZOOM_TUTORIAL, "NATIVE_REQUEST_ZOOM_TUTORIAL",
-         "start (1) or end (0) the pinch-to-zoom tutorial", {{"start", K::Flag, "1"}}},
+        {ARAPI::NATIVE_ON_LAYER_SELECT, {{"layer", K::Layer, "0"}}},
+        {ARAPI::NATIVE_ON_DESELECT_ORGAN, {}},
+        {ARAPI::NATIVE_SET_SCREEN_BOUNDS, {{"y (from the top, 0..1)", K::Float, "0"}, {"height (0..1)", K::Float, "1"}}},
+        {ARAPI::NATIVE_SET_AVATAR_GENDER, {{"gender", K::Gender, "0"}}},
+        {ARAPI::NATIVE_SET_ORGAN_COLOURS, {{"pairs", K::OrganColours, heart + ":FF0000"}}},
+        {ARAPI::NATIVE_RESET_ORGAN_COLOURS, {}},
+        {ARAPI::NATIVE_REQUEST_SELECTED_ORGAN, {}},
+        {ARAPI::NATIVE_REQUEST_SELECTED_LAYER, {}},
+        {ARAPI::NATIVE_REQUEST_ZEPHRON_RESET, {}},
+        {ARAPI::NATIVE_ENABLE_AR_BUTTON, {{"show", K::Flag, "1"}}},
+        {ARAPI::NATIVE_REQUEST_SET_AVATAR_VISIBILITY, {{"visible", K::Flag, "1"}}},
+        {ARAPI::NATIVE_SET_ORGAN_VISIBILITY, {{"pairs", K::OrganVisibility, EveryOrganVisible()}}},
+        {ARAPI::NATIVE_REQUEST_GET_PERFORMANCE, {}},
+        {ARAPI::NATIVE_REQUEST_SELECTION_TUTORIAL, {{"start", K::Flag, "1"}, {"organ", K::Organ, heart}}},
+        {ARAPI::NATIVE_REQUEST_ZOOM_TUTORIAL, {{"start", K::Flag, "1"}}},
     };
+    std::vector<HostCommand> commands;
+    for (const auto& [id, f] : fields) {
+        const MessageInfo* info = FindMessage(id);
+        commands.push_back({id, info ? info->name : "", info ? info->summary : "", f});
+    }
+    return commands;
 }
-
-struct OutboundName {
-    int id;
-    const char* name;
-};
-
-constexpr OutboundName OUTBOUND_NAMES[] = {
-    {ARAPI::ZEPHRON_STARTUP_COMPLETE, "ZEPHRON_STARTUP_COMPLETE"},
-    {ARAPI::ZEPHRON_CLOSE, "ZEPHRON_CLOSE"},
-    {ARAPI::ZEPHRON_REQUEST_AR_ASSET, "ZEPHRON_REQUEST_AR_ASSET"},
-    {ARAPI::ZEPHRON_ZOOM_RESPONSE, "ZEPHRON_ZOOM_RESPONSE"},
-    {ARAPI::ZEPHRON_ENTER_AR_MODE, "ZEPHRON_ENTER_AR_MODE"},
-    {ARAPI::ZEPHRON_LEAVE_AR_MODE, "ZEPHRON_LEAVE_AR_MODE"},
-    {ARAPI::ZEPHRON_SELECT_ORGAN, "ZEPHRON_SELECT_ORGAN"},
-    {ARAPI::ZEPHRON_DESELECT_ORGAN, "ZEPHRON_DESELECT_ORGAN"},
-    {ARAPI::ZEPHRON_SELECT_LAYER_BUTTON, "ZEPHRON_SELECT_LAYER_BUTTON"},
-    {ARAPI::ZEPHRON_SELECTED_ORGAN_RESPONSE, "ZEPHRON_SELECTED_ORGAN_RESPONSE"},
-    {ARAPI::ZEPHRON_SELECTED_LAYER_RESPONSE, "ZEPHRON_SELECTED_LAYER_RESPONSE"},
-    {ARAPI::ZEPHRON_AVATAR_VISIBILITY_RESPONSE, "ZEPHRON_AVATAR_VISIBILITY_RESPONSE"},
-    {ARAPI::ZEPHRON_GET_PERFORMANCE_RESPONSE, "ZEPHRON_GET_PERFORMANCE_RESPONSE"},
-    {ARAPI::ZEPHRON_SELECTION_TUTORIAL_COMPLETE, "ZEPHRON_SELECTION_TUTORIAL_COMPLETE"},
-    {ARAPI::ZEPHRON_ZOOM_TUTORIAL_COMPLETE, "ZEPHRON_ZOOM_TUTORIAL_COMPLETE"},
-};
 
 std::vector<std::string> Names(int first, int last, std::string (*name)(int)) {
     std::vector<std::string> out;
@@ -113,11 +92,54 @@ std::vector<std::string> InitialValues(const HostCommand& command) {
     return values;
 }
 
-std::string MessageName(int id) {
-    for (const OutboundName& o : OUTBOUND_NAMES)
-        if (o.id == id) return o.name;
-    if (const HostCommand* c = FindHostCommand(id)) return c->name;
-    return {};
+std::map<int, std::string> ParseOrganPairs(const std::string& text) {
+    std::map<int, std::string> pairs;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view pair = std::string_view(text).substr(start, end - start);
+        const std::size_t colon = pair.find(':');
+        int organ = -1;
+        if (colon != std::string_view::npos) {
+            auto [p, ec] = std::from_chars(pair.data(), pair.data() + colon, organ);
+            if (ec == std::errc() && p == pair.data() + colon && organ >= 0 && organ < MAP_ORGAN_COUNT &&
+                colon + 1 < pair.size())
+                pairs[organ] = std::string(pair.substr(colon + 1));
+        }
+        start = end + 1;
+    }
+    return pairs;
+}
+
+std::string ComposeOrganPairs(const std::map<int, std::string>& pairs) {
+    std::string text;
+    for (const auto& [organ, value] : pairs) {
+        if (!text.empty()) text += ';';
+        text += std::to_string(organ) + ":" + value;
+    }
+    return text;
+}
+
+bool ReadRgb(std::string_view hex, float rgb[3]) {
+    if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
+    if (hex.size() != 6) return false;
+    for (int i = 0; i < 3; ++i) {
+        unsigned value = 0;
+        auto [p, ec] = std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, value, 16);
+        if (ec != std::errc() || p != hex.data() + 2 * i + 2) return false;
+        rgb[i] = static_cast<float>(value) / 255.0f;
+    }
+    return true;
+}
+
+std::string RgbHex(const float rgb[3]) {
+    std::string hex;
+    for (int i = 0; i < 3; ++i) {
+        const int v = static_cast<int>(std::lround(std::clamp(rgb[i], 0.0f, 1.0f) * 255.0f));
+        hex += fmt::format("{:02X}", v);
+    }
+    return hex;
 }
 
 const std::vector<std::string>& FieldChoices(FieldKind kind) {

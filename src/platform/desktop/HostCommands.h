@@ -1,6 +1,10 @@
 #pragma once
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/headless/MessageCatalogue.h"
 
 namespace Zephron {
 
@@ -44,12 +48,20 @@ std::string ComposeParameters(const HostCommand& command, const std::vector<std:
 // The fields' initial values.
 std::vector<std::string> InitialValues(const HostCommand& command);
 
-// The catalogue name of a message ID in either direction ("ZEPHRON_STARTUP_COMPLETE",
-// "NATIVE_ZOOM_TO_OBJECT"), or empty text for an ID that has none.
-std::string MessageName(int id);
-
 // A visibility map that shows every organ, brain to prostate: "0:1;1:1;...;10:1".
 std::string EveryOrganVisible();
+
+// The organs of the colour and visibility maps, brain (0) to prostate (10).
+constexpr int MAP_ORGAN_COUNT = 11;
+
+// The organ:value pairs of an organ map ("2:FF0000;5:00FF00"), by organ number; pairs
+// that are not an organ of the map, a ':' and a value are left out.
+std::map<int, std::string> ParseOrganPairs(const std::string& text);
+// The pairs again, in organ order, joined with ';'.
+std::string ComposeOrganPairs(const std::map<int, std::string>& pairs);
+// "RRGGBB" (an optional '#' first) as three channels 0..1; false when it is not that.
+bool ReadRgb(std::string_view hex, float rgb[3]);
+std::string RgbHex(const float rgb[3]);
 
 // Choices of the enumerated field kinds: their names, index = value.
 const std::vector<std::string>& FieldChoices(FieldKind kind);

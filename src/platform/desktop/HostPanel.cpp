@@ -5,7 +5,10 @@
 #include <imgui_stdlib.h>
 
 #include <charconv>
+#include <filesystem>
+#include <map>
 
+#include "bridge/ARAPI.h"
 #include "platform/desktop/HostCommands.h"
 
 namespace Zephron {
@@ -21,12 +24,62 @@ int ChoiceIndex(const std::string& value, std::size_t count) {
     return n;
 }
 
+std::string OrganName(int organ) { return ARAPI::ToString(static_cast<ARAPI::BodyParts>(organ)); }
+
+// A colour picker beside each organ of the colour map; true when the map changed.
+bool OrganColourEditor(std::string& value) {
+    std::map<int, std::string> pairs = ParseOrganPairs(value);
+    bool changed = false;
+    for (int organ = 0; organ < MAP_ORGAN_COUNT; ++organ) {
+        ImGui::PushID(organ);
+        auto it = pairs.find(organ);
+        bool included = it != pairs.end();
+        float rgb[3] = {1.0f, 1.0f, 1.0f};
+        if (included) ReadRgb(it->second, rgb);
+        if (ImGui::Checkbox("##in", &included)) {
+            if (included) pairs[organ] = RgbHex(rgb);
+            else pairs.erase(organ);
+            changed = true;
+        }
+        ImGui::SameLine();
+        if (ImGui::ColorEdit3("##colour", rgb, ImGuiColorEditFlags_NoInputs)) {
+            pairs[organ] = RgbHex(rgb);
+            changed = true;
+        }
+        ImGui::SameLine();
+        ImGui::Text("%d %s", organ, OrganName(organ).c_str());
+        ImGui::PopID();
+    }
+    if (changed) value = ComposeOrganPairs(pairs);
+    return changed;
+}
+
+// A checkbox per organ of the visibility map; true when the map changed.
+bool OrganVisibilityEditor(std::string& value) {
+    std::map<int, std::string> pairs = ParseOrganPairs(value);
+    bool changed = false;
+    for (int organ = 0; organ < MAP_ORGAN_COUNT; ++organ) {
+        auto it = pairs.find(organ);
+        bool visible = it == pairs.end() || it->second != "0";
+        if (organ % 3 != 0) ImGui::SameLine(static_cast<float>(organ % 3) * 140.0f);
+        if (ImGui::Checkbox(fmt::format("{} {}", organ, OrganName(organ)).c_str(), &visible)) {
+            pairs[organ] = visible ? "1" : "0";
+            changed = true;
+        }
+    }
+    if (changed) value = ComposeOrganPairs(pairs);
+    return changed;
+}
+
 // An editor for one field; true when the value changed.
 bool FieldEditor(const CommandField& field, std::string& value) {
     const std::vector<std::string>& choices = FieldChoices(field.kind);
     if (choices.empty()) {
         ImGui::SetNextItemWidth(-160.0f);
-        return ImGui::InputText(field.label.c_str(), &value);
+        bool changed = ImGui::InputText(field.label.c_str(), &value);
+        if (field.kind == FieldKind::OrganColours) changed |= OrganColourEditor(value);
+        if (field.kind == FieldKind::OrganVisibility) changed |= OrganVisibilityEditor(value);
+        return changed;
     }
     const int current = ChoiceIndex(value, choices.size());
     const std::string preview = current >= 0 ? fmt::format("{} {}", current, choices[current]) : value;
@@ -70,13 +123,20 @@ HostPanel::HostPanel(DesktopHost& host) : m_Host(host) {
     }
 }
 
-void HostPanel::Draw(float x, float y, float width, float height, const std::string& status) {
+float HostPanel::Draw(float x, float y, float width, float height, const std::string& status) {
+    // The panel is as tall as the window; its left edge can be dragged to make it wider or narrower.
     ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    ImGui::SetNextWindowSizeConstraints(ImVec2(MIN_WIDTH, height), ImVec2(1e6f, height));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar;
+    float wanted = width;
     if (ImGui::Begin("Host", nullptr, flags)) {
-        ImGui::TextUnformatted(status.c_str());
+        wanted = ImGui::GetWindowSize().x;
+        ImGui::TextWrapped("%s", status.c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        ImGui::TextWrapped("%s", HELP_LINE);
+        ImGui::PopStyleColor();
         ImGui::Separator();
         const float commandsHeight = ImGui::GetContentRegionAvail().y * 0.5f;
         ImGui::BeginChild("commands", ImVec2(0.0f, commandsHeight), true);
@@ -85,6 +145,7 @@ void HostPanel::Draw(float x, float y, float width, float height, const std::str
         DrawJournal();
     }
     ImGui::End();
+    return wanted;
 }
 
 void HostPanel::DrawCommands() {
@@ -120,46 +181,92 @@ void HostPanel::DrawCommands() {
     }
 }
 
-void HostPanel::DrawJournal() {
-    ImGui::TextDisabled("Between host and viewer");
-    ImGui::Checkbox("messages", &m_ShowMessages);
-    ImGui::SameLine();
-    ImGui::Checkbox("info", &m_ShowInfo);
-    ImGui::SameLine();
-    ImGui::Checkbox("errors", &m_ShowErrors);
-    ImGui::SameLine();
-    ImGui::Checkbox("follow", &m_AutoScroll);
-    ImGui::SameLine();
-    if (ImGui::Button("Clear")) m_Host.Journal().Clear();
-    ImGui::SetNextItemWidth(-60.0f);
-    ImGui::InputTextWithHint("filter", "text to look for", &m_Filter);
-
-    ImGui::BeginChild("journal", ImVec2(0.0f, 0.0f), true, ImGuiWindowFlags_HorizontalScrollbar);
+void HostPanel::RebuildRows() {
+    m_Rows.clear();
     const auto& entries = m_Host.Journal().Entries();
-    std::vector<std::size_t> shown;
-    shown.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const HostJournal::Entry& e = entries[i];
         const bool wanted = e.kind != HostJournal::Kind::Log
                                 ? m_ShowMessages
                                 : (e.level == Engine::LogLevel::Info ? m_ShowInfo : m_ShowErrors);
         if (!wanted) continue;
-        if (!m_Filter.empty() && HostJournal::Describe(e).find(m_Filter) == std::string::npos) continue;
-        shown.push_back(i);
-    }
-    // Only the lines in sight are laid out.
-    ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(shown.size()));
-    while (clipper.Step()) {
-        for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
-            const HostJournal::Entry& e = entries[shown[static_cast<std::size_t>(row)]];
-            ImGui::PushStyleColor(ImGuiCol_Text, EntryColour(e));
-            ImGui::TextUnformatted(HostJournal::Describe(e).c_str());
-            ImGui::PopStyleColor();
+        const std::string text = HostJournal::Describe(e);
+        if (!m_Filter.empty() && text.find(m_Filter) == std::string::npos) continue;
+        // One row per line: the clipper lays out rows of one height.
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = text.find('\n', start);
+            m_Rows.push_back({i, text.substr(start, end == std::string::npos ? std::string::npos : end - start)});
+            if (end == std::string::npos) break;
+            start = end + 1;
         }
     }
-    clipper.End();
+}
+
+void HostPanel::DrawJournal() {
+    ImGui::TextDisabled("Between host and viewer");
+    bool changed = ImGui::Checkbox("messages", &m_ShowMessages);
+    ImGui::SameLine();
+    changed |= ImGui::Checkbox("info", &m_ShowInfo);
+    ImGui::SameLine();
+    changed |= ImGui::Checkbox("errors", &m_ShowErrors);
+    ImGui::SameLine();
+    ImGui::Checkbox("follow", &m_AutoScroll);
+    ImGui::SameLine();
+    ImGui::Checkbox("wrap", &m_Wrap);
+    if (ImGui::Button("Clear")) {
+        m_Host.Journal().Clear();
+        changed = true;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Copy")) {
+        ImGui::SetClipboardText(m_Host.Journal().Text().c_str());
+        m_SaveNote = "copied to the clipboard";
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Save")) {
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::path(m_SavePath).parent_path();
+        if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+        std::string error;
+        m_SaveNote = m_Host.Journal().WriteTo(m_SavePath, error) ? "saved" : error;
+    }
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::InputText("##save", &m_SavePath);
+    if (!m_SaveNote.empty()) ImGui::TextDisabled("%s", m_SaveNote.c_str());
+    ImGui::SetNextItemWidth(-60.0f);
+    changed |= ImGui::InputTextWithHint("filter", "text to look for", &m_Filter);
+
     const std::uint64_t added = m_Host.Journal().Added();
+    if (changed || added != m_RowsAdded || m_Host.Journal().Entries().size() != m_RowsEntries) {
+        RebuildRows();
+        m_RowsEntries = m_Host.Journal().Entries().size();
+    }
+    m_RowsAdded = added;
+
+    const auto& entries = m_Host.Journal().Entries();
+    ImGui::BeginChild("journal", ImVec2(0.0f, 0.0f), true, m_Wrap ? 0 : ImGuiWindowFlags_HorizontalScrollbar);
+    const auto row = [&](const Row& r) {
+        ImGui::PushStyleColor(ImGuiCol_Text, EntryColour(entries[r.entry]));
+        if (m_Wrap)
+            ImGui::TextWrapped("%s", r.text.c_str());
+        else
+            ImGui::TextUnformatted(r.text.c_str());
+        ImGui::PopStyleColor();
+    };
+    if (m_Wrap) {
+        // Wrapped rows differ in height: the latest ones are laid out in full.
+        const std::size_t first = m_Rows.size() > WRAPPED_ROWS ? m_Rows.size() - WRAPPED_ROWS : 0;
+        for (std::size_t i = first; i < m_Rows.size(); ++i) row(m_Rows[i]);
+    } else {
+        // Only the rows in sight are laid out.
+        ImGuiListClipper clipper;
+        clipper.Begin(static_cast<int>(m_Rows.size()));
+        while (clipper.Step())
+            for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) row(m_Rows[static_cast<std::size_t>(i)]);
+        clipper.End();
+    }
     if (m_AutoScroll && added != m_SeenAdded) ImGui::SetScrollHereY(1.0f);
     m_SeenAdded = added;
     ImGui::EndChild();

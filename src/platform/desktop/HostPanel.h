@@ -15,17 +15,33 @@ class HostPanel {
 public:
     explicit HostPanel(DesktopHost& host);
 
-    // Draws the panel as a fixed window over the area, in ImGui's display units.
-    // The status line shows the given text (frame rate, screen size and so on).
-    void Draw(float x, float y, float width, float height, const std::string& status);
+    // The narrowest the panel can be made, in ImGui's display units.
+    static constexpr float MIN_WIDTH = 300.0f;
+    // The keys and the mouse, as the panel lists them.
+    static constexpr const char* HELP_LINE =
+        "Keys: Esc or Ctrl+Q quits, R resets the viewer (sends 119). Mouse: left button = one "
+        "finger, right drag = two fingers, wheel = pinch. Drag the panel's left edge to resize it.";
+
+    // Draws the panel as a window over the area, in ImGui's display units. The status
+    // line shows the given text (frame rate, screen size and so on). Returns the width
+    // the panel should have: the user may drag its left edge.
+    float Draw(float x, float y, float width, float height, const std::string& status);
 
 private:
     struct CommandState {
         std::vector<std::string> values;
         std::string param;
     };
+    struct Row {
+        std::size_t entry;  // index into the journal's entries
+        std::string text;   // one line of its description
+    };
+    // Rows laid out with wrapping on: the latest ones.
+    static constexpr std::size_t WRAPPED_ROWS = 400;
+
     void DrawCommands();
     void DrawJournal();
+    void RebuildRows();
 
     DesktopHost& m_Host;
     std::vector<CommandState> m_States;
@@ -33,8 +49,14 @@ private:
     bool m_ShowInfo = true;
     bool m_ShowErrors = true;
     bool m_AutoScroll = true;
+    bool m_Wrap = false;
     std::string m_Filter;
     std::uint64_t m_SeenAdded = 0;
+    std::vector<Row> m_Rows;  // the journal's shown lines
+    std::uint64_t m_RowsAdded = ~std::uint64_t{0};
+    std::size_t m_RowsEntries = 0;
+    std::string m_SavePath = "out/view/host-log.txt";
+    std::string m_SaveNote;
 };
 
 }  // namespace Zephron

@@ -31,6 +31,7 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
     RunOptions runOptions;
     runOptions.format = options.format;
     runOptions.shotDirectory = options.outDirectory;
+    runOptions.progress = options.progress;
     {
         ScriptRunner runner(out, runOptions);
         runner.SetShotFunction([&](const std::string& path, std::string& error) {
@@ -57,7 +58,8 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
 
 const std::string& PictureDemoScript() {
     static const std::string script = R"(# The built-in picture session: a host starts the viewer (the typical host
-# answers the start-up with the screen band and every organ visible), then looks around.
+# answers the start-up with the screen band and every organ visible), colours two
+# organs, and a user turns the avatar with one finger and zooms in with two.
 screen 720 1280
 # the intro beams the layers in
 seconds 13
@@ -66,16 +68,38 @@ send 115 5:00FF00;4:FFD700
 frames 30
 shot male-coloured-organs
 send 116
-send 111 1
+# one finger dragged sideways turns the avatar
+touch down 0 300 640
+frames 2
+touch move 0 330 640
+frames 1
+touch move 0 360 640
+frames 1
+touch move 0 390 640
+frames 1
+touch up 0 390 640
 seconds 2
-shot male-skeleton
-send 111 0
-send 114 1
+shot male-turned
+# two fingers spreading apart zoom in towards the point between them
+touch down 0 330 560
+touch down 1 390 560
+frames 2
+touch move 0 305 560
+touch move 1 415 560
+frames 1
+touch move 0 280 560
+touch move 1 440 560
+frames 1
+touch move 0 255 560
+touch move 1 465 560
+frames 1
+touch move 0 230 560
+touch move 1 490 560
+frames 1
+touch up 0 230 560
+touch up 1 490 560
 seconds 2
-shot female
-send 110 2;2;1.5
-seconds 2.5
-shot female-heart-zoom
+shot male-pinch-zoom
 )";
     return script;
 }

@@ -12,6 +12,7 @@ struct ShotOptions {
     std::string outDirectory = "out/shots";  // made when missing
     OutputFormat format = OutputFormat::Json;
     int samples = 4;  // multisampling of the pictures
+    std::ostream* progress = nullptr;  // where a progress line goes during long sessions
 };
 
 // Plays a runner script offscreen, as `zephron run` does, with a typical host that
@@ -22,8 +23,8 @@ struct ShotOptions {
 int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
                     std::ostream& err);
 
-// The built-in picture session: the male and the female avatar, layers and a
-// coloured organ (`zephron shot --demo`).
+// The built-in picture session (`zephron shot --demo`): the avatar after the intro,
+// with two organs coloured, turned by a one-finger drag and zoomed by a pinch.
 const std::string& PictureDemoScript();
 
 }  // namespace Zephron

@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "bridge/ARAPI.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Runtime.h"
@@ -73,7 +74,9 @@ public:
     int Run();
 
 private:
-    bool Open();
+    // 0 when the window is up; otherwise the exit status.
+    int Open();
+    void WriteLog() const;
     void Close();
     void Layout();
     void RenderWindow();
@@ -112,15 +115,16 @@ private:
     int m_ViewerWidth = 1, m_ViewerHeight = 1;
     float m_ScaleX = 1.0f, m_ScaleY = 1.0f;  // framebuffer pixels per window unit
     int m_PanelPixels = 0;
+    float m_PanelWidth = PANEL_WIDTH;  // window units; the user may drag the panel's edge
     float m_Fps = 0.0f;
     std::string m_RendererName;
 };
 
-bool Viewer::Open() {
+int Viewer::Open() {
     glfwSetErrorCallback([](int code, const char* text) { Engine::Log::Error(fmt::format("GLFW error {}: {}", code, text)); });
     if (!glfwInit()) {
-        std::fprintf(stderr, "zephron: no window can be opened here (is there a display?)\n");
-        return false;
+        std::fprintf(stderr, "zephron view: no window can be opened here (is there a usable display?)\n");
+        return NO_WINDOW_STATUS;
     }
     m_GlfwUp = true;
 
@@ -153,8 +157,8 @@ bool Viewer::Open() {
         if (m_Window) break;
     }
     if (!m_Window) {
-        std::fprintf(stderr, "zephron: no window with an OpenGL ES 3.0 context can be opened\n");
-        return false;
+        std::fprintf(stderr, "zephron view: no window with an OpenGL ES 3.0 context can be opened here\n");
+        return NO_WINDOW_STATUS;
     }
     glfwMakeContextCurrent(m_Window);
     glfwSwapInterval(1);
@@ -177,14 +181,14 @@ bool Viewer::Open() {
     io.IniFilename = nullptr;  // nothing is stored between runs
     ImGui::StyleColorsDark();
     ImGui_ImplGlfw_InitForOther(m_Window, false);
-    if (!m_ImGuiDraw.Init()) return false;
+    if (!m_ImGuiDraw.Init()) return 1;
 
     m_Renderer = std::make_unique<GlRenderer>();
     if (!m_Renderer->Init()) {
-        std::fprintf(stderr, "zephron: the renderer could not be set up\n");
-        return false;
+        std::fprintf(stderr, "zephron view: the renderer could not be set up\n");
+        return 1;
     }
-    return true;
+    return 0;
 }
 
 void Viewer::Close() {
@@ -212,7 +216,7 @@ void Viewer::Layout() {
     glfwGetWindowSize(m_Window, &winW, &winH);
     m_ScaleX = winW > 0 ? static_cast<float>(m_FbWidth) / static_cast<float>(winW) : 1.0f;
     m_ScaleY = winH > 0 ? static_cast<float>(m_FbHeight) / static_cast<float>(winH) : 1.0f;
-    m_PanelPixels = m_Options.panel ? static_cast<int>(std::lround(PANEL_WIDTH * m_ScaleX)) : 0;
+    m_PanelPixels = m_Options.panel ? static_cast<int>(std::lround(m_PanelWidth * m_ScaleX)) : 0;
     m_PanelPixels = std::min(m_PanelPixels, std::max(0, m_FbWidth - 1));
     m_ViewerWidth = std::max(1, m_FbWidth - m_PanelPixels);
     m_ViewerHeight = std::max(1, m_FbHeight);
@@ -283,8 +287,18 @@ void Viewer::OnScroll(GLFWwindow* window, double dx, double dy) {
 void Viewer::OnKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
     Viewer& v = Of(window);
     if (v.m_ImGuiUp) ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
-    if (action != GLFW_RELEASE) return;
     if (v.m_ImGuiUp && ImGui::GetIO().WantCaptureKeyboard) return;
+    // The window's own keys: quit, and the host's reset.
+    if (action == GLFW_PRESS && (key == GLFW_KEY_ESCAPE || (key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL)))) {
+        glfwSetWindowShouldClose(window, GLFW_TRUE);
+        return;
+    }
+    if (key == GLFW_KEY_ESCAPE || (key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL))) return;
+    if (key == GLFW_KEY_R && !(mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER))) {
+        if (action == GLFW_PRESS) v.m_Host->Send({ARAPI::NATIVE_REQUEST_ZEPHRON_RESET, ""});
+        return;
+    }
+    if (action != GLFW_RELEASE) return;
     if (auto k = KeyOf(key)) Engine::Input::QueueKeyRelease(*k);
 }
 
@@ -337,8 +351,12 @@ void Viewer::RenderWindow() {
     if (!m_Panel) return;
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
-    m_Panel->Draw(static_cast<float>(m_ViewerWidth) / m_ScaleX, 0.0f, static_cast<float>(m_PanelPixels) / m_ScaleX,
-                  static_cast<float>(m_FbHeight) / m_ScaleY, Status());
+    const float wanted = m_Panel->Draw(static_cast<float>(m_ViewerWidth) / m_ScaleX, 0.0f,
+                                       static_cast<float>(m_PanelPixels) / m_ScaleX,
+                                       static_cast<float>(m_FbHeight) / m_ScaleY, Status());
+    // A dragged edge: the viewer takes what the panel gives up (it keeps a sliver at least).
+    const float most = std::max(HostPanel::MIN_WIDTH, static_cast<float>(m_FbWidth) / m_ScaleX - 80.0f);
+    m_PanelWidth = std::clamp(wanted, HostPanel::MIN_WIDTH, most);
     ImGui::Render();
     m_ImGuiDraw.Render(ImGui::GetDrawData(), m_FbWidth, m_FbHeight);
 }
@@ -362,9 +380,16 @@ bool Viewer::WriteWindowPicture(const std::string& path, std::string& error) {
     return true;
 }
 
+void Viewer::WriteLog() const {
+    if (m_Options.logFile.empty() || !m_Host) return;
+    std::string error;
+    if (!m_Host->Journal().WriteTo(m_Options.logFile, error))
+        std::fprintf(stderr, "zephron view: %s\n", error.c_str());
+}
+
 int Viewer::Run() {
     m_Host = std::make_unique<DesktopHost>(true);
-    if (!Open()) return 1;
+    if (const int status = Open()) return status;
     Engine::Application::SetAuthoring(false);
     Engine::Application::SetFullScreen(false);
     if (m_Options.panel) m_Panel = std::make_unique<HostPanel>(*m_Host);
@@ -419,6 +444,7 @@ int Viewer::Run() {
         glfwSwapBuffers(m_Window);
     }
     const int status = m_Script && m_Script->FailedShots() > 0 ? 1 : 0;
+    WriteLog();
     Close();
     return status;
 }

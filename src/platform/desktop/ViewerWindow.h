@@ -15,7 +15,11 @@ struct ViewOptions {
     bool exitWhenDone = false;               // close the window once the script has ended
     int width = 540, height = 960;           // the viewer's part of the window, pixels
     bool panel = true;                       // the host panel beside the viewer
+    std::string logFile;                     // the panel's record is written here at the end; empty: not
 };
+
+// The exit status of RunViewerWindow when no window can be opened (no usable display).
+inline constexpr int NO_WINDOW_STATUS = 3;
 
 // The desktop viewer: a GLFW window with an OpenGL ES 3.0 context that plays the
 // built-in scenes in real time. The mouse stands in for fingers (see MouseTouch),
@@ -24,7 +28,7 @@ struct ViewOptions {
 // host like the phone's: it answers the start-up announcement with the screen band
 // and a visibility map that shows every organ. A `shot NAME` line of the script
 // writes a PNG of the whole window as it is on screen, viewer and panel.
-// Returns the exit status.
+// Returns the exit status: NO_WINDOW_STATUS when no window can be opened.
 int RunViewerWindow(const ViewOptions& options);
 
 }  // namespace Zephron

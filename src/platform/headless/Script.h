@@ -42,12 +42,17 @@ private:
     int m_Line;
 };
 
-// Parses a whole script; throws ScriptError at the first malformed line.
+// Parses a whole script; throws ScriptError at the first malformed line, whose
+// message quotes a short excerpt of it. A byte-order mark at the top, tabs between
+// words and CRLF line ends are accepted.
 std::vector<ScriptLine> ParseScript(const std::string& source);
 
 // The frames a `seconds S` line runs at a step of dt: the fewest whole steps that
 // reach S, where a quotient S / dt within a small tolerance of a whole number counts
 // as that number (so `seconds 2` at 1/60 s is `frames 120`). None for S or dt not above 0.
 std::int64_t FramesForSeconds(double seconds, double dt);
+
+// The script's lines, explained, one per line (for `zephron help`).
+const char* ScriptSyntax();
 
 }  // namespace Zephron
