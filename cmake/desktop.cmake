@@ -34,15 +34,17 @@ if(ZEPHRON_WITH_GL AND TARGET zephron_gl)
     add_dependencies(tests_platform_desktop zephron)
   endif()
 
-  # The window test: `zephron view --script` in a real window under Xvfb. One at a
-  # time: two xvfb-run -a starting together can pick the same display.
+  # The window test: `zephron view --script` in a real window under Xvfb, and ./run's
+  # choice without a usable display. One at a time: two xvfb-run -a starting together
+  # can pick the same display.
   set(WINDOW_TEST_SRC ${CMAKE_SOURCE_DIR}/tests/platform/desktop/WindowTest.cpp)
   if(EXISTS ${WINDOW_TEST_SRC})
     add_executable(tests_window ${WINDOW_TEST_SRC})
     target_link_libraries(tests_window PRIVATE GTest::gtest GTest::gtest_main)
     target_include_directories(tests_window PRIVATE /usr/include/stb)
     target_compile_definitions(tests_window PRIVATE ZEPHRON_WINDOW_TEST=1
-      ZEPHRON_EXE="$<TARGET_FILE:zephron>" ZEPHRON_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      ZEPHRON_EXE="$<TARGET_FILE:zephron>" ZEPHRON_BINARY_DIR="${CMAKE_BINARY_DIR}"
+      ZEPHRON_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_dependencies(tests_window zephron)
     gtest_discover_tests(tests_window DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS "window" ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true" TIMEOUT 240

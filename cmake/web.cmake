@@ -8,6 +8,7 @@ set(ZEPHRON_WEB_HOST_SRC
   # The host pieces the web page shares with the desktop window.
   ${CMAKE_SOURCE_DIR}/src/platform/desktop/DesktopHost.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/desktop/HostCommands.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/headless/MessageCatalogue.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/desktop/MouseTouch.cpp)
 add_library(zephron_web_host STATIC ${ZEPHRON_WEB_HOST_SRC})
 target_link_libraries(zephron_web_host PUBLIC zephron_jni_core)

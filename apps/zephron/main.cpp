@@ -293,7 +293,8 @@ const std::vector<Command>& Commands() {
          "  --no-panel     the viewer alone\n"
          "Mouse: left button one finger (a click taps, a drag turns or pans), right button drag\n"
          "two fingers, wheel pinch. Keys: Escape or Ctrl+Q quits, R resets the viewer (the host's\n"
-         "reset message), F frames the avatar (the screen band message); other keys go to the viewer.\n"
+         "reset, 119), F frames the avatar (the whole screen as its band, 113 0;1); other keys go\n"
+         "to the viewer. The panel's record shows every message sent to the viewer, whoever sent it.\n"
          "Exit status 3 when no window can be opened here (no usable display).\n",
          View},
 #endif

@@ -18,6 +18,7 @@ add_executable(zephron_web
   # The host pieces the web page shares with the desktop window and the phone.
   ${CMAKE_SOURCE_DIR}/src/platform/desktop/DesktopHost.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/desktop/HostCommands.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/headless/MessageCatalogue.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/desktop/MouseTouch.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/jni/HostCallPoster.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/jni/Utf16.cpp)

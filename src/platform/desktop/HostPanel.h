@@ -19,7 +19,8 @@ public:
     static constexpr float MIN_WIDTH = 300.0f;
     // The keys and the mouse, as the panel lists them.
     static constexpr const char* HELP_LINE =
-        "Keys: Esc or Ctrl+Q quits, R resets the viewer (sends 119). Mouse: left button = one "
+        "Keys: Esc or Ctrl+Q quits, R resets the viewer (sends 119), F frames the avatar (sends 113 "
+        "0;1). Mouse: left button = one "
         "finger, right drag = two fingers, wheel = pinch. Drag the panel's left edge to resize it.";
 
     // Draws the panel as a window over the area, in ImGui's display units. The status

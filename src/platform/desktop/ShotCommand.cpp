@@ -100,6 +100,10 @@ touch up 0 230 560
 touch up 1 490 560
 seconds 2
 shot male-pinch-zoom
+# the host asks for the heart (smooth transition, 1.5 s)
+send 110 2;2;1.5
+seconds 2.5
+shot male-heart-zoom
 )";
     return script;
 }

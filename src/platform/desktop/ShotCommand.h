@@ -24,7 +24,8 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
                     std::ostream& err);
 
 // The built-in picture session (`zephron shot --demo`): the avatar after the intro,
-// with two organs coloured, turned by a one-finger drag and zoomed by a pinch.
+// with two organs coloured, turned by a one-finger drag, zoomed by a pinch, and the
+// camera at the heart at the host's request.
 const std::string& PictureDemoScript();
 
 }  // namespace Zephron

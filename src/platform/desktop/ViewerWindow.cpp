@@ -288,14 +288,18 @@ void Viewer::OnKey(GLFWwindow* window, int key, int scancode, int action, int mo
     Viewer& v = Of(window);
     if (v.m_ImGuiUp) ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
     if (v.m_ImGuiUp && ImGui::GetIO().WantCaptureKeyboard) return;
-    // The window's own keys: quit, and the host's reset.
+    // The window's own keys: quit; the host's reset (R) and the whole screen as the
+    // avatar's band (F), which frames the avatar.
     if (action == GLFW_PRESS && (key == GLFW_KEY_ESCAPE || (key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL)))) {
         glfwSetWindowShouldClose(window, GLFW_TRUE);
         return;
     }
     if (key == GLFW_KEY_ESCAPE || (key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL))) return;
-    if (key == GLFW_KEY_R && !(mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER))) {
-        if (action == GLFW_PRESS) v.m_Host->Send({ARAPI::NATIVE_REQUEST_ZEPHRON_RESET, ""});
+    const bool plain = !(mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER));
+    if (plain && (key == GLFW_KEY_R || key == GLFW_KEY_F)) {
+        if (action == GLFW_PRESS)
+            v.m_Host->Send(key == GLFW_KEY_R ? HostMessage{ARAPI::NATIVE_REQUEST_ZEPHRON_RESET, ""}
+                                             : HostMessage{ARAPI::NATIVE_SET_SCREEN_BOUNDS, "0;1"});
         return;
     }
     if (action != GLFW_RELEASE) return;

@@ -66,10 +66,30 @@ TEST(DesktopHostTest, JournalLinesForPeople) {
     journal.LogLine(Engine::LogLevel::Error, "oops");
     std::vector<std::string> lines;
     for (const auto& e : journal.Entries()) lines.push_back(HostJournal::Describe(e));
-    EXPECT_EQ(lines, (std::vector<std::string>{"[0] <- 13 ZEPHRON_SELECT_ORGAN \"2\"",
+    EXPECT_EQ(lines, (std::vector<std::string>{"[0] <- 13 ZEPHRON_SELECT_ORGAN \"2\" (heart)",
                                                "[0] <- 1 ZEPHRON_STARTUP_COMPLETE (no parameters)",
                                                "[0] -> 113 NATIVE_SET_SCREEN_BOUNDS \"0;1\"",
                                                "[0] <- 99 \"x\"", "[0] error: oops"}));
+}
+
+// Replies show what their numbers stand for; every line of a log record keeps its frame.
+TEST(DesktopHostTest, JournalNamesReplyCodesAndKeepsFramesOnEveryLine) {
+    HostJournal journal;
+    journal.ArDataRequest(ARAPI::ZEPHRON_ZOOM_RESPONSE, "2");
+    journal.ArDataRequest(ARAPI::ZEPHRON_SELECT_ORGAN, "99");
+    journal.Sent({ARAPI::NATIVE_ZOOM_TO_OBJECT, "2;2;1.5"});
+    journal.LogLine(Engine::LogLevel::Info, "Calling native function: 19\n60;0;0");
+    journal.LogLine(Engine::LogLevel::Info, "Calling native function: 1\n");
+    std::vector<std::string> lines;
+    for (const auto& e : journal.Entries()) lines.push_back(HostJournal::Describe(e));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[0] <- 10 ZEPHRON_ZOOM_RESPONSE \"2\" (ZephronError)",
+                         "[0] <- 13 ZEPHRON_SELECT_ORGAN \"99\"",
+                         "[0] -> 110 NATIVE_ZOOM_TO_OBJECT \"2;2;1.5\" (heart, SmoothTransition, 1.5 s)",
+                         "[0] info: Calling native function: 19\n[0] 60;0;0",
+                         "[0] info: Calling native function: 1",
+                     }));
+    EXPECT_EQ(journal.Text().substr(0, lines[0].size() + 1), lines[0] + "\n");
 }
 
 // Messages sent call by call (a script's start, data and end lines) show as the
@@ -88,7 +108,7 @@ TEST(DesktopHostTest, JournalAssemblesTransportCalls) {
         journal.SentCall(call);
     std::vector<std::string> lines;
     for (const auto& e : journal.Entries()) lines.push_back(HostJournal::Describe(e));
-    EXPECT_EQ(lines, (std::vector<std::string>{"[0] -> 110 NATIVE_ZOOM_TO_OBJECT \"2;2;1.5\"",
+    EXPECT_EQ(lines, (std::vector<std::string>{"[0] -> 110 NATIVE_ZOOM_TO_OBJECT \"2;2;1.5\" (heart, SmoothTransition, 1.5 s)",
                                                "[0] -> 117 NATIVE_REQUEST_SELECTED_ORGAN \"\"",
                                                "[0] -> \"abc\" \"\"",
                                                "[0] -> Elsewhere.Poke \"1\""}));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <set>
 #include <string>
 
@@ -87,6 +89,40 @@ TEST(HostCommandsTest, InitialParametersAreAcceptedByTheHandlers) {
             ADD_FAILURE() << line;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The organ map editors read and write the pairs text; what they cannot read they leave out.
+TEST(HostCommandsTest, OrganPairsRoundTrip) {
+    const std::vector<std::pair<std::string, std::map<int, std::string>>> cases = {
+        {"", {}},
+        {"2:FF0000", {{2, "FF0000"}}},
+        {"5:00FF00;2:FF0000", {{2, "FF0000"}, {5, "00FF00"}}},
+        {"2:FF0000;;x:1;11:1;-1:1;3:;4", {{2, "FF0000"}}},
+        {"0:1;10:0", {{0, "1"}, {10, "0"}}},
+    };
+    for (const auto& [text, pairs] : cases) {
+        EXPECT_EQ(Zephron::ParseOrganPairs(text), pairs) << text;
+        EXPECT_EQ(Zephron::ParseOrganPairs(Zephron::ComposeOrganPairs(pairs)), pairs) << text;
+    }
+    EXPECT_EQ(Zephron::ComposeOrganPairs({{5, "00FF00"}, {2, "FF0000"}}), "2:FF0000;5:00FF00");
+    EXPECT_EQ(Zephron::ParseOrganPairs(Zephron::EveryOrganVisible()).size(),
+              static_cast<std::size_t>(Zephron::MAP_ORGAN_COUNT));
+}
+
+TEST(HostCommandsTest, RgbHexBothWays) {
+    float rgb[3] = {0, 0, 0};
+    ASSERT_TRUE(Zephron::ReadRgb("#FF8000", rgb));
+    EXPECT_FLOAT_EQ(rgb[0], 1.0f);
+    EXPECT_NEAR(rgb[1], 128.0f / 255.0f, 1e-6);
+    EXPECT_FLOAT_EQ(rgb[2], 0.0f);
+    EXPECT_EQ(Zephron::RgbHex(rgb), "FF8000");
+    for (const char* bad : {"", "FF00", "FF00000", "GG0000", "FF 000"}) EXPECT_FALSE(Zephron::ReadRgb(bad, rgb)) << bad;
+    const float outside[3] = {-1.0f, 2.0f, 0.5f};
+    EXPECT_EQ(Zephron::RgbHex(outside), "00FF80");
 }
 
 }  // namespace

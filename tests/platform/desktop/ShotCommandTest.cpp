@@ -106,11 +106,33 @@ TEST_F(ShotCommandTest, APictureDirectoryThatCannotBeMadeIsAnError) {
     EXPECT_NE(err.str().find("cannot make the picture directory"), std::string::npos) << err.str();
 }
 
-TEST_F(ShotCommandTest, TheDemoSessionParses) {
+// The demo promises only what the viewer does: each of its pictures shows something
+// the picture before it does not (a feature that did nothing would repeat it).
+TEST_F(ShotCommandTest, EveryDemoPictureShowsSomethingNew) {
+    const fs::path dir = PictureDir("demo");
     const auto script = ParseScript(PictureDemoScript());
-    int shots = 0;
-    for (const auto& line : script) shots += line.kind == ScriptLine::Kind::Shot;
-    EXPECT_GE(shots, 4);
+    std::vector<std::string> names;
+    for (const auto& line : script)
+        if (line.kind == ScriptLine::Kind::Shot) names.push_back(line.text);
+    ASSERT_GE(names.size(), 4u);
+    std::ostringstream out, err;
+    ASSERT_EQ(PlayForPictures(script, {dir.string(), OutputFormat::Json, 0}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().find(R"("level":"error")"), std::string::npos) << out.str();
+    PictureCheck::Picture previous;
+    for (const std::string& name : names) {
+        const PictureCheck::Picture p = PictureCheck::Load((dir / (name + ".png")).string());
+        ASSERT_FALSE(p.Empty()) << name;
+        if (!previous.Empty()) {
+            ASSERT_EQ(p.rgba.size(), previous.rgba.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < p.rgba.size(); i += 4)
+                differing += std::abs(p.rgba[i] - previous.rgba[i]) + std::abs(p.rgba[i + 1] - previous.rgba[i + 1]) +
+                                 std::abs(p.rgba[i + 2] - previous.rgba[i + 2]) >
+                             24;
+            EXPECT_GT(static_cast<double>(differing) / static_cast<double>(p.rgba.size() / 4), 0.005) << name;
+        }
+        previous = p;
+    }
 }
 
 TEST_F(ShotCommandTest, TheCommandLine) {

@@ -74,6 +74,50 @@ TEST(WindowTest, TheWindowShowsTheAvatarBesideTheHostPanel) {
     EXPECT_GT(panel.colours, 4u);
 }
 
+// Every message the viewer receives shows in the host panel, whoever sent it: the
+// script's whole messages and its start/data/end calls as well as the host's own.
+TEST(WindowTest, ThePanelRecordsScriptedMessages) {
+    const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "window-record";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << "screen 200 300\nframes 2\nsend 123\nstart 117\nend\n";
+    const fs::path log = dir / "record.txt";
+    const Result r = ViewUnderXvfb("--script " + (dir / "script.txt").string() + " --log " + log.string() + " --exit", dir);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(log);
+    std::ostringstream s;
+    s << in.rdbuf();
+    const std::string record = s.str();
+    for (const char* line : {"-> 113 NATIVE_SET_SCREEN_BOUNDS \"0;1\"", "-> 123 NATIVE_REQUEST_GET_PERFORMANCE \"\"",
+                             "<- 19 ZEPHRON_GET_PERFORMANCE_RESPONSE", "-> 117 NATIVE_REQUEST_SELECTED_ORGAN \"\"",
+                             "<- 16 ZEPHRON_SELECTED_ORGAN_RESPONSE \"14\" (none)"})
+        EXPECT_NE(record.find(line), std::string::npos) << line << "\n" << record;
+}
+
+// ./run with a display that cannot be opened plays the headless demo and says so.
+TEST(WindowTest, RunFallsBackToTheHeadlessDemoWithoutAUsableDisplay) {
+    const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "run-no-display";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    const std::string command = "cd " + dir.string() + " && DISPLAY=:4711 timeout 180 " + std::string(ZEPHRON_SOURCE_DIR) +
+                                "/tools/show.sh " + std::string(ZEPHRON_EXE) + " >" + out.string() + " 2>" + err.string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    std::ifstream e(err), o(out);
+    std::ostringstream es, os;
+    es << e.rdbuf();
+    os << o.rdbuf();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << es.str();
+    EXPECT_NE(es.str().find("opening the viewer's window on display :4711"), std::string::npos) << es.str();
+    EXPECT_NE(es.str().find("no window can be opened on display :4711, so the built-in demo host session plays "
+                            "headless"),
+              std::string::npos)
+        << es.str();
+    EXPECT_NE(os.str().find(R"("id":1,"kind":"host")"), std::string::npos) << "the demo's transcript";
+    EXPECT_FALSE(PictureCheck::Load((dir / "out" / "demo" / "male.png").string()).Empty());
+}
+
 TEST(WindowTest, AScriptThatCannotBeReadStopsBeforeTheWindow) {
     const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "window-bad";
     fs::remove_all(dir);

@@ -87,6 +87,23 @@ TEST(RunnerScriptTest, HostSessionsOfTheAppShell) {
     }
 }
 
+// Host calls on a script's last lines are delivered, and what the viewer answers
+// reaches the host, however few frames follow them.
+TEST(RunnerScriptTest, TheLastLinesAreDeliveredAndAnswered) {
+    const std::vector<std::pair<std::string, std::vector<HostLine>>> cases = {
+        {"send 123", {{1, kNone}, {19, "60;0;0"}}},
+        {"send 123\n# a comment last\n\n", {{1, kNone}, {19, "60;0;0"}}},
+        {"frames 2\nstart 117\nend", {{1, kNone}, {16, "14"}}},
+        {"frames 2\nsend 119", {{1, kNone}, {12, kNone}, {1, kNone}}},
+        {"frames 2\nsend 119\nframes 1", {{1, kNone}, {12, kNone}, {1, kNone}}},
+        {"load 1", {{1, kNone}, {11, kNone}}},
+    };
+    for (const auto& [script, expected] : cases) {
+        const std::string output = Play(script);
+        EXPECT_EQ(HostLines(output), expected) << script << "\n" << output;
+    }
+}
+
 TEST(RunnerScriptTest, PerformanceFiguresAfterSteadyFrames) {
     const std::string output = Play("dt 0.02\nseconds 5\nsend 123\nframes 1\n");
     const auto lines = HostLines(output);

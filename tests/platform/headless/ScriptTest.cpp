@@ -47,6 +47,41 @@ TEST(ScriptTest, CrLfLinesReadLikeLfLines) {
     EXPECT_EQ(b[4].text, ";1.5  ");
 }
 
+// Editors' habits are accepted: a byte-order mark at the top, tabs between words,
+// CRLF line ends; the text of a message is kept exactly after its one separator.
+TEST(ScriptTest, ByteOrderMarkTabsAndLineEnds) {
+    auto lines = ParseScript("\xEF\xBB\xBFsend\t110\t2;2;1.5\r\nframes\t 3\r\ndata\t;1.5 \r\ntap\t1\t2\n");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].kind, ScriptLine::Kind::Send);
+    EXPECT_EQ(lines[0].id, 110);
+    EXPECT_EQ(lines[0].text, "2;2;1.5");
+    EXPECT_EQ(lines[1].id, 3);
+    EXPECT_EQ(lines[2].text, ";1.5 ");
+    EXPECT_EQ(lines[3].x, 1.0f);
+    // A mark anywhere but at the top is no command.
+    EXPECT_THROW(ParseScript("frames 1\n\xEF\xBB\xBF" "frames 1\n"), ScriptError);
+}
+
+// A bad line is quoted as a short excerpt: control bytes and broken UTF-8 escaped,
+// long lines cut with their length; whole UTF-8 characters stay as they are.
+TEST(ScriptTest, BadLinesAreQuotedBrieflyAndEscaped) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"fly \x01\x1B[2J\x7F", "fly \\x01\\x1B[2J\\x7F"},
+        {"fly caf\xC3\xA9 \xC3", "fly caf\xC3\xA9 \\xC3"},
+        {"fly\tnow", "fly\\tnow"},
+        {"fly " + std::string(500, 'x'), "fly " + std::string(56, 'x') + "... (504 bytes)"},
+    };
+    for (const auto& [line, quoted] : cases) {
+        try {
+            ParseScript(line);
+            ADD_FAILURE() << "accepted: " << line;
+        } catch (const ScriptError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.substr(what.size() - quoted.size()), quoted) << what;
+        }
+    }
+}
+
 TEST(ScriptTest, MalformedLinesNameTheirLine) {
     const std::vector<std::pair<std::string, int>> cases = {
         {"frames 1\nfly 3\n", 2},
