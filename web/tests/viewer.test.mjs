@@ -121,6 +121,19 @@ describe("the page as a host", () => {
     await waitForLine(page, "gesture: short-tap at (100, 800)");
     assert.ok((await journal(page)).slice(before).some((l) => l.includes("gesture: tap at (100, 800)")));
   });
+  test("the wheel pinches and the right button drags two fingers, as in the desktop window", async () => {
+    const twoFingers = () => page.waitForFunction(() => /fingers:\s+0 \w+ \([^)]*\)\s+1 \w+/.test(viewer.status()));
+    const noFinger = () => page.waitForFunction(() => viewer.status().includes("fingers:  none"));
+    await page.mouse.move(150, 200);
+    await page.mouse.wheel(0, -100);  // away from the user: the fingers spread
+    await twoFingers();
+    await noFinger();                 // they lift once the wheel rests
+    await page.mouse.down({ button: "right" });
+    await page.mouse.move(180, 220, { steps: 3 });
+    await twoFingers();
+    await page.mouse.up({ button: "right" });
+    await noFinger();
+  });
 });
 
 describe("the JavaScript API of an embedding page", () => {
