@@ -8,7 +8,7 @@ namespace Zephron {
 
 void ProgressLine::Update(std::int64_t framesDone, std::int64_t framesPlanned, int pictures) {
     if (!m_Out) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_Now();
     if (now - m_Start < DELAY || (m_Shown && now - m_Last < PERIOD)) return;
     m_Last = now;
     m_Shown = true;

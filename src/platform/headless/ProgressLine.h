@@ -13,7 +13,11 @@ public:
     static constexpr std::chrono::milliseconds DELAY{2000};
     static constexpr std::chrono::milliseconds PERIOD{500};
 
-    explicit ProgressLine(std::ostream* out) : m_Out(out), m_Start(std::chrono::steady_clock::now()) {}
+    using Clock = std::chrono::steady_clock::time_point (*)();
+
+    // `now` tells the time (tests give their own clock).
+    explicit ProgressLine(std::ostream* out, Clock now = &std::chrono::steady_clock::now)
+        : m_Out(out), m_Now(now), m_Start(now()) {}
     ~ProgressLine() { Finish(); }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -24,6 +28,7 @@ public:
 
 private:
     std::ostream* m_Out;
+    Clock m_Now;
     std::chrono::steady_clock::time_point m_Start;
     std::chrono::steady_clock::time_point m_Last{};
     bool m_Shown = false;
