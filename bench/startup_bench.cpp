@@ -1,7 +1,8 @@
 // Start-up figures, measured from outside as a host sees them and inside for the parts:
 //   - a headless `zephron run` from process start to its first host call
 //     (ZEPHRON_STARTUP_COMPLETE), from cold (a new process each time);
-//   - `zephron shot` from process start to its first picture written;
+//   - `zephron shot` and `zephron view` from process start to their first picture
+//     written (the window needs a display: run under xvfb-run);
 //   - the peak memory of a headless 2,000-frame session;
 //   - a reload of the viewer scene (as a reset does) and the first tap's ray cast
 //     after it, when the colliders' search structures are built.
@@ -50,7 +51,8 @@ struct Child {
     int out = -1;
     std::string text;
 
-    explicit Child(std::vector<std::string> args) {
+    // With errorsToo, the standard error shares the pipe (the window prints there).
+    explicit Child(std::vector<std::string> args, bool errorsToo = false) {
         args.insert(args.begin(), ZEPHRON_EXE);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -60,7 +62,10 @@ struct Child {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (errorsToo)
+            posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
         if (posix_spawn(&pid, ZEPHRON_EXE, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
@@ -148,6 +153,39 @@ void BM_ShotProcessStartToFirstPicture(benchmark::State& state) {
     state.counters["peakMB"] = peak;
 }
 BENCHMARK(BM_ShotProcessStartToFirstPicture)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Process start to the first picture of the window, `zephron view` (needs a display,
+// e.g. under xvfb-run).
+void BM_ViewProcessStartToFirstPicture(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    const std::string script = TempFile("zephron_view_bench.txt", "shot first\n");
+    const std::string out = (std::filesystem::temp_directory_path() / "zephron_view_bench").string();
+    double cpu = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Child child({"view", "--script", script, "--exit", "--out", out}, true);
+        const bool wrote = child.ReadUntil("zephron view: wrote ");
+        const auto wroteAt = Clock::now();
+        const rusage usage = child.Finish();
+        if (!wrote) {
+            state.SkipWithError("no picture from the window");
+            break;
+        }
+        state.SetIterationTime(Milliseconds(wroteAt - start) / 1e3);
+        cpu += CpuMilliseconds(usage);
+    }
+    std::filesystem::remove_all(out);
+    state.counters["processCpuMs"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ViewProcessStartToFirstPicture)
     ->Iterations(1)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true)

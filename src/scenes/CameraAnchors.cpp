@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/math/Math.h"
-#include "scenes/avatar/AvatarGeometry.h"
+#include "scenes/avatar/AvatarBuilder.h"
 
 namespace Zephron {
 
@@ -19,12 +19,14 @@ bool PartCovers(const AvatarPartInfo& info, AvatarBodyPart bodyPart) {
 }  // namespace
 
 Engine::Bounds AvatarPartBounds(AvatarGender gender, AvatarBodyPart bodyPart) {
-    const AvatarGeometry& geometry = GetAvatarGeometry(gender);
+    // The meshes the avatar is drawn with (read from the avatar asset), not a new build.
+    const std::vector<AvatarPart> parts = AvatarParts(gender);
+    const std::vector<Engine::MeshPtr>& meshes = AvatarPieceMeshes(gender);
     bool any = false;
     glm::vec3 lo(0.0f), hi(0.0f);
-    for (const AvatarPieceGeometry& piece : geometry.pieces) {
-        if (!PartCovers(*piece.part.info, bodyPart)) continue;
-        for (const glm::vec3& p : piece.mesh.positions) {
+    for (std::size_t i = 0; i < parts.size() && i < meshes.size(); ++i) {
+        if (!PartCovers(*parts[i].info, bodyPart)) continue;
+        for (const glm::vec3& p : meshes[i]->Positions()) {
             lo = any ? glm::min(lo, p) : p;
             hi = any ? glm::max(hi, p) : p;
             any = true;

@@ -108,6 +108,8 @@ const AvatarMeshSet& AvatarMeshes(AvatarGender gender) {
 
 }  // namespace
 
+const std::vector<Engine::MeshPtr>& AvatarPieceMeshes(AvatarGender gender) { return AvatarMeshes(gender).meshes; }
+
 Engine::SceneObject* AvatarObjects::Piece(const std::string& name) const {
     for (auto* p : pieces)
         if (p->Name() == name) return p;

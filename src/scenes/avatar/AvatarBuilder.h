@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
 #include "scenes/avatar/AvatarParts.h"
 
 namespace Engine {
@@ -50,6 +51,10 @@ struct AvatarObjects {
 // with its left side at +x; its soles are at options.feetHeight.
 AvatarObjects BuildAvatar(Engine::Scene& scene, Engine::SceneObject* parent, AvatarGender gender,
                           const AvatarOptions& options = {});
+
+// The meshes every built avatar of that gender shares, read once from the avatar
+// asset, in the order of AvatarParts(gender); each is in the avatar's own space.
+const std::vector<Engine::MeshPtr>& AvatarPieceMeshes(AvatarGender gender);
 
 // The shared material of a piece kind from the material library, created with
 // its anatomy colour the first time.

@@ -1,5 +1,6 @@
 #include "scenes/avatar/AvatarGeometry.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace Zephron {
@@ -22,7 +23,14 @@ Box3 AvatarGeometry::Bounds() const {
     return b;
 }
 
+namespace {
+std::atomic<std::size_t> s_BuildCount{0};
+}  // namespace
+
+std::size_t AvatarGeometryBuildCount() { return s_BuildCount.load(); }
+
 AvatarGeometry BuildAvatarGeometry(AvatarGender gender) {
+    ++s_BuildCount;
     AvatarGeometry g;
     g.gender = gender;
     g.body = MakeBodyShape(gender);

@@ -31,5 +31,8 @@ struct AvatarGeometry {
 const AvatarGeometry& GetAvatarGeometry(AvatarGender gender);
 // Builds it afresh (for tests and tools).
 AvatarGeometry BuildAvatarGeometry(AvatarGender gender);
+// How many avatar geometries this process has built. The viewer reads its meshes
+// from the avatar asset: loading its scenes builds none.
+std::size_t AvatarGeometryBuildCount();
 
 }  // namespace Zephron

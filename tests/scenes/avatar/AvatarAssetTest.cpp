@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/ProcessState.h"
+#include "engine/app/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "scenes/BuiltinScenes.h"
 #include "scenes/avatar/AvatarAsset.h"
 #include "scenes/avatar/AvatarGeometry.h"
 
@@ -118,4 +122,18 @@ TEST(AvatarAsset, RefusesDamagedBytes) {
     bytes[firstPieceEnd - 2] = 9;
     EXPECT_FALSE(ReadAvatarAsset(bytes, AvatarGender::Female, loaded, error));
     EXPECT_EQ(error, "the piece Heart_Female names a vertex it does not have");
+}
+
+// The viewer's scenes take their meshes, the camera anchors included, from the asset:
+// loading them and running a while builds no avatar.
+TEST(AvatarAsset, ViewerScenesBuildNoAvatar) {
+    Engine::ProcessState::ResetToFresh();
+    const std::size_t before = AvatarGeometryBuildCount();
+    RegisterBuiltinScenes();
+    for (int scene : {VIEWER_SCENE, AR_SCENE, VIEWER_SCENE}) {
+        Engine::SceneManager::LoadNow(scene);
+        Engine::Runtime::Get().Run(30, 1.0f / 60.0f);
+    }
+    EXPECT_EQ(AvatarGeometryBuildCount(), before);
+    Engine::ProcessState::ResetToFresh();
 }
