@@ -144,7 +144,7 @@ function(zephron_jni_test name timeout)
     FAIL_REGULAR_EXPRESSION "${ZEPHRON_JNI_CHECK_FAILURES}")
 endfunction()
 
-foreach(test Outbound Inbound HostFailures Threads Lifecycle)
+foreach(test Outbound Inbound HostFailures Threads Lifecycle Cycles)
   zephron_jni_test(${test} 180 --run com.pemtoril.zephron.test.${test}Test)
 endforeach()
 # The VM's exit while the frame thread still runs: returning from main, System.exit,

@@ -7,9 +7,43 @@
 
 namespace Engine {
 
-void HostInbox::Post(HostCall call) {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Calls.push_back(std::move(call));
+std::size_t HostInbox::SizeOf(const HostCall& call) {
+    return sizeof(HostCall) + call.object.size() + call.method.size() + (call.argument ? call.argument->size() : 0);
+}
+
+void HostInbox::LogFull(std::size_t adding, std::string_view what) const {
+    Log::Error(fmt::format("The host call inbox is full ({} bytes wait for the next frame, {} more would pass the "
+                           "bound of {}): {} is refused",
+                           PendingBytes(), adding, Limit(), what));
+}
+
+bool HostInbox::Post(HostCall call) {
+    const std::size_t size = SizeOf(call);
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (size <= m_Limit && m_Bytes <= m_Limit - size) {
+            m_Bytes += size;
+            m_Calls.push_back(std::move(call));
+            return true;
+        }
+    }
+    LogFull(size, fmt::format("the call {} on {}", call.method, Log::Excerpt(call.object)));
+    return false;
+}
+
+bool HostInbox::PostAll(std::vector<HostCall> calls, std::string_view what) {
+    std::size_t size = 0;
+    for (const HostCall& call : calls) size += SizeOf(call);
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (size <= m_Limit && m_Bytes <= m_Limit - size) {
+            m_Bytes += size;
+            for (HostCall& call : calls) m_Calls.push_back(std::move(call));
+            return true;
+        }
+    }
+    LogFull(size, what);
+    return false;
 }
 
 std::size_t HostInbox::Pending() const {
@@ -17,17 +51,33 @@ std::size_t HostInbox::Pending() const {
     return m_Calls.size();
 }
 
-void HostInbox::Clear() {
+std::size_t HostInbox::PendingBytes() const {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Calls.clear();
+    return m_Bytes;
+}
+
+void HostInbox::SetLimit(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Limit = bytes;
+}
+
+std::size_t HostInbox::Limit() const {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Limit;
+}
+
+void HostInbox::Clear() { TakeAll(); }
+
+std::vector<HostCall> HostInbox::TakeAll() {
+    std::vector<HostCall> calls;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    calls.swap(m_Calls);
+    m_Bytes = 0;
+    return calls;
 }
 
 void HostInbox::DeliverAll() {
-    std::vector<HostCall> calls;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        calls.swap(m_Calls);
-    }
+    const std::vector<HostCall> calls = TakeAll();
     for (const HostCall& call : calls) {
         Deliver(call);
         if (Scene* scene = SceneManager::Current()) scene->FlushDestroyed();

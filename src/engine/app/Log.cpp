@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include <fmt/format.h>
+
+#include "engine/app/Utf8.h"
+
 namespace Engine {
 
 const char* LogLevelName(LogLevel level) {
@@ -29,6 +33,15 @@ void Write(LogLevel level, std::string text) {
         return;
     }
     std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
+}
+
+std::string Excerpt(std::string_view text, std::size_t limit) {
+    // Fewer bytes than the limit means fewer characters: the usual case costs nothing.
+    if (text.size() <= limit) return std::string(text);
+    const std::string_view head = Utf8::Prefix(text, limit);
+    if (head.size() == text.size()) return std::string(text);
+    const std::size_t total = Utf8::CharacterCount(text);
+    return fmt::format("{}… ({} characters)", head, total);
 }
 
 Sink SetSink(Sink sink) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,13 @@ inline void Exception(std::string_view text) { Write(LogLevel::Exception, std::s
 inline void Exception(const char* text) { Write(LogLevel::Exception, std::string(text)); }
 // Replaces the sink; returns the previous one. An empty sink restores standard error.
 Sink SetSink(Sink sink);
+
+// The most characters of a host's text that one log line quotes.
+inline constexpr std::size_t EXCERPT_CHARACTERS = 1000;
+// Host text as a log line quotes it: whole when it has at most `limit` characters,
+// otherwise its first `limit` characters (never half of one), then "…" and its length,
+// as in "abc… (123456 characters)". The work is linear in the text.
+std::string Excerpt(std::string_view text, std::size_t limit = EXCERPT_CHARACTERS);
 }  // namespace Log
 
 // Collects every log record while it lives (for tests); restores the previous sink after.

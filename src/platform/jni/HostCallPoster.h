@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/app/HostInbox.h"
 
@@ -19,27 +21,40 @@ namespace Zephron::Jni {
 // The first half is then held back and put in front of the next data call to the
 // same object, so the character arrives whole; if the next call to that object is no
 // such continuation, the half goes on alone first, and becomes U+FFFD.
+//
+// The inbox is bounded: a call it refuses returns false (with an error line). Once a
+// start or data call of a message is refused, the data and end calls that follow for
+// the same object are refused too, until its next start call, so that no message is
+// delivered with a piece missing.
 class HostCallPoster {
 public:
     explicit HostCallPoster(Engine::HostInbox& inbox) : m_Inbox(inbox) {}
 
     // One host call: a method by name on a named scene object, with an optional text.
-    void Post(std::u16string_view object, std::u16string_view method, const std::u16string_view* text);
+    bool Post(std::u16string_view object, std::u16string_view method, const std::u16string_view* text);
     // A whole message for the scene's bridge object: the start, data and end calls,
-    // one directly after the other, with no call of another thread between them.
-    void PostMessage(std::int32_t id, std::u16string_view param);
-    // Forgets halves held back (the inbox was emptied).
+    // one directly after the other, with no call of another thread between them; all
+    // of them or (when they do not fit) none.
+    bool PostMessage(std::int32_t id, std::u16string_view param);
+    // Forgets halves held back and refused messages (the inbox was emptied).
     void Clear();
 
 private:
-    // Flushes or joins the half held back for the object; returns the text to post.
-    std::optional<std::u16string> TakeCarry(const std::string& object, const std::string& method,
-                                            const std::u16string_view* text);
-    void PostLocked(const std::string& object, const std::string& method, const std::u16string_view* text);
+    // The calls that posting one call makes (a half held back may go first) and the
+    // half to hold back afterwards.
+    struct Plan {
+        std::vector<Engine::HostCall> calls;
+        std::optional<char16_t> carry;
+    };
+    Plan MakePlan(const std::string& object, const std::string& method, const std::u16string_view* text,
+                  std::optional<char16_t> carry) const;
+    std::optional<char16_t> CarryOf(const std::string& object) const;
+    void SetCarry(const std::string& object, std::optional<char16_t> carry);
 
     Engine::HostInbox& m_Inbox;
     std::mutex m_Mutex;
     std::unordered_map<std::string, char16_t> m_Carry;  // object name -> first half of a split character
+    std::set<std::string> m_Refused;  // objects whose message under way lost a call
 };
 
 }  // namespace Zephron::Jni

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <exception>
 
+#include <fmt/format.h>
+
+#include "bridge/CommunicationManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/jni/FrameSurface.h"
+#include "platform/jni/Utf16.h"
 #include "scenes/BuiltinScenes.h"
 
 namespace Zephron::Jni {
@@ -85,13 +89,40 @@ bool ViewerHost::IsCreated() const {
     return m_Created;
 }
 
+void ViewerHost::SetAccepting(bool accepting) {
+    std::lock_guard<std::mutex> lock(m_PostMutex);
+    m_Accepting = accepting;
+}
+
+bool ViewerHost::Post(std::u16string_view object, std::u16string_view method, const std::u16string_view* text) {
+    std::lock_guard<std::mutex> lock(m_PostMutex);
+    if (!m_Accepting) {
+        LogFailure(fmt::format("There is no viewer to take the host call {} on {}; it is refused",
+                               Engine::Log::Excerpt(Utf16ToUtf8(method)), Engine::Log::Excerpt(Utf16ToUtf8(object)))
+                       .c_str());
+        return false;
+    }
+    return m_Poster.Post(object, method, text);
+}
+
+bool ViewerHost::PostMessage(std::int32_t id, std::u16string_view param) {
+    std::lock_guard<std::mutex> lock(m_PostMutex);
+    if (!m_Accepting) {
+        LogFailure(fmt::format("There is no viewer to take the message {}; it is refused", id).c_str());
+        return false;
+    }
+    return m_Poster.PostMessage(id, param);
+}
+
 bool ViewerHost::Create(int width, int height) {
     {
+        // Checked and claimed in one step: of two racing calls, one creates.
         std::lock_guard<std::mutex> lock(m_StateMutex);
-        if (m_Created) {
+        if (m_Created || m_Creating) {
             LogFailure("The viewer exists already");
             return false;
         }
+        m_Creating = true;
     }
     bool loaded = false;
     Exclusive([&] {
@@ -106,24 +137,61 @@ bool ViewerHost::Create(int width, int height) {
         Engine::SceneManager::LoadNow(VIEWER_SCENE);
         loaded = true;
     });
-    if (!loaded) return false;
+    if (loaded) SetAccepting(true);
     std::lock_guard<std::mutex> lock(m_StateMutex);
-    m_Created = true;
-    return true;
+    m_Creating = false;
+    m_Created = loaded;
+    return loaded;
 }
+
+namespace {
+
+// How many messages the transport calls make: one per start call, one for calls that
+// continue a message begun before them, and one for each call of another kind.
+std::size_t CountMessages(const std::vector<Engine::HostCall>& calls) {
+    std::size_t messages = 0;
+    bool inMessage = false;
+    for (const Engine::HostCall& call : calls) {
+        const bool start = call.method == CommunicationManager::START_RECEIVE_NATIVE_CALL;
+        const bool part = call.method == CommunicationManager::RECEIVE_NATIVE_CALL_DATA ||
+                          call.method == CommunicationManager::END_RECEIVE_NATIVE_CALL;
+        if (start || !part || !inMessage) ++messages;
+        inMessage = start || (part && call.method != CommunicationManager::END_RECEIVE_NATIVE_CALL);
+    }
+    return messages;
+}
+
+}  // namespace
 
 bool ViewerHost::Destroy() {
     if (InsideFrameOnThisThread()) {
         LogFailure("The viewer cannot be destroyed from inside one of its frames");
         return false;
     }
+    {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        if (!m_Created) {
+            LogFailure(m_Creating ? "The viewer cannot be destroyed while it is being created"
+                                  : "There is no viewer to destroy");
+            return false;
+        }
+    }
+    SetAccepting(false);  // from here on, posts are refused
     if (!StopFrameThread()) {
         LogFailure("The viewer cannot be destroyed while its frame thread still runs");
+        SetAccepting(true);
         return false;
     }
     Exclusive([&] {
+        const std::vector<Engine::HostCall> dropped = Engine::Runtime::Get().Inbox().TakeAll();
+        if (!dropped.empty())
+            Engine::Log::Info(fmt::format("The viewer was destroyed with {} host {} not yet delivered ({} {}); "
+                                          "they are dropped",
+                                          CountMessages(dropped), CountMessages(dropped) == 1 ? "message" : "messages",
+                                          dropped.size(), dropped.size() == 1 ? "call" : "calls"));
         Engine::Runtime::Get().Reset();
         if (m_Link && HostLink::Current() == m_Link) HostLink::SetCurrent(nullptr);
+        std::lock_guard<std::mutex> lock(m_PostMutex);
         m_Poster.Clear();
     });
     std::lock_guard<std::mutex> lock(m_StateMutex);
@@ -135,7 +203,7 @@ bool ViewerHost::Step(float dt) {
     {
         std::lock_guard<std::mutex> lock(m_StateMutex);
         if (!m_Created) {
-            LogFailure("A frame was asked for before the viewer was created");
+            LogFailure("A frame was asked for while there is no viewer");
             return false;
         }
         if (m_ThreadRunning) {
@@ -184,7 +252,7 @@ void ViewerHost::Exclusive(const std::function<void()>& work) {
 bool ViewerHost::StartFrameThread() {
     std::unique_lock<std::mutex> lock(m_StateMutex);
     if (!m_Created) {
-        LogFailure("The frame thread cannot start before the viewer is created");
+        LogFailure("The frame thread cannot start while there is no viewer");
         return false;
     }
     if (m_ThreadRunning) {

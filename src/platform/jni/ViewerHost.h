@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct FrameThreadHooks {
 // stepped one by one by the caller (tests, benchmarks, a host that paces frames
 // itself) or on a frame thread of its own. Frames never overlap: one thread at a time
 // runs a frame or works between frames (Exclusive). Host calls from any thread go
-// through Poster() and are delivered at the start of the next frame.
+// through Post() and PostMessage() and are delivered at the start of the next frame.
 class ViewerHost {
 public:
     // How long Destroy and the process's exit wait for the frame thread to end.
@@ -48,12 +49,19 @@ public:
     void SetSurface(FrameSurface* surface);
     void SetHostLink(HostLink* link) { m_Link = link; }
 
-    HostCallPoster& Poster() { return m_Poster; }
+    // Host calls from any thread, for the viewer that exists now: refused (false, with
+    // an error line) when there is none, or when its inbox is full (see HostCallPoster).
+    bool Post(std::u16string_view object, std::u16string_view method, const std::u16string_view* text);
+    bool PostMessage(std::int32_t id, std::u16string_view param);
 
     // Registers the built-in scenes and loads the viewer scene now, with the screen
-    // size given. False (with an error line) when the viewer exists already.
+    // size given. False (with an error line) when the viewer exists already or is being
+    // created by another call.
     bool Create(int width, int height);
-    // Stops the frame thread and unloads everything; host calls not yet delivered are dropped.
+    // Stops the frame thread and unloads everything. Host calls not yet delivered are
+    // dropped, with one log line saying how many messages they held; calls posted from
+    // then on are refused until the next Create. False (with an error line) when there
+    // is no viewer.
     bool Destroy();
     bool IsCreated() const;
 
@@ -108,6 +116,8 @@ private:
     bool ApplyPause(bool paused);
     bool InsideFrameOnThisThread() const;
 
+    void SetAccepting(bool accepting);
+
     FrameThreadHooks m_Hooks;
     FrameSurface* m_Surface = nullptr;
     HostLink* m_Link = nullptr;
@@ -117,10 +127,15 @@ private:
     std::mutex m_FrameMutex;
     std::atomic<std::thread::id> m_FrameOwner{};
 
+    // Whether host calls are taken (a viewer exists); held while one is posted.
+    std::mutex m_PostMutex;
+    bool m_Accepting = false;
+
     // Lifecycle state.
     mutable std::mutex m_StateMutex;
     std::condition_variable m_StateChanged;
     bool m_Created = false;
+    bool m_Creating = false;  // a Create is under way
     bool m_PauseWanted = false;   // what the host asked for
     bool m_PauseApplied = false;  // what the frames have taken up
     bool m_SurfaceDrawing = false;  // the frame under way is drawn (frame lock)

@@ -51,25 +51,25 @@ void ExitHandler() { ViewerHost::Get().OnProcessExit(); }
 
 // ---- Inbound ----
 
-void SendHostCall(JNIEnv* env, jclass, jstring objectName, jstring methodName, jstring text) {
-    Entry(0, [&] {
+jboolean SendHostCall(JNIEnv* env, jclass, jstring objectName, jstring methodName, jstring text) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
         const std::u16string object = JavaVmAccess::ToUtf16(env, objectName);
         const std::u16string method = JavaVmAccess::ToUtf16(env, methodName);
+        bool posted;
         if (text) {
             const std::u16string units = JavaVmAccess::ToUtf16(env, text);
             const std::u16string_view view(units);
-            ViewerHost::Get().Poster().Post(object, method, &view);
+            posted = ViewerHost::Get().Post(object, method, &view);
         } else {
-            ViewerHost::Get().Poster().Post(object, method, nullptr);
+            posted = ViewerHost::Get().Post(object, method, nullptr);
         }
-        return 0;
+        return posted ? JNI_TRUE : JNI_FALSE;
     });
 }
 
-void PostMessage(JNIEnv* env, jclass, jint id, jstring param) {
-    Entry(0, [&] {
-        ViewerHost::Get().Poster().PostMessage(id, JavaVmAccess::ToUtf16(env, param));
-        return 0;
+jboolean PostMessage(JNIEnv* env, jclass, jint id, jstring param) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+        return ViewerHost::Get().PostMessage(id, JavaVmAccess::ToUtf16(env, param)) ? JNI_TRUE : JNI_FALSE;
     });
 }
 
@@ -164,9 +164,9 @@ void DetachSurface(JNIEnv*, jclass) {
 }
 
 const JNINativeMethod NATIVE_METHODS[] = {
-    {const_cast<char*>("sendHostCall"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
+    {const_cast<char*>("sendHostCall"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z"),
      reinterpret_cast<void*>(&SendHostCall)},
-    {const_cast<char*>("postMessage"), const_cast<char*>("(ILjava/lang/String;)V"),
+    {const_cast<char*>("postMessage"), const_cast<char*>("(ILjava/lang/String;)Z"),
      reinterpret_cast<void*>(&PostMessage)},
     {const_cast<char*>("create"), const_cast<char*>("(II)Z"), reinterpret_cast<void*>(&Create)},
     {const_cast<char*>("destroy"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&Destroy)},

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "bridge/HostLink.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
@@ -98,7 +100,7 @@ protected:
         Engine::SceneManager::ClearRegistry();
         HostLink::SetCurrent(nullptr);
     }
-    void AskForSelectedOrgan() { viewer.Poster().PostMessage(117, u""); }
+    bool AskForSelectedOrgan() { return viewer.PostMessage(117, u""); }
 
     ThreadSafeLog log;
     ThreadSafeLink link;
@@ -120,7 +122,7 @@ TEST_F(ViewerHostTest, CreateLoadsTheViewerSceneAndStepsDeliverHostMessages) {
 
 TEST_F(ViewerHostTest, RefusalsAreErrorLines) {
     EXPECT_FALSE(viewer.Step(0.1f));
-    EXPECT_TRUE(log.Contains("A frame was asked for before the viewer was created"));
+    EXPECT_TRUE(log.Contains("A frame was asked for while there is no viewer"));
     EXPECT_FALSE(viewer.StartFrameThread());
     ASSERT_TRUE(viewer.Create(100, 100));
     EXPECT_FALSE(viewer.Create(100, 100));
@@ -229,11 +231,85 @@ TEST_F(ViewerHostTest, DestroyDropsUndeliveredCallsAndCreateStartsAgain) {
     EXPECT_FALSE(viewer.IsCreated());
     EXPECT_EQ(HostLink::Current(), nullptr);
     EXPECT_EQ(Engine::SceneManager::Current(), nullptr);
-    AskForSelectedOrgan();
-    ASSERT_TRUE(viewer.Destroy());  // drops it
     ASSERT_TRUE(viewer.Create(100, 100));
     ASSERT_TRUE(viewer.Step(0.1f));
     EXPECT_TRUE(link.Calls().empty());
+}
+
+TEST_F(ViewerHostTest, ADestroyedViewersInboxIsDroppedAndCounted) {
+    ASSERT_TRUE(viewer.Create(100, 100));
+    ASSERT_TRUE(AskForSelectedOrgan());
+    ASSERT_TRUE(AskForSelectedOrgan());
+    // Half a three-call message, and the start of another.
+    const std::u16string_view id(u"117");
+    ASSERT_TRUE(viewer.Post(u"ZephronBridge", u"StartReceiveNativeCall", &id));
+    ASSERT_TRUE(viewer.Destroy());
+    EXPECT_TRUE(log.Contains("The viewer was destroyed with 3 host messages not yet delivered (5 calls); they are dropped"));
+    EXPECT_EQ(Engine::Runtime::Get().Inbox().Pending(), 0u);
+    // Nothing reaches the next viewer: what was posted without a viewer is refused.
+    EXPECT_FALSE(AskForSelectedOrgan());
+    EXPECT_TRUE(log.Contains("There is no viewer to take the message 117; it is refused"));
+    EXPECT_FALSE(viewer.Post(u"ZephronBridge", u"EndReceiveNativeCall", nullptr));
+    EXPECT_TRUE(log.Contains("There is no viewer to take the host call EndReceiveNativeCall on ZephronBridge; it is refused"));
+    EXPECT_EQ(Engine::Runtime::Get().Inbox().Pending(), 0u);
+    EXPECT_FALSE(viewer.Destroy());
+    EXPECT_TRUE(log.Contains("There is no viewer to destroy"));
+    ASSERT_TRUE(viewer.Create(100, 100));
+    ASSERT_TRUE(viewer.Step(0.1f));
+    EXPECT_TRUE(link.Calls().empty());
+    ASSERT_TRUE(AskForSelectedOrgan());
+    ASSERT_TRUE(viewer.Step(0.1f));
+    EXPECT_EQ(link.Calls().size(), 1u);
+}
+
+TEST_F(ViewerHostTest, AFullInboxRefusesPostsUntilFramesEmptyIt) {
+    ASSERT_TRUE(viewer.Create(100, 100));
+    ASSERT_TRUE(viewer.Step(0.1f));
+    viewer.Pause();  // nothing is delivered while paused
+    Engine::Runtime::Get().Inbox().SetLimit(64 * 1024);
+    const std::u16string kilobyte(1024, u'x');
+    int accepted = 0;
+    while (viewer.PostMessage(101, kilobyte)) ++accepted;
+    EXPECT_GT(accepted, 40);
+    EXPECT_LT(accepted, 64);
+    EXPECT_LE(Engine::Runtime::Get().Inbox().PendingBytes(), 64u * 1024u);
+    EXPECT_TRUE(log.Contains(fmt::format("The host call inbox is full ({} bytes wait for the next frame, {} more would "
+                                         "pass the bound of 65536): the message 101 is refused",
+                                         Engine::Runtime::Get().Inbox().PendingBytes(),
+                                         Engine::Runtime::Get().Inbox().PendingBytes() / accepted)));
+    // A three-call message cut by the bound is refused to its end, not delivered in part.
+    const std::u16string_view id(u"101");
+    const std::u16string_view small(u"abc");
+    while (viewer.Post(u"ZephronBridge", u"StartReceiveNativeCall", &id)) {
+    }
+    EXPECT_FALSE(viewer.Post(u"ZephronBridge", u"ReceiveNativeCallData", &small));
+    EXPECT_FALSE(viewer.Post(u"ZephronBridge", u"EndReceiveNativeCall", nullptr));
+    EXPECT_TRUE(log.Contains("The host call EndReceiveNativeCall on ZephronBridge is refused: an earlier call of its "
+                             "message was refused"));
+    viewer.Resume();
+    ASSERT_TRUE(viewer.Step(0.1f));
+    EXPECT_EQ(Engine::Runtime::Get().Inbox().PendingBytes(), 0u);
+    EXPECT_TRUE(AskForSelectedOrgan());
+    ASSERT_TRUE(viewer.Step(0.1f));
+    EXPECT_EQ(link.Calls().size(), 1u);
+    Engine::Runtime::Get().Inbox().SetLimit(Engine::HostInbox::DEFAULT_LIMIT_BYTES);
+}
+
+TEST_F(ViewerHostTest, OfRacingCreatesOneSucceeds) {
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<int> created{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                while (!go.load()) std::this_thread::yield();
+                if (viewer.Create(100, 100)) ++created;
+            });
+        go = true;
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(created.load(), 1) << "round " << round;
+        ASSERT_TRUE(viewer.Destroy());
+    }
 }
 
 }  // namespace

@@ -46,18 +46,32 @@ public final class ZephronNative {
     /**
      * A call of a method by name on a named scene object with one text argument
      * ({@code null} for none). An unknown object or method is logged as an error.
+     * Returns false (and logs an error line) when the call is refused: there is no
+     * viewer, its inbox is full (16 MB of calls wait, say while paused), or an earlier
+     * call of the same message was refused.
      */
-    public static native void sendHostCall(String objectName, String methodName, String text);
+    public static native boolean sendHostCall(String objectName, String methodName, String text);
 
-    /** A whole message: its ID and its parameter string ({@code null} or "" for none). */
-    public static native void postMessage(int id, String param);
+    /**
+     * A whole message: its ID and its parameter string ({@code null} or "" for none).
+     * Returns false (and logs an error line) when it is refused: there is no viewer, or
+     * its inbox is full; a refused message is not delivered at all.
+     */
+    public static native boolean postMessage(int id, String param);
 
     // ---- The viewer ----
 
-    /** Creates the viewer with the screen size in pixels; false when it exists already. */
+    /**
+     * Creates the viewer with the screen size in pixels; false when it exists already
+     * (of two threads calling at once, one creates it). Messages are taken from then on.
+     */
     public static native boolean create(int width, int height);
 
-    /** Stops the frame thread and unloads the viewer; calls not yet delivered are dropped. */
+    /**
+     * Stops the frame thread and unloads the viewer. Calls not yet delivered are dropped
+     * (one log line says how many messages), and messages posted afterwards are refused
+     * until the next {@link #create}. False when there is no viewer.
+     */
     public static native boolean destroy();
 
     public static native boolean isCreated();

@@ -53,8 +53,8 @@ public final class LifecycleTest extends ViewerTest {
                 "error: The frame thread runs already",
                 "error: A frame was asked for while the frame thread runs the frames",
                 "error: The viewer exists already",
-                "error: A frame was asked for before the viewer was created",
-                "error: The frame thread cannot start before the viewer is created"})
+                "error: A frame was asked for while there is no viewer",
+                "error: The frame thread cannot start while there is no viewer"})
             Check.contains(lines, line, "refused");
     }
 

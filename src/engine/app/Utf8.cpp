@@ -1,0 +1,33 @@
+#include "engine/app/Utf8.h"
+
+namespace Engine::Utf8 {
+
+namespace {
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
+}  // namespace
+
+std::size_t CharacterSize(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t size = 1;
+    if (lead >= 0xC2u && lead <= 0xDFu) size = 2;
+    else if (lead >= 0xE0u && lead <= 0xEFu) size = 3;
+    else if (lead >= 0xF0u && lead <= 0xF4u) size = 4;
+    if (size == 1 || at + size > text.size()) return 1;
+    for (std::size_t k = 1; k < size; ++k)
+        if (!IsContinuation(static_cast<unsigned char>(text[at + k]))) return 1;
+    return size;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); at += CharacterSize(text, at)) ++count;
+    return count;
+}
+
+std::string_view Prefix(std::string_view text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < count && at < text.size(); ++n) at += CharacterSize(text, at);
+    return text.substr(0, at);
+}
+
+}  // namespace Engine::Utf8
