@@ -27,9 +27,11 @@ bool WriteFile(const std::string& path, const std::string& contents) {
 std::string EmbeddingSource(const std::vector<std::uint8_t>& bytes) {
     std::string s;
     s.reserve(bytes.size() * 4 + bytes.size() / 16 + 1024);
+    // Only what the definition needs, so that it compiles quickly (it is declared in
+    // scenes/avatar/AvatarAsset.h).
     s += "// The avatar asset, made by zephron_avatar_asset from the procedural avatar.\n"
-         "#include \"scenes/avatar/AvatarAsset.h\"\n\n"
-         "namespace Zephron {\nnamespace {\n\n"
+         "#include <cstdint>\n#include <span>\n\n"
+         "namespace Zephron {\n\nstd::span<const std::uint8_t> EmbeddedAvatarAsset();\n\nnamespace {\n\n"
          "alignas(16) const unsigned char AVATAR_ASSET[] =\n";
     char escape[8];
     for (std::size_t i = 0; i < bytes.size(); i += 64) {
