@@ -91,6 +91,33 @@ void ColourMessage(benchmark::State& state, bool throughInbox) {
 void BM_OrganColourMessage(benchmark::State& state) { ColourMessage(state, false); }
 void BM_OrganColourMessageThroughInbox(benchmark::State& state) { ColourMessage(state, true); }
 
+// An organ map of nothing but separators (range: its length in bytes): one error line
+// per empty pair, each quoting an excerpt of the map.
+void BM_OrganMapOfSeparators(benchmark::State& state) {
+    Engine::Application::SetAuthoring(false);
+    Engine::SceneManager::Register(0, "bench", [](Engine::Scene& scene) { Zephron::AddBridge(scene); });
+    Engine::SceneManager::LoadNow(0);
+    CommunicationManager* manager = CommunicationManager::Instance();
+    std::size_t lines = 0, bytes = 0;
+    const Engine::Log::Sink previous = Engine::Log::SetSink([&](Engine::LogLevel, std::string text) {
+        ++lines;
+        bytes += text.size();
+    });
+    const std::string id = std::to_string(ARAPI::NATIVE_SET_ORGAN_COLOURS);
+    const std::string param(static_cast<std::size_t>(state.range(0)), ';');
+    for (auto _ : state) {
+        manager->DeliverHostCall(CommunicationManager::START_RECEIVE_NATIVE_CALL, &id);
+        manager->DeliverHostCall(CommunicationManager::RECEIVE_NATIVE_CALL_DATA, &param);
+        manager->DeliverHostCall(CommunicationManager::END_RECEIVE_NATIVE_CALL, nullptr);
+    }
+    Engine::Log::SetSink(previous);
+    state.counters["log_lines"] = static_cast<double>(lines) / static_cast<double>(state.iterations());
+    state.counters["log_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    Engine::SceneManager::Unload();
+    Engine::SceneManager::ClearRegistry();
+}
+
 void BM_SelectOrganSend(benchmark::State& state) {
     Engine::Application::SetAuthoring(false);
     Engine::SceneManager::Register(0, "bench", [](Engine::Scene& scene) { Zephron::AddBridge(scene); });
@@ -115,6 +142,7 @@ void BM_SelectOrganSend(benchmark::State& state) {
 BENCHMARK(BM_OrganColourMessage);
 BENCHMARK(BM_OrganColourMessageThroughInbox);
 BENCHMARK(BM_SelectOrganSend);
+BENCHMARK(BM_OrganMapOfSeparators)->Arg(100000)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -70,12 +71,18 @@ void ReadOrganPairs(const std::string& param, bool logBadOrgan, AddPair&& addPai
     const std::size_t size = param.size();
     auto scan = [&](std::size_t i) { return FindPairStop(text, i, size); };
     std::size_t start = 0;
+    // The whole parameter as the bad-pair lines quote it, made once: a long map with
+    // many bad pairs costs one excerpt, not one copy of itself per pair.
+    std::optional<std::string> quoted;
     while (true) {
         const std::size_t firstStop = scan(start);
         std::size_t end = firstStop;
         if (firstStop >= size || text[firstStop] == ';') {
             const std::string_view pair(text + start, end - start);
-            ARAPI::Log(fmt::format("Param error: invalid pair given for organ map: {}. Full param is {}", pair, param), true);
+            if (!quoted) quoted = Engine::Log::Excerpt(param);
+            ARAPI::Log(fmt::format("Param error: invalid pair given for organ map: {}. Full param is {}",
+                                   Engine::Log::Excerpt(pair), *quoted),
+                       true);
         } else {
             const std::size_t valueEnd = scan(firstStop + 1);
             end = valueEnd;
@@ -85,7 +92,9 @@ void ReadOrganPairs(const std::string& param, bool logBadOrgan, AddPair&& addPai
             std::int32_t organ = 0;
             if (!NumberText::TryParseInt(organPart, organ)) {
                 if (logBadOrgan)
-                    ARAPI::Log(fmt::format("Param error: Expected integer for organ enum ID, but got: {}", organPart), true);
+                    ARAPI::Log(fmt::format("Param error: Expected integer for organ enum ID, but got: {}",
+                                           Engine::Log::Excerpt(organPart)),
+                               true);
             } else if (!ARAPI::IsBodyPartNumber(organ)) {
                 ARAPI::Log(fmt::format("Param error: integer is not valid for Organ enum: {}", organ), true);
             } else {
@@ -166,7 +175,7 @@ void ARAPI::ARAssetDLProgress(const std::string& param) {
     Log("AR asset download progress message received", false);
     const std::vector<std::string_view> fields = SplitFields(param, ';');
     if (fields.size() != 2) {
-        Log(fmt::format("Invalid params sent for enum {}, {}", NATIVE_AR_ASSET_DL_PROGRESS, param), true);
+        Log(fmt::format("Invalid params sent for enum {}, {}", NATIVE_AR_ASSET_DL_PROGRESS, Engine::Log::Excerpt(param)), true);
         return;
     }
     float progress = 0.0f;
@@ -183,7 +192,7 @@ void ARAPI::ARAssetDLComplete(const std::string& param) {
     Log("AR asset download complete message received", false);
     const std::vector<std::string_view> fields = SplitFields(param, ';');
     if (fields.size() != 2) {
-        Log(fmt::format("Invalid params sent for enum {}, {}", NATIVE_AR_ASSET_DL_COMPLETE, param), true);
+        Log(fmt::format("Invalid params sent for enum {}, {}", NATIVE_AR_ASSET_DL_COMPLETE, Engine::Log::Excerpt(param)), true);
         return;
     }
     OnARAssetDLCompleteEvent.Raise(std::string(fields[0]), std::string(fields[1]));
@@ -199,7 +208,7 @@ void ARAPI::ZoomToObject(const std::string& param) {
     const std::vector<std::string_view> fields = SplitFields(param, ';');
     if (fields.size() != 3) {
         Log(fmt::format("Param error: Expected three params for zoom to object but got {}. Raw string: {}",
-                        fields.size(), param),
+                        fields.size(), Engine::Log::Excerpt(param)),
             true);
         ZoomResponse(ZoomToObjectErrorCode::InvalidParams);
         return;
@@ -209,7 +218,8 @@ void ARAPI::ZoomToObject(const std::string& param) {
     float duration = 0.0f;
     if (!NumberText::TryParseInt(fields[0], objectID) || !NumberText::TryParseInt(fields[1], transitionType) ||
         !NumberText::TryParseFloat(fields[2], duration)) {
-        Log(fmt::format("Param error: Could not parse params for zoom to object. Raw string: {}", param), true);
+        Log(fmt::format("Param error: Could not parse params for zoom to object. Raw string: {}", Engine::Log::Excerpt(param)),
+            true);
         ZoomResponse(ZoomToObjectErrorCode::InvalidParams);
         return;
     }
@@ -225,7 +235,7 @@ void ARAPI::LayerSelected(const std::string& param) {
     Log("Layer select message received", false);
     std::int32_t layer = 0;
     if (!NumberText::TryParseInt(param, layer)) {
-        Log("LayerSelected error, Could not parse param to int: " + param, true);
+        Log("LayerSelected error, Could not parse param to int: " + Engine::Log::Excerpt(param), true);
         return;
     }
     OnLayerSelectEvent.Raise(static_cast<LayerType>(layer));
@@ -244,13 +254,15 @@ void ARAPI::SetAvatarBounds(const std::string& param) {
     }
     const std::vector<std::string_view> fields = SplitFields(param, ';');
     if (fields.size() != 2) {
-        Log(fmt::format("Param error: Expected two params but got {}. Raw string: {}", fields.size(), param), true);
+        Log(fmt::format("Param error: Expected two params but got {}. Raw string: {}", fields.size(),
+                        Engine::Log::Excerpt(param)),
+            true);
         return;
     }
     float y = 0.0f;
     float height = 0.0f;
     if (!NumberText::TryParseFloat(fields[0], y) || !NumberText::TryParseFloat(fields[1], height)) {
-        Log("Param error: Expected two float params but could not parse. Raw string: " + param, true);
+        Log("Param error: Expected two float params but could not parse. Raw string: " + Engine::Log::Excerpt(param), true);
         return;
     }
     OnSetAvatarBoundsEvent.Raise(y, height);
@@ -264,7 +276,7 @@ void ARAPI::SetAvatarGender(const std::string& param) {
     }
     std::int32_t value = 0;
     if (!NumberText::TryParseInt(param, value)) {
-        Log("Param error: Expected one int param but could not parse. Raw string: " + param, true);
+        Log("Param error: Expected one int param but could not parse. Raw string: " + Engine::Log::Excerpt(param), true);
         return;
     }
     if (value != static_cast<std::int32_t>(Gender::Male) && value != static_cast<std::int32_t>(Gender::Female)) {
@@ -285,7 +297,7 @@ void ARAPI::SetOrganColours(const std::string& param) {
         materialMap.Add(organ, KeltavoAR::Util::HexToColor(value));
     });
     if (materialMap.Empty()) {
-        Log("No organ/colour pairs found in param: " + param, true);
+        Log("No organ/colour pairs found in param: " + Engine::Log::Excerpt(param), true);
         return;
     }
     OnSetOrganColourEvent.Raise(materialMap);
@@ -341,13 +353,14 @@ void ARAPI::SetOrganVisibility(const std::string& param) {
     ReadOrganPairs(param, true, [&](BodyParts organ, std::string_view value) {
         std::int32_t visible = 0;
         if (!NumberText::TryParseInt(value, visible)) {
-            Log(fmt::format("Param error: Expected integer for organ visibility, but got: {}", value), true);
+            Log(fmt::format("Param error: Expected integer for organ visibility, but got: {}", Engine::Log::Excerpt(value)),
+                true);
             return;
         }
         visibilityMap.Add(organ, visible > 0);
     });
     if (visibilityMap.Empty()) {
-        Log("No organ/visibility pairs found in param: " + param, true);
+        Log("No organ/visibility pairs found in param: " + Engine::Log::Excerpt(param), true);
         return;
     }
     OnSetOrganVisibilityEvent.Raise(visibilityMap);
@@ -376,7 +389,7 @@ void ARAPI::RequestSelectionTutorial(const std::string& param) {
     }
     if (fields.size() < 2) {
         Log("Param error: Incorrect number of params for selection tutorial request, expected two. Raw string: " +
-                param,
+                Engine::Log::Excerpt(param),
             true);
         return;
     }

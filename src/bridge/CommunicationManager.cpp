@@ -12,7 +12,7 @@ void CommunicationManager::OnCreated() { m_Instance.Set(this); }
 void CommunicationManager::StartReceiveNativeCall(std::string_view enumNumber) {
     if (!NumberText::TryParseInt(enumNumber, m_CalledEnum)) {
         m_CalledEnum = 0;
-        throw InvalidArgumentError(fmt::format("Invalid enum passed to AR Scanner: {}", enumNumber), "enumNumber");
+        throw InvalidArgumentError(fmt::format("Invalid enum passed to AR Scanner: {}", Engine::Log::Excerpt(enumNumber)), "enumNumber");
     }
     if (m_MessageBuilder) m_MessageBuilder->clear();  // keeps its capacity for the next message
     else m_MessageBuilder.emplace();

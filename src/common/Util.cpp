@@ -8,38 +8,47 @@
 #include <fmt/format.h>
 
 #include "engine/app/Log.h"
+#include "engine/app/Utf8.h"
 
 namespace KeltavoAR {
 
 namespace {
 
 // Walks colour text as it stands after removing every "0x" (in one pass from the
-// start) and then every "#", calling f with each remaining character.
+// start) and then every "#", calling f with each remaining character: a code point,
+// as the host's text counts them (a multi-byte character is never cut).
 template <class F>
 void ForEachCleanedChar(std::string_view text, F&& f) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (c == '0' && i + 1 < text.size() && text[i + 1] == 'x') {
+            i += 2;
+            continue;
+        }
+        if (c == '#') {
             ++i;
             continue;
         }
-        if (c != '#') f(c);
+        const std::size_t size = Engine::Utf8::CharacterSize(text, i);
+        f(text.substr(i, size));
+        i += size;
     }
 }
 
 std::string Cleaned(std::string_view text) {
     std::string out;
-    ForEachCleanedChar(text, [&](char c) { out.push_back(c); });
+    ForEachCleanedChar(text, [&](std::string_view c) { out += c; });
     return out;
 }
 
-int HexDigit(char c) { return UtilTables::HEX_DIGIT[static_cast<unsigned char>(c)]; }
+// The value of a one-byte character as a hexadecimal digit; -1 for anything else.
+int HexDigit(std::string_view c) { return c.size() == 1 ? UtilTables::HEX_DIGIT[static_cast<unsigned char>(c[0])] : -1; }
 
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhiteSpace(std::string_view c) { return c.size() == 1 && (c[0] == ' ' || (c[0] >= '\t' && c[0] <= '\r')); }
 
 // One hexadecimal byte from a two-character pair; white space around the digits is
 // allowed. Returns -1 when the pair is not a hexadecimal byte.
-int ReadHexByte(char first, char second) {
+int ReadHexByte(std::string_view first, std::string_view second) {
     const int high = HexDigit(first);
     const int low = HexDigit(second);
     if (high >= 0 && low >= 0) return high * 16 + low;
@@ -53,28 +62,30 @@ int ReadHexByte(char first, char second) {
 Engine::Color Util::ReadHexWithRemovals(std::string_view hex) {
     try {
         // The first eight characters after the removal, and how many there are in all.
-        std::array<char, 8> head{};
+        std::array<std::string_view, 8> head{};
         std::size_t length = 0;
-        ForEachCleanedChar(hex, [&](char c) {
+        ForEachCleanedChar(hex, [&](std::string_view c) {
             if (length < head.size()) head[length] = c;
             ++length;
         });
         if (length < 6)
-            throw std::invalid_argument(fmt::format("Colour text is shorter than six characters: \"{}\"", Cleaned(hex)));
+            throw std::invalid_argument(fmt::format("Colour text is shorter than six characters: \"{}\"",
+                                                    Engine::Log::Excerpt(Cleaned(hex))));
         int channels[4] = {0, 0, 0, 255};
         const int count = length == 8 ? 4 : 3;
         for (int i = 0; i < count; ++i) {
-            channels[i] = ReadHexByte(head[static_cast<std::size_t>(2 * i)], head[static_cast<std::size_t>(2 * i + 1)]);
+            const std::string_view first = head[static_cast<std::size_t>(2 * i)];
+            const std::string_view second = head[static_cast<std::size_t>(2 * i + 1)];
+            channels[i] = ReadHexByte(first, second);
             if (channels[i] < 0)
-                throw std::invalid_argument(fmt::format("A colour channel is not a hexadecimal byte: \"{}{}\"",
-                                                        head[static_cast<std::size_t>(2 * i)],
-                                                        head[static_cast<std::size_t>(2 * i + 1)]));
+                throw std::invalid_argument(
+                    fmt::format("A colour channel is not a hexadecimal byte: \"{}{}\"", first, second));
         }
         return Engine::Color(UtilTables::CHANNEL[static_cast<std::size_t>(channels[0])], UtilTables::CHANNEL[static_cast<std::size_t>(channels[1])],
                              UtilTables::CHANNEL[static_cast<std::size_t>(channels[2])], UtilTables::CHANNEL[static_cast<std::size_t>(channels[3])]);
     } catch (const std::exception& e) {
         Engine::Log::Exception(e.what());
-        Engine::Log::Error("Failed to parse colour hex: " + Cleaned(hex));
+        Engine::Log::Error("Failed to parse colour hex: " + Engine::Log::Excerpt(Cleaned(hex)));
         return Engine::Color::White();
     }
 }

@@ -41,7 +41,8 @@ public:
     // Reads colour text such as "FF0000", "#FF000080" or "0xFF0000" into a colour.
     // Every "0x" and then every "#" is removed; the first six characters give red,
     // green and blue as hexadecimal pairs, and when exactly eight remain the last
-    // pair gives alpha (otherwise alpha is 255). Bad or absent text logs the failure
+    // pair gives alpha (otherwise alpha is 255). Characters are counted as code
+    // points, so "FF0000é" has seven. Bad or absent text logs the failure
     // and an error line, and gives opaque white.
     static Engine::Color HexToColor(std::string_view hex) {
         Engine::Color colour;

@@ -369,5 +369,35 @@ TEST_F(BridgeFixture, ChunkedColourMessageMatchesOneChunk) {
     EXPECT_EQ(recorder.Raised(), Lines{"SetOrganColour{heart:(1,0,0,1),lungs:(0,1,0,1)}"});
 }
 
+// Host text in a log line is an excerpt: the first thousand characters, then "…" and
+// the length. An organ map of many bad pairs logs one line per pair, each quoting the
+// map once in part, so the log grows with the map, not with its square.
+TEST_F(BridgeFixture, LongHostTextIsQuotedInPart) {
+    for (const std::int32_t id : {ARAPI::NATIVE_SET_ORGAN_COLOURS, ARAPI::NATIVE_SET_ORGAN_VISIBILITY}) {
+        const std::string separators(20000, ';');
+        Engine::LogCapture log;
+        Send(id, separators);
+        const std::vector<std::string> errors = log.Texts(Engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 20002u) << id;  // every bad pair still has its line, then "no pairs"
+        const std::string quoted = std::string(1000, ';') + "\u2026 (20000 characters)";
+        EXPECT_EQ(errors.front(), "Param error: invalid pair given for organ map: . Full param is " + quoted);
+        EXPECT_EQ(errors.back(), fmt::format("No organ/{} pairs found in param: {}",
+                                             id == ARAPI::NATIVE_SET_ORGAN_COLOURS ? "colour" : "visibility", quoted));
+        std::size_t bytes = 0;
+        for (const std::string& line : log.Texts()) bytes += line.size();
+        EXPECT_LT(bytes, 20001u * 1200u);
+    }
+    Engine::LogCapture log;
+    const std::string longPair(5000, 'x');
+    Send(ARAPI::NATIVE_SET_ORGAN_COLOURS, longPair);
+    const std::string quoted = std::string(1000, 'x') + "\u2026 (5000 characters)";
+    EXPECT_TRUE(log.Contains("Param error: invalid pair given for organ map: " + quoted + ". Full param is " + quoted));
+    Send(ARAPI::NATIVE_ZOOM_TO_OBJECT, longPair);
+    EXPECT_TRUE(log.Contains("Param error: Expected three params for zoom to object but got 1. Raw string: " + quoted));
+    // Texts of normal size are quoted whole.
+    Send(ARAPI::NATIVE_SET_ORGAN_COLOURS, "2;3:FF0000");
+    EXPECT_TRUE(log.Contains("Param error: invalid pair given for organ map: 2. Full param is 2;3:FF0000"));
+}
+
 }  // namespace
 }  // namespace BridgeTest

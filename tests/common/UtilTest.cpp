@@ -70,7 +70,35 @@ INSTANTIATE_TEST_SUITE_P(
         HexCase{"PairOfSpaces", "  0000", kWhite, "  0000"},
         HexCase{"ShortAfterRemoval", "#0xFF00", kWhite, "FF00"},
         HexCase{"Empty", "", kWhite, ""},
-        HexCase{"Absent", std::nullopt, kWhite, ""}),
+        HexCase{"Absent", std::nullopt, kWhite, ""},
+        // Characters are code points, as the host's text counts them, not bytes.
+        HexCase{"SeventhCharacterNotAscii", "FF0000\u00e9", kRed, std::nullopt},
+        HexCase{"SeventhCharacterOutsideTheBasicPlane", "FF0000\U0001F600", kRed, std::nullopt},
+        HexCase{"EightCharactersTwoNotAscii", "FF0000\u00e9\u00e9", kWhite, "FF0000\u00e9\u00e9"},
+        HexCase{"FiveCharactersOfSevenBytes", "FF00\u00e9", kWhite, "FF00\u00e9"},
+        HexCase{"NotAsciiInAPair", "F\u00e90000", kWhite, "F\u00e90000"},
+        HexCase{"NinthCharacterNotAscii", "FF000080\u00e9", kRed, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The failure quotes the pair whole, never half of a character.
+TEST(HexToColorText, AFailureQuotesWholeCharacters) {
+    Engine::LogCapture log;
+    KeltavoAR::Util::HexToColor("\u00e9\u00e90000");
+    ASSERT_EQ(log.Records().size(), 2u);
+    EXPECT_EQ(log.Records()[0].text, "A colour channel is not a hexadecimal byte: \"\u00e9\u00e9\"");
+}
+
+// A long text is quoted in part: its first thousand characters, then its length.
+TEST(HexToColorText, ALongTextIsQuotedInPart) {
+    Engine::LogCapture log;
+    std::string text = "GG";
+    for (int i = 0; i < 3000; ++i) text += "\u00e9";
+    EXPECT_EQ(KeltavoAR::Util::HexToColor(text), kWhite);
+    ASSERT_EQ(log.Records().size(), 2u);
+    std::string expected = "Failed to parse colour hex: GG";
+    for (int i = 0; i < 998; ++i) expected += "\u00e9";
+    expected += "\u2026 (3002 characters)";
+    EXPECT_EQ(log.Records()[1].text, expected);
+}
 
 }  // namespace

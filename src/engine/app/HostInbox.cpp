@@ -27,7 +27,7 @@ bool HostInbox::Post(HostCall call) {
             return true;
         }
     }
-    LogFull(size, fmt::format("the call {} on {}", call.method, Log::Excerpt(call.object)));
+    LogFull(size, fmt::format("the call {} on {}", Log::Excerpt(call.method), Log::Excerpt(call.object)));
     return false;
 }
 
@@ -87,7 +87,7 @@ void HostInbox::DeliverAll() {
 void HostInbox::Deliver(const HostCall& call) {
     SceneObject* target = SceneManager::FindObject(call.object);
     if (!target) {
-        Log::Error(fmt::format("Host call {} for an unknown object: {}", call.method, call.object));
+        Log::Error(fmt::format("Host call {} for an unknown object: {}", Log::Excerpt(call.method), Log::Excerpt(call.object)));
         return;
     }
     try {
@@ -98,7 +98,8 @@ void HostInbox::Deliver(const HostCall& call) {
             const std::string* arg = call.argument ? &*call.argument : nullptr;
             if (c->OnHostCall(call.method, arg)) handled = true;
         }
-        if (!handled) Log::Error(fmt::format("Host call for an unknown method: {} on {}", call.method, call.object));
+        if (!handled) Log::Error(fmt::format("Host call for an unknown method: {} on {}", Log::Excerpt(call.method),
+                                              Log::Excerpt(call.object)));
     } catch (const std::exception& e) {
         Log::Error(e.what());
     } catch (...) {

@@ -13,6 +13,11 @@ std::size_t CharacterSize(std::string_view text, std::size_t at) {
     else if (lead >= 0xE0u && lead <= 0xEFu) size = 3;
     else if (lead >= 0xF0u && lead <= 0xF4u) size = 4;
     if (size == 1 || at + size > text.size()) return 1;
+    // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    if ((lead == 0xE0u && second < 0xA0u) || (lead == 0xEDu && second > 0x9Fu) || (lead == 0xF0u && second < 0x90u) ||
+        (lead == 0xF4u && second > 0x8Fu))
+        return 1;
     for (std::size_t k = 1; k < size; ++k)
         if (!IsContinuation(static_cast<unsigned char>(text[at + k]))) return 1;
     return size;
