@@ -219,4 +219,16 @@ describe("the JavaScript API of an embedding page", () => {
     assert.ok(greenRedness < 0, `green heart redness ${greenRedness}`);
     assert.ok(redness > 40 && redness > greenRedness + 50, `red heart redness ${redness}, green ${greenRedness}`);
   });
+
+  test("a closed viewer stops its frames and drops later calls with an error line", async () => {
+    const result = await page.evaluate(async () => {
+      viewer.destroy();
+      viewer.send(117, "");
+      const before = seen.length;
+      await new Promise((ok) => setTimeout(ok, 200));
+      return { status: viewer.status(), grew: seen.length !== before, last: logs[logs.length - 1] };
+    });
+    assert.deepEqual(result, { status: "destroyed", grew: false,
+                               last: ["error", "The viewer has been closed; the call is dropped"] });
+  });
 });
