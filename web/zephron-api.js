@@ -274,6 +274,16 @@
       },
     };
 
+    // The WebGL 2 context is made now, while the .wasm still downloads and compiles
+    // (which the browser does on other threads); the viewer takes it over when it starts.
+    // The attributes are those the viewer asks for.
+    try {
+      canvas.getContext("webgl2", {
+        alpha: false, depth: true, stencil: true, antialias: options.antialias !== false,
+        premultipliedAlpha: false, preserveDrawingBuffer: false, powerPreference: "high-performance",
+      });
+    } catch (e) { /* the viewer reports a missing WebGL 2 when it starts */ }
+
     var moduleArg = { zephronPage: page };
     if (options.locateFile) moduleArg.locateFile = options.locateFile;
 
