@@ -171,8 +171,10 @@ describe("the JavaScript API of an embedding page", () => {
       viewer.receiveNativeCallData("\uDE00");
       viewer.endReceiveNativeCall();
       viewer.sendHostCall("NoSuchObject", "Whatever", "1");
+      viewer.send(101, "y".repeat(17_000_000));  // more than the inbox holds: refused whole
     });
     await waitForLog("for an unknown object: NoSuchObject");
+    await waitForLog("The host call inbox is full");
     const lines = await logs();
     for (const expected of [
       "error: Invalid enum passed to AR Scanner: 2.5",
@@ -181,6 +183,8 @@ describe("the JavaScript API of an embedding page", () => {
       "error: Param error: Expected two params but got 1. Raw string: \u{1F600}",
     ]) assert.ok(lines.includes(expected), `${expected}\n${lines.join("\n").slice(-3000)}`);
     assert.ok(lines.some((l) => l.startsWith("info: Zephron received call with enum: 115")));
+    assert.ok(lines.some((l) => l.startsWith("error: The host call inbox is full")), lines.join("\n").slice(-2000));
+    assert.ok(!lines.includes("info: Zephron received call with enum: 101"));
     const frames = () => page.evaluate(() => Number(/frame (\d+)/.exec(viewer.status())[1]));
     const now = await frames();
     await page.waitForFunction((n) => Number(/frame (\d+)/.exec(viewer.status())[1]) > n + 5, now);
