@@ -1,0 +1,95 @@
+#include "anatomy/OrganZoomDetail.h"
+
+#include <algorithm>
+
+#include "engine/app/Time.h"
+#include "engine/math/Math.h"
+#include "engine/scene/SceneManager.h"
+#include "input/GestureManager.h"
+
+namespace KeltavoAR {
+
+OrganZoomDetail* OrganZoomDetail::Instance() {
+    if (OrganZoomDetail* registered = m_Instance.Get()) return registered;
+    m_Instance = Engine::Ref<OrganZoomDetail>(Engine::FindFirstComponent<OrganZoomDetail>());
+    return m_Instance.Get();
+}
+
+void OrganZoomDetail::OnCreated() { m_Instance = Engine::Ref<OrganZoomDetail>(this); }
+
+void OrganZoomDetail::OnStart() {
+    ARAPI::OnSetOrganVisibilityEvent.Subscribe(this, &OrganZoomDetail::OnSetOrganVisibilityEvent);
+    if (m_VisibilityMap) ApplyVisibility(*m_VisibilityMap);
+}
+
+void OrganZoomDetail::OnDestroyed() {
+    ARAPI::OnSetOrganVisibilityEvent.Unsubscribe(this, &OrganZoomDetail::OnSetOrganVisibilityEvent);
+}
+
+void OrganZoomDetail::OnSetOrganVisibilityEvent(const ARAPI::OrganVisibilityMap& visibilityMap) {
+    m_VisibilityMap = visibilityMap;
+    ApplyVisibility(visibilityMap);
+}
+
+void OrganZoomDetail::ApplyVisibility(const ARAPI::OrganVisibilityMap& visibilityMap) {
+    for (BodyPartMaterial& part : m_BodyPartMaterials)
+        if (const bool* visible = visibilityMap.Find(part.bodyPart)) part.currentMaxValue = *visible ? part.maxValue : 0.0f;
+}
+
+float OrganZoomDetail::TargetValue(const BodyPartMaterial& part, float z) {
+    float v = z * part.currentMaxValue;
+    if (part.currentMaxValue > part.minValue) v = std::max(part.minValue, v);
+    return v;
+}
+
+void OrganZoomDetail::StartZoomFade() {
+    m_IsActive = true;
+    StopAllRoutines();
+    StartRoutine(UpdateShaderValue());
+}
+
+void OrganZoomDetail::StopZoomFade() {
+    m_IsActive = false;
+    StopAllRoutines();
+}
+
+float OrganZoomDetail::ZoomMeasure() const {
+    // The zoom needs the scene's gesture manager; without one the view counts as zoomed out.
+    GestureManager* gestures = GestureManager::Instance();
+    return gestures ? gestures->ZoomPercentage01() : 0.0f;
+}
+
+Engine::Routine OrganZoomDetail::UpdateShaderValue() {
+    float t = 0.0f;
+    m_StartValues.assign(m_BodyPartMaterials.size(), 0.0f);
+    for (std::size_t i = 0; i < m_BodyPartMaterials.size(); ++i)
+        for (const Engine::MaterialPtr& material : m_BodyPartMaterials[i].materials)
+            if (material) m_StartValues[i] = material->GetFloat(m_ShaderParam);
+
+    // Blend-in from the values found, about one second of frame time.
+    while (t < 1.0f) {
+        t += Engine::Time::FrameStep();
+        const float z = ZoomMeasure();
+        for (std::size_t i = 0; i < m_BodyPartMaterials.size(); ++i) {
+            const BodyPartMaterial& part = m_BodyPartMaterials[i];
+            const float v = Engine::Math::Mix(m_StartValues[i], TargetValue(part, z), Engine::Math::Saturate(t));
+            for (const Engine::MaterialPtr& material : part.materials)
+                if (material) material->SetFloat(m_ShaderParam, v);
+        }
+        co_await m_FrameDelay;
+    }
+    // The step that finds the blend done writes nothing; from the next frame on the
+    // organs follow the zoom.
+    co_await Engine::NextFrame{};
+    for (;;) {
+        const float z = ZoomMeasure();
+        for (const BodyPartMaterial& part : m_BodyPartMaterials) {
+            const float v = TargetValue(part, z);
+            for (const Engine::MaterialPtr& material : part.materials)
+                if (material) material->SetFloat(m_ShaderParam, v);
+        }
+        co_await m_FrameDelay;
+    }
+}
+
+}  // namespace KeltavoAR
