@@ -1,11 +1,11 @@
 #include "scenes/BuiltinScenes.h"
 
-#include "anatomy/MaterialSwitches.h"
 #include "engine/graphics/Light.h"
 #include "engine/math/Rotation.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/view/Camera.h"
 #include "scenes/AddAnatomy.h"
+#include "scenes/AddAnatomyLayers.h"
 #include "scenes/AddAppShell.h"
 #include "scenes/AddBridge.h"
 #include "scenes/AddGesturesAndCamera.h"
@@ -39,29 +39,16 @@ void AddLights(Engine::Scene& scene) {
     fill->Attach<Engine::Light>(Engine::Color{0.75f, 0.82f, 1.0f, 1.0f}, 0.45f);
 }
 
-// How the layers look once the intro has ended: the organs on show, the skeleton a
-// faint ghost, the muscles hidden; the skin is a see-through shell by its shader.
-void ApplyIntroEndState(const AvatarObjects& avatar) {
-    for (const auto& material : AvatarLayerMaterials(AvatarLayerType::Organ)) {
-        KeltavoAR::MaterialSwitches::ApplyOpaque(*material);
-        material->SetFloat("_TextureState", 1.0f);
-    }
-    for (const auto& material : AvatarLayerMaterials(AvatarLayerType::Skeletal)) {
-        KeltavoAR::MaterialSwitches::ApplyTransparent(*material, 3001);
-        material->SetFloat("_TextureState", 0.1f);
-    }
-    if (avatar.muscles) avatar.muscles->SetActive(false);
-}
-
 // The avatar pivot with both avatars; the male one is shown.
-void AddAvatars(Engine::Scene& scene) {
+struct Avatars {
+    AvatarObjects male, female;
+};
+Avatars AddAvatars(Engine::Scene& scene) {
     Engine::SceneObject* pivot = scene.CreateObject(AVATAR_PIVOT_NAME);
     pivot->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
-    AvatarObjects male = BuildAvatar(scene, pivot, AvatarGender::Male);
-    AvatarObjects female = BuildAvatar(scene, pivot, AvatarGender::Female);
-    ApplyIntroEndState(male);
-    ApplyIntroEndState(female);
-    female.root->SetActive(false);
+    Avatars avatars{BuildAvatar(scene, pivot, AvatarGender::Male), BuildAvatar(scene, pivot, AvatarGender::Female)};
+    avatars.female.root->SetActive(false);
+    return avatars;
 }
 
 // The avatar's shared materials of an organ, for the organ colours.
@@ -75,11 +62,12 @@ std::vector<Engine::MaterialPtr> AvatarOrganMaterials(ARAPI::BodyParts organ) {
 void BuildScene(Engine::Scene& scene, int buildIndex) {
     AddMainCamera(scene);
     AddLights(scene);
-    AddAvatars(scene);
+    const Avatars avatars = AddAvatars(scene);
     AddGesturesAndCamera(scene);
     AddBridge(scene);
     AddAppShell(scene, buildIndex);
     AddAnatomy(scene, AvatarOrganMaterials);
+    AddAnatomyLayers(scene, buildIndex, avatars.male, avatars.female);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ enum class ProgramKind { Lit, Skin, Unlit };
 
 struct LitLocations {
     int model = -1, normalMatrix = -1, viewProjection = -1, scaleCenter = -1, scale = -1;
-    int color = -1, strength = -1, front = -1, maxHeight = -1, revealColor = -1, revealWidth = -1, cutoff = -1,
+    int color = -1, strength = -1, detail = -1, front = -1, maxHeight = -1, revealColor = -1, revealWidth = -1, cutoff = -1,
         flags = -1, shell = -1;
     int cameraPosition = -1, toKey = -1, keyColor = -1, toFill = -1, fillColor = -1, rimColor = -1, skyColor = -1,
         groundColor = -1;
@@ -73,6 +73,7 @@ struct LitLocations {
         scale = p.Uniform("uScale");
         color = p.Uniform("uColor");
         strength = p.Uniform("uStrength");
+        detail = p.Uniform("uDetail");
         front = p.Uniform("uFront");
         maxHeight = p.Uniform("uMaxHeight");
         revealColor = p.Uniform("uRevealColor");
@@ -110,6 +111,7 @@ struct DrawItem {
     glm::vec3 scaleCenter{0.0f};
     float scale = 1.0f;
     glm::vec4 color{1.0f};
+    float detail = 0.0f;
     float strength = 1.0f, front = 1.0e30f, maxHeight = 1.0e30f, cutoff = 0.5f, revealWidth = 0.04f;
     glm::vec3 revealColor{0.0f};
     glm::vec2 shell{1.0f};
@@ -256,6 +258,8 @@ void GlRenderer::Impl::CollectMesh(const Engine::MeshRenderer& r, const RenderVi
         }
         if (!gl && !(gl = meshes.Get(mesh, frame))) return;
         d.maxHeight = FloatOr(*m, "_MaxHeight", kNoFront);
+        d.detail = std::clamp(FloatOr(*m, "_SurfaceDetail", 0.0f), 0.0f, 1.0f);
+        if (!std::isfinite(d.detail)) d.detail = 0.0f;
         d.cutoff = FloatOr(*m, "_Cutoff", 0.5f);
         d.revealWidth = std::max(FloatOr(*m, "_RevealWidth", 0.04f), 1e-4f);
         const Engine::Color rc = m->GetColor("_RevealColor");
@@ -418,6 +422,7 @@ void GlRenderer::Impl::DrawAll(const RenderView& view, const glm::mat4& viewProj
         glUniform1f(loc.scale, d.scale);
         glUniform4fv(loc.color, 1, glm::value_ptr(d.color));
         glUniform1f(loc.strength, d.strength);
+        glUniform1f(loc.detail, d.detail);
         glUniform1f(loc.front, d.front);
         glUniform1f(loc.maxHeight, d.maxHeight);
         glUniform3fv(loc.revealColor, 1, glm::value_ptr(d.revealColor));

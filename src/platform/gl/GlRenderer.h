@@ -54,7 +54,8 @@ struct RenderView {
 // - The anatomy shader reveals a surface up to the world height "_FadeInHeight" and
 //   draws a bright band ("_RevealColor", "_RevealWidth") at the front while it is below
 //   "_MaxHeight"; "_TextureState" is the surface's strength (0.1 a faint ghost);
-//   "_Scale" shrinks it towards the centre of its mesh; "_Color" tints it. The skin
+//   "_Scale" shrinks it towards the centre of its mesh; "_Color" tints it;
+//   "_SurfaceDetail" (0 to 1) deepens a fine grain of fibres across it. The skin
 //   shader draws a see-through shell ("_ShellOpacity" facing the viewer,
 //   "_OutlineOpacity" at the outline).
 class GlRenderer {

@@ -43,6 +43,7 @@ uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 
 out vec4 vShade;              // lit colour and alpha (premultiplied where the material says so, unless REVEAL)
+out vec3 vLocal;              // the mesh position, for the surface grain
 #if REVEAL
 out float vHeight;
 #endif
@@ -51,6 +52,7 @@ void main() {
     vec3 p = uScaleCenter + (aPosition - uScaleCenter) * uScale;
     vec4 world = uModel * vec4(p, 1.0);
     gl_Position = uViewProjection * world;
+    vLocal = aPosition;
 #if REVEAL
     vHeight = world.y;
 #endif
@@ -96,6 +98,8 @@ std::string SurfaceFragment(const SurfaceOptions& options) {
 precision highp float;
 precision highp int;
 in vec4 vShade;
+in vec3 vLocal;
+uniform float uDetail;        // "_SurfaceDetail": 0 smooth, 1 the full surface grain
 #if REVEAL
 in float vHeight;
 uniform float uFront;         // "_FadeInHeight": nothing above it is drawn
@@ -107,10 +111,18 @@ uniform int uFlags;
 #endif
 out vec4 fragColor;
 
+// Fine fibres across the surface, a few millimetres apart: darker grooves between
+// lighter strands, as deep as the detail strength asks.
+float Grain() {
+    float strands = sin((vLocal.x + vLocal.z) * 700.0 + sin(vLocal.y * 45.0) * 3.0);
+    return 1.0 - uDetail * 0.45 * (0.5 + 0.5 * strands);
+}
+
 void main() {
 #if REVEAL
     if (vHeight > uFront) discard;
     vec4 c = vShade;
+    if (uDetail > 0.0) c.rgb *= Grain();
     if ((uFlags & 1) != 0 && c.a < uCutoff) discard;
     if (uFront < uMaxHeight) {
         float band = 1.0 - smoothstep(0.0, uRevealWidth, uFront - vHeight);
@@ -121,6 +133,7 @@ void main() {
     fragColor = c;
 #else
     fragColor = vShade;
+    if (uDetail > 0.0) fragColor.rgb *= Grain();
 #endif
 }
 )";
