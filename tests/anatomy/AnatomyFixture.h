@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "anatomy/BeamInAnimation.h"
 #include "anatomy/LayerManagement.h"
 #include "anatomy/ObjectPropertyHandler.h"
@@ -94,7 +94,7 @@ protected:
     // LayerManagement. Call before the first frame; `configure` may change fields.
     void Build(bool arMode = false, std::function<void(KeltavoAR::BeamInAnimation&)> configure = {}) {
         Load([=, this](Engine::Scene& s) {
-            AddBridge(s);
+            Zephron::AddBridge(s);
             m_Male = AddSide(s, "Male");
             m_Female = AddSide(s, "Female");
             m_TopMarker = s.CreateObject("Top");

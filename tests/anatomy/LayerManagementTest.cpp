@@ -8,6 +8,7 @@
 #include "anatomy/LayersButton.h"
 #include "bridge/RecordingHostLink.h"
 #include "engine/app/Log.h"
+#include "engine/touch/GestureRecogniser.h"
 
 namespace AnatomyTest {
 namespace {
