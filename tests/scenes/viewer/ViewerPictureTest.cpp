@@ -13,7 +13,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/math/Rotation.h"
 #include "engine/view/Camera.h"
+#include "input/TouchRotationBehaviour.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/OffscreenContext.h"
 #include "platform/gl/OffscreenTarget.h"
@@ -48,7 +50,15 @@ protected:
         Engine::Runtime::Get().Reset();
         RegisterBuiltinScenes();
         Engine::SceneManager::LoadScene(VIEWER_SCENE);
-        Engine::Runtime::Get().Run(3, 1.0f / 60.0f);
+        // As a host does: every organ visible; then the intro beams the layers in and
+        // the organs blend into their zoom-driven strength.
+        Engine::Runtime::Get().Run(2, 1.0f / 60.0f);
+        CommunicationManager::SendMessageToAR(122, "0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1");
+        Engine::Runtime::Get().Run(14 * 30, 1.0f / 30.0f);
+        // Facing the camera again, whatever the idle spin did meanwhile.
+        Engine::SceneObject* pivot = Engine::SceneManager::FindObject(AVATAR_PIVOT_NAME);
+        pivot->FindComponent<KeltavoAR::TouchRotationBehaviour>()->SetIntroRotate(false);
+        pivot->GetTransform().SetRotation(Engine::Rotation::Identity());
         m_Heart = GetAvatarMaterial(AvatarMaterial::Heart);
         m_HeartTint = m_Heart->GetMainColor();
     }
@@ -114,12 +124,13 @@ TEST_F(ViewerPictureTest, AColourMapTurnsTheHeartRed) {
     const std::vector<glm::ivec2> heart = HeartPixels();
     ASSERT_GT(heart.size(), 40u);
     const double before = Redness(Picture(), heart);
-    // Green first: the heart's pixels are then not red at all.
+    // Green first: the heart's pixels are then hardly red (the organs let a little of
+    // what is behind them through).
     CommunicationManager::SendMessageToAR(115, "2:00FF00");
     const double green = Redness(Picture(), heart);
     CommunicationManager::SendMessageToAR(115, "2:FF0000");
     const double red = Redness(Picture(), heart);
-    EXPECT_LT(green, 0.0) << "before " << before;
+    EXPECT_LT(green, before - 50.0);
     EXPECT_GT(red, green + 80.0);
     EXPECT_GT(red, before);
     // A reset brings back the heart's own colour.
@@ -198,6 +209,96 @@ TEST_F(ViewerPictureTest, TheNameLabelIsDrawnOverItsObject) {
     EXPECT_GT(changed, 200);
     EXPECT_GT(near, changed * 8 / 10);
     label->DisableAnnotation();
+}
+
+}  // namespace
+
+namespace {
+
+// How many of the pixels differ between two pictures by more than a little.
+double ShareDiffering(const RgbaImage& a, const RgbaImage& b, const std::vector<glm::ivec2>& pixels) {
+    int differing = 0;
+    for (auto p : pixels) {
+        const glm::ivec4 d = glm::ivec4(a.At(p.x, p.y)) - glm::ivec4(b.At(p.x, p.y));
+        differing += std::abs(d.r) + std::abs(d.g) + std::abs(d.b) > 30 ? 1 : 0;
+    }
+    return pixels.empty() ? 0.0 : static_cast<double>(differing) / pixels.size();
+}
+
+std::vector<glm::ivec2> AllPixels() {
+    std::vector<glm::ivec2> out;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) out.push_back({x, y});
+    return out;
+}
+
+class LayerPictureTest : public ViewerPictureTest {
+protected:
+    void SelectLayer(int layer) {
+        CommunicationManager::SendMessageToAR(111, std::to_string(layer));
+        Engine::Runtime::Get().Run(60, 1.0f / 30.0f);
+    }
+    // Pixels where a material's surfaces are: those that change when it is not drawn.
+    std::vector<glm::ivec2> PixelsOf(AvatarMaterial kind) {
+        const Engine::MaterialPtr m = GetAvatarMaterial(kind);
+        const float state = m->GetFloat("_TextureState");
+        const RgbaImage with = Picture();
+        m->SetFloat("_TextureState", 0.0f);
+        const RgbaImage without = Picture();
+        m->SetFloat("_TextureState", state);
+        std::vector<glm::ivec2> out;
+        for (auto p : AllPixels()) {
+            const glm::ivec4 d = glm::ivec4(with.At(p.x, p.y)) - glm::ivec4(without.At(p.x, p.y));
+            if (std::abs(d.r) + std::abs(d.g) + std::abs(d.b) > 30) out.push_back(p);
+        }
+        return out;
+    }
+};
+
+TEST_F(LayerPictureTest, EachLayerDrawsItsOwnPixels) {
+    const RgbaImage organs = Picture();
+    const std::vector<glm::ivec2> heart = HeartPixels();
+    ASSERT_GT(heart.size(), 40u);
+
+    SelectLayer(1);
+    const RgbaImage skeleton = Picture();
+    const std::vector<glm::ivec2> bones = PixelsOf(AvatarMaterial::Bone);
+    ASSERT_GT(bones.size(), 400u);
+    EXPECT_GT(ShareDiffering(skeleton, organs, bones), 0.5);  // the bones stand out where the organs showed ghosts
+    EXPECT_GT(ShareDiffering(skeleton, organs, heart), 0.8);  // and the heart is gone
+
+    SelectLayer(2);
+    const RgbaImage superficial = Picture();
+    const std::vector<glm::ivec2> muscles = PixelsOf(AvatarMaterial::Muscle);
+    ASSERT_GT(muscles.size(), 1000u);
+    EXPECT_GT(ShareDiffering(superficial, skeleton, muscles), 0.8);
+    EXPECT_GT(ShareDiffering(superficial, organs, muscles), 0.8);
+
+    // Each depth down hides the muscles above it.
+    SelectLayer(3);
+    const RgbaImage intermediate = Picture();
+    SelectLayer(4);
+    const RgbaImage deep = Picture();
+    EXPECT_GT(ShareDiffering(intermediate, superficial, muscles), 0.3);
+    EXPECT_GT(ShareDiffering(deep, intermediate, muscles), 0.2);
+    EXPECT_LT(PixelsOf(AvatarMaterial::Muscle).size(), muscles.size() / 2);
+
+    SelectLayer(0);
+    EXPECT_LT(ShareDiffering(Picture(), organs, AllPixels()), 0.02);  // back as the intro left it
+}
+
+TEST_F(LayerPictureTest, AHiddenOrgansPixelsAreGone) {
+    const std::vector<glm::ivec2> heart = HeartPixels();
+    ASSERT_GT(heart.size(), 40u);
+    m_Heart->SetFloat("_TextureState", 0.0f);
+    const RgbaImage without = Picture();
+    CommunicationManager::SendMessageToAR(122, "2:0");
+    Engine::Runtime::Get().Run(45, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(m_Heart->GetFloat("_TextureState"), 0.0f);
+    EXPECT_LT(ShareDiffering(Picture(), without, heart), 0.02);
+    CommunicationManager::SendMessageToAR(122, "2:1");
+    Engine::Runtime::Get().Run(3, 1.0f / 30.0f);
+    EXPECT_GT(ShareDiffering(Picture(), without, heart), 0.9);
 }
 
 }  // namespace
