@@ -13,7 +13,7 @@
 #include "engine/ui/UIText.h"
 #include "input/TouchRotationBehaviour.h"
 #include "scenes/BuiltinScenes.h"
-#include "scenes/LayerButtonHighlight.h"
+#include "scenes/LayerControls.h"
 #include "scenes/UIBuilding.h"
 
 namespace Zephron {
@@ -115,50 +115,55 @@ SceneObject* AddButton(Engine::Scene& scene, SceneObject* parent, const char* na
     SceneObject* o = AddUIObject(scene, name, parent, anchor, anchor, position, size);
     auto* image = o->Attach<Engine::UIImage>();
     image->SetImageName("RoundedRect");
-    image->SetColor(KeltavoAR::LayerButtonHighlight::IDLE_COLOUR);
+    image->SetColor(KeltavoAR::LayerControls::IDLE_COLOUR);
     SceneObject* text = scene.CreateObject("Label", o);
     Engine::EnsureRect(*text).Stretch();
-    AddText(*text, label, 30.0f, Engine::TextAlignment::Center, Engine::Color::White());
+    AddText(*text, label, 44.0f, Engine::TextAlignment::Center, Engine::Color::White());
     o->Attach<Engine::UIButton>();
     return o;
 }
 
-// The organ, muscle and skeleton controls along the bottom left, and the layers button top right.
+// The organ, muscle and skeleton controls along the bottom left, and the layers
+// button above them (laid out for a phone 1080 pixels wide; LayerControls fits them
+// to the screen).
 void AddLayerControls(Engine::Scene& scene, LayerManagement* layers) {
     namespace N = LayerObjects;
     SceneObject* canvas = scene.CreateObject(N::LayerControls);
     canvas->Attach<Engine::UICanvas>()->SetSortOrder(LAYER_CANVAS_ORDER);
-    const glm::vec2 size{150.0f, 72.0f};
-    const float gap = 12.0f, margin = 32.0f;
-    struct Control {
+    auto* fit = canvas->Attach<KeltavoAR::LayerControls>();
+    fit->m_LayerManagement = layers;
+    const glm::vec2 size{220.0f, 96.0f};
+    const float gap = 20.0f, margin = 40.0f;
+    struct Choice {
         const char* name;
         const char* label;
         void (LayerManagement::*select)();
         Layer layer;
     };
-    const Control controls[] = {
+    const Choice choices[] = {
         {N::OrganButton, "Organs", &LayerManagement::SelectOrgan, Layer::Organ},
         {N::MuscleButton, "Muscles", &LayerManagement::SelectMuscular, Layer::Muscular_Superficial},
         {N::SkeletonButton, "Skeleton", &LayerManagement::SelectSkeletal, Layer::Skeletal},
     };
-    auto* highlight = canvas->Attach<KeltavoAR::LayerButtonHighlight>();
-    highlight->m_LayerManagement = layers;
     float x = margin;
-    for (const Control& c : controls) {
-        SceneObject* button = AddButton(scene, canvas, c.name, c.label, {0, 0}, {x, margin}, size);
+    for (const Choice& c : choices) {
+        const glm::vec2 position{x, margin};
+        SceneObject* button = AddButton(scene, canvas, c.name, c.label, {0, 0}, position, size);
         x += size.x + gap;
-        auto* click = button->FindComponent<Engine::UIButton>();
-        click->OnClick.Subscribe(button, [ref = Engine::Ref<LayerManagement>(layers), select = c.select] {
-            if (LayerManagement* l = ref.Get()) (l->*select)();
-        });
-        highlight->m_Buttons.push_back({c.layer, button->FindComponent<Engine::UIImage>()});
+        button->FindComponent<Engine::UIButton>()->OnClick.Subscribe(
+            button, [ref = Engine::Ref<LayerManagement>(layers), select = c.select] {
+                if (LayerManagement* l = ref.Get()) (l->*select)();
+            });
+        fit->m_Controls.push_back({button->FindComponent<Engine::UIRect>(), position, true, c.layer});
     }
-    SceneObject* layersButton = AddButton(scene, canvas, N::LayersButton, "Layers", {1, 1}, {-margin, -margin}, size);
+    const glm::vec2 corner{margin, margin + size.y + gap};
+    SceneObject* layersButton = AddButton(scene, canvas, N::LayersButton, "Layers", {0, 0}, corner, size);
     auto* pressed = layersButton->Attach<KeltavoAR::LayersButton>();
     layersButton->FindComponent<Engine::UIButton>()->OnClick.Subscribe(
         layersButton, [ref = Engine::Ref<KeltavoAR::LayersButton>(pressed)] {
             if (KeltavoAR::LayersButton* b = ref.Get()) b->OnSelect();
         });
+    fit->m_Controls.push_back({layersButton->FindComponent<Engine::UIRect>(), corner, false, Layer::Organ});
 }
 
 }  // namespace

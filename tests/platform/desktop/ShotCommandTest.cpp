@@ -65,7 +65,7 @@ TEST_F(ShotCommandTest, WritesAPictureOfTheScreenForEachShotLine) {
     const fs::path dir = PictureDir("two-shots") / "made" / "on demand";
     std::ostringstream out, err;
     const int status =
-        PlayForPictures(ParseScript("screen 180 320\nframes 5\nshot front\nframes 2\nshot again\n"),
+        PlayForPictures(ParseScript("screen 180 320\ndt 0.1\nseconds 14\nshot front\nframes 2\nshot again\n"),
                         {dir.string(), OutputFormat::Json, 4}, out, err);
     EXPECT_EQ(status, 0) << err.str();
     for (const char* name : {"front", "again"}) {

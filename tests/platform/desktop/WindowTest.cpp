@@ -43,7 +43,7 @@ TEST(WindowTest, TheWindowShowsTheAvatarBesideTheHostPanel) {
     const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "window";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "script.txt") << "screen 360 640\nframes 12\nshot window\ntap 180 320\nframes 3\n";
+    std::ofstream(dir / "script.txt") << "screen 360 640\ndt 0.1\nseconds 14\ndt 0.0166667\nshot window\ntap 180 320\nframes 3\n";
 
     const Result r = ViewUnderXvfb("--script " + (dir / "script.txt").string() + " --out " + dir.string() + " --exit", dir);
     ASSERT_EQ(r.status, 0) << r.output;
