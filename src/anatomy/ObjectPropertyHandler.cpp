@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "anatomy/MaterialSwitches.h"
+#include "engine/app/ProcessState.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
 #include "selection/Annotation.h"
@@ -11,6 +12,8 @@
 namespace KeltavoAR {
 
 namespace {
+
+[[maybe_unused]] const bool cleared = Engine::ProcessState::Register(&ObjectPropertyHandler::ClearSelection);
 
 // Every occurrence of word removed, in one pass from the left (ordinal, case-sensitive).
 void RemoveAll(std::string& text, const std::string& word) {

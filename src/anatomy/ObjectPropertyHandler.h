@@ -51,7 +51,7 @@ public:
     const Engine::MaterialPtr& SharedMaterial() const { return m_SharedMaterial; }
     // The body-part object selected now, shared by all handlers (none when none is).
     static Engine::SceneObject* SelectedObject() { return m_SelectedObject.Get(); }
-    // Forgets the shared selection (a fresh process, for tests).
+    // Forgets the shared selection (a fresh process).
     static void ClearSelection() { m_SelectedObject.Reset(); }
 
 protected:

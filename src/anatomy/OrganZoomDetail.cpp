@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/app/ProcessState.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
-#include "engine/scene/SceneManager.h"
 #include "input/GestureManager.h"
 
 namespace KeltavoAR {
 
-OrganZoomDetail* OrganZoomDetail::Instance() {
-    if (OrganZoomDetail* registered = m_Instance.Get()) return registered;
-    m_Instance = Engine::Ref<OrganZoomDetail>(Engine::FindFirstComponent<OrganZoomDetail>());
-    return m_Instance.Get();
-}
+namespace {
+[[maybe_unused]] const bool cleared = Engine::ProcessState::Register(&OrganZoomDetail::ClearVisibilityMap);
+}  // namespace
 
-void OrganZoomDetail::OnCreated() { m_Instance = Engine::Ref<OrganZoomDetail>(this); }
+OrganZoomDetail* OrganZoomDetail::Instance() { return m_Instance.GetOrFind(); }
+
+void OrganZoomDetail::OnCreated() { m_Instance.Set(this); }
 
 void OrganZoomDetail::OnStart() {
     ARAPI::OnSetOrganVisibilityEvent.Subscribe(this, &OrganZoomDetail::OnSetOrganVisibilityEvent);

@@ -7,7 +7,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Object.h"
+#include "engine/scene/SceneInstance.h"
 
 namespace KeltavoAR {
 
@@ -46,7 +46,7 @@ public:
 
     // The last visibility map received, kept for the process (none before the first).
     static const std::optional<ARAPI::OrganVisibilityMap>& VisibilityMap() { return m_VisibilityMap; }
-    // Forgets the stored map (a fresh process, for tests and the process reset).
+    // Forgets the stored map (a fresh process).
     static void ClearVisibilityMap() { m_VisibilityMap.reset(); }
 
 protected:
@@ -59,7 +59,7 @@ private:
     void ApplyVisibility(const ARAPI::OrganVisibilityMap& visibilityMap);
     float ZoomMeasure() const;
 
-    static inline Engine::Ref<OrganZoomDetail> m_Instance;
+    static inline Engine::SceneInstance<OrganZoomDetail> m_Instance;
     static inline std::optional<ARAPI::OrganVisibilityMap> m_VisibilityMap;
     bool m_IsActive = false;
     std::vector<float> m_StartValues;  // the blend-in's start value of each organ

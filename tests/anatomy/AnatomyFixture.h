@@ -49,18 +49,6 @@ struct Side {
 
 class AnatomyFixture : public TestSupport::EngineFixture {
 protected:
-    void SetUp() override {
-        TestSupport::EngineFixture::SetUp();
-        ARAPI::ClearAllEvents();
-        KeltavoAR::ObjectPropertyHandler::ClearSelection();
-        KeltavoAR::OrganZoomDetail::ClearVisibilityMap();
-    }
-    void TearDown() override {
-        TestSupport::EngineFixture::TearDown();
-        ARAPI::ClearAllEvents();
-        KeltavoAR::OrganZoomDetail::ClearVisibilityMap();
-    }
-
     // A piece with a mesh, a renderer drawing with material and a mesh collider.
     SceneObject* AddPiece(Engine::Scene& s, const std::string& name, SceneObject* parent, const MaterialPtr& material,
                           Layer layer, bool bodyPart = true) {

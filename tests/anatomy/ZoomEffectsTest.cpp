@@ -22,16 +22,6 @@ constexpr float kDistance = 4.0f;  // the camera's default distance from the piv
 
 class ZoomEffectsTest : public TestSupport::EngineFixture {
 protected:
-    void SetUp() override {
-        TestSupport::EngineFixture::SetUp();
-        ARAPI::ClearAllEvents();
-        KeltavoAR::OrganZoomDetail::ClearVisibilityMap();
-    }
-    void TearDown() override {
-        TestSupport::EngineFixture::TearDown();
-        ARAPI::ClearAllEvents();
-        KeltavoAR::OrganZoomDetail::ClearVisibilityMap();
-    }
     // Camera, pivot and gesture manager for the zoom measure; the colour manager for the
     // heart; a ZoomEffectParam over heart, liver and muscle; an OrganZoomDetail for
     // the heart (0.2 to 1) and the liver (0.5 to 0.9).
