@@ -31,7 +31,7 @@ constexpr float ORGAN_MIN_STRENGTH = 0.8f;
 constexpr float ORGAN_MAX_STRENGTH = 1.0f;
 // The surface detail at full zoom.
 constexpr float TISSUE_MAX_DETAIL = 1.0f;
-constexpr float ORGAN_MAX_DETAIL = 0.6f;
+constexpr float ORGAN_MAX_DETAIL = 0.3f;
 // The layer controls' canvas, above the 3D view and below the app shell's.
 constexpr int LAYER_CANVAS_ORDER = 50;
 

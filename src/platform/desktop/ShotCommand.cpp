@@ -58,16 +58,32 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
 
 const std::string& PictureDemoScript() {
     static const std::string script = R"(# The built-in picture session: a host starts the viewer (the typical host
-# answers the start-up with the screen band and every organ visible), colours two
-# organs, and a user turns the avatar with one finger and zooms in with two.
+# answers the start-up with the screen band and every organ visible) and watches the
+# intro; it colours two organs and switches layers, and a user turns the avatar with
+# one finger and zooms in with two.
 screen 720 1280
-# the intro beams the layers in
-seconds 13
+# the intro: organs, skeleton and muscles revealed, the skin's front past the hips
+seconds 7.4
+shot intro-skin-sweep
+# the intro ends at about 12.4 s; the organs blend into their zoom-driven strength
+seconds 6.6
 shot male
 send 115 5:00FF00;4:FFD700
 frames 30
 shot male-coloured-organs
 send 116
+# the host switches to the skeleton, the muscles, the deep muscles and back
+send 111 1
+seconds 2
+shot male-skeleton
+send 111 2
+seconds 2
+shot male-muscles
+send 111 4
+seconds 1.5
+shot male-deep-muscles
+send 111 0
+seconds 2
 # one finger dragged sideways turns the avatar
 touch down 0 300 640
 frames 2

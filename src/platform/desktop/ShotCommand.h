@@ -23,9 +23,9 @@ struct ShotOptions {
 int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
                     std::ostream& err);
 
-// The built-in picture session (`zephron shot --demo`): the avatar after the intro,
-// with two organs coloured, turned by a one-finger drag, zoomed by a pinch, and the
-// camera at the heart at the host's request.
+// The built-in picture session (`zephron shot --demo`): the intro, the avatar after it
+// with two organs coloured, the skeleton and muscle layers, turned by a one-finger
+// drag, zoomed by a pinch, and the camera at the heart at the host's request.
 const std::string& PictureDemoScript();
 
 }  // namespace Zephron
