@@ -19,7 +19,11 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UIText.h"
 #include "scenes/AddBridge.h"
+#include "selection/Annotation.h"
 
 namespace AnatomyTest {
 
@@ -87,6 +91,13 @@ protected:
             m_Female = AddSide(s, "Female");
             m_TopMarker = s.CreateObject("Top");
             m_TopMarker->GetTransform().SetPosition({0.0f, kTop, 0.0f});
+            // The name label, with its text and its background.
+            SceneObject* label = s.CreateObject("Label");
+            Engine::EnsureRect(*s.CreateObject("Background", label)).Stretch();
+            label->FindChild("Background")->Attach<Engine::UIImage>();
+            Engine::EnsureRect(*s.CreateObject("Text", label)).Stretch();
+            label->FindChild("Text")->Attach<Engine::UIText>();
+            m_Label = label->Attach<KeltavoAR::Annotation>();
             SceneObject* anatomy = s.CreateObject("Anatomy");
             m_Detail = anatomy->Attach<KeltavoAR::OrganZoomDetail>();
             for (auto [part, material] : {std::pair{ARAPI::BodyParts::heart, m_OrganA},
@@ -138,6 +149,7 @@ protected:
     KeltavoAR::BeamInAnimation* m_BeamIn = nullptr;
     KeltavoAR::OrganZoomDetail* m_Detail = nullptr;
     KeltavoAR::LayerManagement* m_Layers = nullptr;
+    KeltavoAR::Annotation* m_Label = nullptr;
 };
 
 }  // namespace AnatomyTest

@@ -5,6 +5,7 @@
 
 #include "AnatomyFixture.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/ui/UIText.h"
 #include "selection/ModelSelectionManager.h"
 
 namespace AnatomyTest {
@@ -82,6 +83,8 @@ TEST_F(ObjectPropertyHandlerTest, ALayerSelectionSwitchesTheCollidersOfItsObject
 TEST_F(ObjectPropertyHandlerTest, TheTappedObjectStaysWhileTheOthersDimAndTheSelectionMovesAtTheEndOfTheFrame) {
     SelectLayer(2);
     Tap(m_Biceps);
+    EXPECT_TRUE(m_Label->IsActive());
+    EXPECT_EQ(m_Label->m_label->Text(), "Left Biceps Brachii ");
     EXPECT_EQ(ObjectPropertyHandler::SelectedObject(), nullptr);
     Frames(1);
     EXPECT_EQ(ObjectPropertyHandler::SelectedObject(), &m_Biceps->Owner());
@@ -99,6 +102,7 @@ TEST_F(ObjectPropertyHandlerTest, TheTappedObjectStaysWhileTheOthersDimAndTheSel
 
     // Another object while one is selected: it shows, the previous one dims.
     Tap(m_Soleus);
+    EXPECT_EQ(m_Label->m_label->Text(), "Right Soleus ");
     Frames(1);
     EXPECT_EQ(ObjectPropertyHandler::SelectedObject(), &m_Soleus->Owner());
     Frames(70);
@@ -106,8 +110,9 @@ TEST_F(ObjectPropertyHandlerTest, TheTappedObjectStaysWhileTheOthersDimAndTheSel
     EXPECT_FLOAT_EQ(Strength(m_Biceps), 0.5f);
     EXPECT_FLOAT_EQ(Strength(m_Psoas), 0.5f);
 
-    // The same object again clears the selection and restores everything.
+    // The same object again hides the label, clears the selection and restores everything.
     Tap(m_Soleus);
+    EXPECT_FALSE(m_Label->IsActive());
     EXPECT_EQ(ObjectPropertyHandler::SelectedObject(), &m_Soleus->Owner());
     Frames(1);
     EXPECT_EQ(ObjectPropertyHandler::SelectedObject(), nullptr);
