@@ -73,6 +73,20 @@ void BM_IntroLogicFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IntroLogicFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
+// Loading the viewer scene and running its first frame, in which every body-part
+// object is initialised and subscribes (a reset or a scene change costs this).
+void BM_ViewerLoadAndFirstFrame(benchmark::State& state) {
+    Screen::SetSize(1080, 1920);
+    LoadViewer();
+    for (auto _ : state) {
+        SceneManager::LoadNow(Zephron::VIEWER_SCENE);
+        Runtime::Get().Step(kStep);
+    }
+    ProcessState::ResetToFresh();
+    Log::SetSink({});
+}
+BENCHMARK(BM_ViewerLoadAndFirstFrame)->Unit(benchmark::kMillisecond);
+
 struct Gl {
     std::unique_ptr<Zephron::OffscreenContext> context;
     std::unique_ptr<Zephron::GlRenderer> renderer;
