@@ -77,11 +77,10 @@ TEST_F(LayerManagementTest, TheSceneControlsActAsTheHostsMessage) {
     EXPECT_EQ(control, host);
     ASSERT_FALSE(control.empty());
     EXPECT_EQ(control.front(), "Zephron received call with enum: 111");
-    for (auto [select, reported] : {std::pair{&KeltavoAR::LayerManagement::SelectSkeletal, "1"},
-                                    std::pair{&KeltavoAR::LayerManagement::SelectOrgan, "0"}}) {
-        (m_Layers->*select)();
-        EXPECT_EQ(ReportedLayer(), reported);
-    }
+    m_Layers->SelectSkeletal();
+    EXPECT_EQ(ReportedLayer(), "1");
+    m_Layers->SelectOrgan();
+    EXPECT_EQ(ReportedLayer(), "0");
 }
 
 TEST_F(LayerManagementTest, TheLayersButtonTellsTheHost) {
