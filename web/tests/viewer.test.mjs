@@ -198,6 +198,15 @@ describe("the JavaScript API of an embedding page", () => {
   });
 
   test("a colour map turns the heart's pixels red in the canvas", async () => {
+    // As a phone's host does: every organ visible. A skeleton selection then cuts the
+    // intro short with every layer revealed, and the organ selection brings the organs
+    // back; the fades of the other layers are over after a second.
+    await page.evaluate(() => {
+      viewer.send(122, "0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1");
+      viewer.send(111, "1");
+      viewer.send(111, "0");
+    });
+    await page.waitForTimeout(2500);
     const { width, heart, redness, greenRedness } = await page.evaluate(async () => {
       const picture = async (colour) => {
         viewer.send(115, "2:" + colour);
@@ -220,7 +229,8 @@ describe("the JavaScript API of an embedding page", () => {
     });
     assert.equal(width, 300);
     assert.ok(heart > 40, `only ${heart} pixels changed`);
-    assert.ok(greenRedness < 0, `green heart redness ${greenRedness}`);
+    // The organs let a little of what is behind them through.
+    assert.ok(greenRedness < 15, `green heart redness ${greenRedness}`);
     assert.ok(redness > 40 && redness > greenRedness + 50, `red heart redness ${redness}, green ${greenRedness}`);
   });
 
