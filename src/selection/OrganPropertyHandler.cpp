@@ -1,1 +1,171 @@
 #include "selection/OrganPropertyHandler.h"
+
+#include "anatomy/MaterialSwitches.h"
+#include "anatomy/OrganZoomDetail.h"
+#include "camera/CameraManager.h"
+#include "engine/app/Time.h"
+#include "engine/math/Math.h"
+#include "input/GestureManager.h"
+#include "selection/ModelSelectionManager.h"
+
+namespace KeltavoAR {
+
+namespace {
+constexpr int TRANSPARENT_LAYER = 3000;
+constexpr float FADE_AMOUNT = 0.1f;
+}  // namespace
+
+void OrganPropertyHandler::OnCreated() {
+    ModelSelectionManager::OnOrganSelected.Subscribe(this, &OrganPropertyHandler::OnOrganSelection);
+    ARAPI::OnSetOrganVisibilityEvent.Subscribe(this, &OrganPropertyHandler::OnSetOrganVisibilityEvent);
+    ARAPI::OnRequestSelectionTutorialEvent.Subscribe(this, &OrganPropertyHandler::OnRequestSelectionTutorialEvent);
+    ARAPI::OnRequestZoomTutorialEvent.Subscribe(this, &OrganPropertyHandler::OnRequestZoomTutorialEvent);
+    ARAPI::OnSelectionTutorialCompleteEvent.Subscribe(this, &OrganPropertyHandler::OnTutorialCompleteEvent);
+    ARAPI::OnZoomTutorialCompleteEvent.Subscribe(this, &OrganPropertyHandler::OnTutorialCompleteEvent);
+}
+
+void OrganPropertyHandler::OnStart() {
+    m_MeshCollider = FindComponent<Engine::Collider>();
+    if (m_VisibilityMap) CheckVisibility();
+}
+
+void OrganPropertyHandler::OnDestroyed() {
+    ModelSelectionManager::OnOrganSelected.Unsubscribe(this, &OrganPropertyHandler::OnOrganSelection);
+    ARAPI::OnSetOrganVisibilityEvent.Unsubscribe(this, &OrganPropertyHandler::OnSetOrganVisibilityEvent);
+    ARAPI::OnRequestSelectionTutorialEvent.Unsubscribe(this, &OrganPropertyHandler::OnRequestSelectionTutorialEvent);
+    ARAPI::OnRequestZoomTutorialEvent.Unsubscribe(this, &OrganPropertyHandler::OnRequestZoomTutorialEvent);
+    ARAPI::OnSelectionTutorialCompleteEvent.Unsubscribe(this, &OrganPropertyHandler::OnTutorialCompleteEvent);
+    ARAPI::OnZoomTutorialCompleteEvent.Unsubscribe(this, &OrganPropertyHandler::OnTutorialCompleteEvent);
+}
+
+Engine::Renderer* OrganPropertyHandler::OrganRenderer() {
+    if (!m_RendererLookedUp) {
+        m_Renderer = FindComponent<Engine::Renderer>();
+        m_RendererLookedUp = true;
+    }
+    return m_Renderer.Get();
+}
+
+void OrganPropertyHandler::OnOrganSelection(Engine::SceneObject* selected) {
+    if (!m_IsSelectionInitiated) return;
+    if (!selected) {
+        if (m_Selected) CloseTheSelection();
+        return;
+    }
+    const OrganPropertyHandler* other = selected->FindComponent<OrganPropertyHandler>();
+    if (!other) return;
+    if (m_TutorialBlockInput && other->m_BodyPart != m_TutorialBodyPart) return;
+    if (m_OrganName.empty() || other->m_OrganName != m_OrganName) {
+        ResetOrgan();
+        m_Selected = false;
+        return;
+    }
+    if (m_Selected) {
+        CloseTheSelection();  // a second tap deselects
+        return;
+    }
+    if (OrganZoomDetail* zoomDetail = OrganZoomDetail::Instance()) zoomDetail->StopZoomFade();
+    if (Engine::Renderer* renderer = OrganRenderer())
+        m_FadeCR = StartRoutine(FadeAnimationCR(renderer->GetSharedMaterials(), true, TRANSPARENT_LAYER, FADE_AMOUNT, 1.0f));
+    m_Selected = true;
+    if (M_SELECTED_BODY_PART == m_BodyPart) return;  // another object of this organ reported it
+    if (GestureManager* gestures = GestureManager::Instance()) gestures->SetLockCamera(true);
+    if (CameraManager* camera = CameraManager::Instance())
+        camera->ZoomToObject(m_BodyPart, CameraManager::CameraBehaviours::SmoothTransition, 1.0f);
+    ARAPI::SelectOrgan(m_BodyPart);
+    M_SELECTED_BODY_PART = m_BodyPart;
+}
+
+void OrganPropertyHandler::CloseTheSelection() {
+    if (!m_IsSelectionInitiated) return;
+    if (Engine::Collider* collider = m_MeshCollider.Get()) collider->SetEnabled(false);
+    m_IsSelectionInitiated = false;
+    if (m_Selected && M_SELECTED_BODY_PART != ARAPI::BodyParts::none) {
+        if (GestureManager* gestures = GestureManager::Instance()) gestures->SetLockCamera(false);
+        ARAPI::DeSelectOrgan();
+        M_SELECTED_BODY_PART = ARAPI::BodyParts::none;
+        if (OrganZoomDetail* zoomDetail = OrganZoomDetail::Instance()) zoomDetail->StartZoomFade();
+        if (!m_DontChangeTransparency)
+            if (Engine::Renderer* renderer = OrganRenderer())
+                for (const Engine::MaterialPtr& material : renderer->GetSharedMaterials())
+                    if (material) MaterialSwitches::ApplyTransparent(*material, TRANSPARENT_LAYER);
+        if (CameraManager* camera = CameraManager::Instance()) camera->UnfocusFromObject(m_BodyPart, 1.0f);
+    }
+    m_Selected = false;
+}
+
+void OrganPropertyHandler::InitiateTheSelection() {
+    if (m_IsSelectionInitiated) return;
+    if (Engine::Collider* collider = m_MeshCollider.Get()) collider->SetEnabled(true);
+    m_IsSelectionInitiated = true;
+}
+
+void OrganPropertyHandler::ResetOrgan() {
+    Engine::Renderer* renderer = OrganRenderer();
+    if (!renderer) return;
+    m_FadeCR = StartRoutine(FadeAnimationCR(renderer->GetSharedMaterials(), false, TRANSPARENT_LAYER, FADE_AMOUNT, 1.0f));
+}
+
+Engine::Routine OrganPropertyHandler::FadeAnimationCR(std::vector<Engine::MaterialPtr> materials, bool show,
+                                                      int transparentLayer, float fadeAmount, float /*scale*/) {
+    if (!m_DontChangeTransparency) {
+        for (const Engine::MaterialPtr& m : materials) {
+            if (!m) continue;
+            if (show) MaterialSwitches::ApplyOpaque(*m);
+            else MaterialSwitches::ApplyTransparent(*m, transparentLayer);
+        }
+    }
+    co_await m_FrameDelay;
+    const float current = (!materials.empty() && materials.front()) ? materials.front()->GetFloat(TEXTURE_STATE_PARAM) : 0.0f;
+    const float start = show ? current : fadeAmount;
+    const float end = show ? 1.0f : current;
+    float d = 0.0f;
+    for (;;) {
+        if (d >= 1.0f) {
+            m_FadeCR = {};
+            co_return;
+        }
+        OrganZoomDetail* zoomDetail = OrganZoomDetail::Instance();
+        if (zoomDetail && zoomDetail->IsActive()) {
+            if (!m_DontChangeTransparency)
+                for (const Engine::MaterialPtr& m : materials)
+                    if (m) MaterialSwitches::ApplyTransparent(*m, transparentLayer);
+            co_return;
+        }
+        d += Engine::Time::FrameStep();
+        const float t = show ? d : 1.0f - d;
+        if (m_Visible) {
+            const float value = Engine::Math::Lerp(start, end, t);
+            for (const Engine::MaterialPtr& m : materials)
+                if (m) m->SetFloat(TEXTURE_STATE_PARAM, value);
+        }
+        co_await m_FrameDelay;
+    }
+}
+
+void OrganPropertyHandler::OnSetOrganVisibilityEvent(const ARAPI::OrganVisibilityMap& map) {
+    m_VisibilityMap = map;
+    CheckVisibility();
+}
+
+void OrganPropertyHandler::CheckVisibility() {
+    if (!m_VisibilityMap) return;
+    if (const bool* visible = m_VisibilityMap->Find(m_BodyPart)) m_Visible = *visible;
+}
+
+void OrganPropertyHandler::OnRequestSelectionTutorialEvent(bool enable, ARAPI::BodyParts bodyPart) {
+    m_TutorialBlockInput = enable;
+    m_TutorialBodyPart = enable ? bodyPart : ARAPI::BodyParts::none;
+}
+
+void OrganPropertyHandler::OnRequestZoomTutorialEvent(bool enable) {
+    m_TutorialBlockInput = enable;
+    m_TutorialBodyPart = ARAPI::BodyParts::none;
+}
+
+void OrganPropertyHandler::OnTutorialCompleteEvent() {
+    m_TutorialBlockInput = false;
+    m_TutorialBodyPart = ARAPI::BodyParts::none;
+}
+
+}  // namespace KeltavoAR

@@ -1,0 +1,136 @@
+#include "tutorials/TapToSelectTutorial.h"
+
+#include "engine/app/Log.h"
+#include "engine/app/Time.h"
+#include "engine/math/Math.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/view/Camera.h"
+#include "camera/CameraManager.h"
+#include "input/TouchRotationBehaviour.h"
+#include "selection/ModelSelectionManager.h"
+#include "selection/OrganPropertyHandler.h"
+
+namespace KeltavoAR {
+
+void TapToSelectTutorial::OnCreated() {
+    ARAPI::OnRequestSelectionTutorialEvent.Subscribe(this, &TapToSelectTutorial::OnRequestSelectionTutorialEvent);
+    ModelSelectionManager::OnOrganSelected.Subscribe(this, &TapToSelectTutorial::OnOrganSelected);
+}
+
+void TapToSelectTutorial::OnDestroyed() {
+    ARAPI::OnRequestSelectionTutorialEvent.Unsubscribe(this, &TapToSelectTutorial::OnRequestSelectionTutorialEvent);
+    ModelSelectionManager::OnOrganSelected.Unsubscribe(this, &TapToSelectTutorial::OnOrganSelected);
+}
+
+void TapToSelectTutorial::OnRequestSelectionTutorialEvent(bool enable, ARAPI::BodyParts bodyPart) {
+    if (!enable) {
+        StopTutorial();
+        return;
+    }
+    m_TargetBodyType = bodyPart;
+    TriggerTutorial();
+    AttachToBodyPart(bodyPart);
+    if (CameraManager* camera = CameraManager::Instance())
+        camera->ZoomToObject(bodyPart, CameraManager::CameraBehaviours::SmoothTransition, 1.0f);
+}
+
+void TapToSelectTutorial::TriggerTutorial() {
+    StopAllRoutines();
+    if (Engine::UIImage* main = m_MainSprite.Get()) main->Owner().SetActive(true);
+    if (Engine::UIImage* mask = m_MaskSprite.Get()) mask->Owner().SetActive(true);
+    StartRoutine(TriggerTutorialCR());
+    SetButtonsInteractable(false);
+    if (TouchRotationBehaviour* rotation = Engine::FindFirstComponent<TouchRotationBehaviour>()) rotation->StopRotation();
+}
+
+void TapToSelectTutorial::StopTutorial() {
+    StopAllRoutines();
+    if (Engine::UIImage* main = m_MainSprite.Get()) main->Owner().SetActive(false);
+    if (Engine::UIImage* mask = m_MaskSprite.Get()) mask->Owner().SetActive(false);
+    SetButtonsInteractable(true);
+}
+
+void TapToSelectTutorial::SetButtonsInteractable(bool interactable) {
+    for (const Engine::Ref<Engine::UIButton>& button : m_UIButtons)
+        if (Engine::UIButton* b = button.Get()) b->SetInteractable(interactable);
+}
+
+void TapToSelectTutorial::AttachToBodyPart(ARAPI::BodyParts bodyPart) {
+    m_Target = nullptr;
+    for (OrganPropertyHandler* organ : Engine::FindAllComponents<OrganPropertyHandler>()) {
+        if (!organ->IsLive() || organ->BodyPart() != bodyPart) continue;
+        m_Target = organ->FindComponent<Engine::Renderer>();
+    }
+    if (m_Target) {
+        StartRoutine(StickToTargetTransform());
+        return;
+    }
+    Engine::Log::Error("Organ not set up for tutorial: " + ARAPI::ToString(bodyPart));
+    StartRoutine(CancelTutorial());
+}
+
+Engine::Routine TapToSelectTutorial::StickToTargetTransform() {
+    Engine::UIRect* own = FindComponent<Engine::UIRect>();
+    Engine::Camera* camera = Engine::Camera::Main();
+    const Engine::UIRect* parent = m_ParentRectTransform.Get();
+    const glm::vec2 parentSize = parent ? parent->RectSize() : glm::vec2(0.0f);
+    const glm::vec2 offset = parentSize * 0.5f;
+    for (;;) {
+        const Engine::Renderer* target = m_Target.Get();
+        if (own && camera && target) {
+            const glm::vec3 v = camera->ProjectToViewport(target->WorldBounds().center);
+            own->SetLocalPosition({v.x * parentSize.x - offset.x, v.y * parentSize.y - offset.y});
+        }
+        co_await m_FrameDelay;
+    }
+}
+
+Engine::Routine TapToSelectTutorial::TriggerTutorialCR() {
+    for (;;) {
+        StartRoutine(MainAnimation());
+        StartRoutine(MaskAnimation());
+        co_await m_AnimResetTime;
+    }
+}
+
+Engine::Routine TapToSelectTutorial::MainAnimation() {
+    const glm::vec3 start(1.0f);
+    const glm::vec3 end(m_TargetSize);
+    float t = 0.0f;
+    for (;;) {
+        t += 2.0f * Engine::Time::FrameStep();
+        if (Engine::UIImage* main = m_MainSprite.Get()) main->GetTransform().SetLocalScale(Engine::Math::Lerp(start, end, t));
+        co_await m_FrameDelay;
+        if (t >= 1.0f) co_return;
+    }
+}
+
+Engine::Routine TapToSelectTutorial::MaskAnimation() {
+    const glm::vec3 start(0.001f);
+    const glm::vec3 end(2.0f * m_TargetSize);
+    if (Engine::UIImage* mask = m_MaskSprite.Get()) mask->GetTransform().SetLocalScale(start);
+    co_await m_SecondDelay;
+    float t = 0.0f;
+    for (;;) {
+        t += 2.0f * Engine::Time::FrameStep();
+        if (Engine::UIImage* mask = m_MaskSprite.Get()) mask->GetTransform().SetLocalScale(Engine::Math::Lerp(start, end, t));
+        co_await m_FrameDelay;
+        if (t >= 1.0f) co_return;
+    }
+}
+
+Engine::Routine TapToSelectTutorial::CancelTutorial() {
+    co_await m_FrameDelay;
+    ARAPI::CancelSelectionTutorial();
+}
+
+void TapToSelectTutorial::OnOrganSelected(Engine::SceneObject* selection) {
+    if (!selection) return;
+    const OrganPropertyHandler* organ = selection->FindComponent<OrganPropertyHandler>();
+    if (!organ || organ->BodyPart() != m_TargetBodyType) return;
+    Engine::Log::Info("Selected target organ for selection tutorial");
+    ARAPI::SelectionTutorialComplete();
+    StopTutorial();
+}
+
+}  // namespace KeltavoAR
