@@ -27,11 +27,6 @@ public:
     // The shader parameter through which organ shaders fade an organ.
     static constexpr const char* TEXTURE_STATE_PARAM = "_TextureState";
 
-<<<<<<< HEAD
-    // Written only by the organ selection; the value itself lives in SelectedBodyPart,
-    // which the bridge reads too.
-    static inline ARAPI::BodyParts& M_SELECTED_BODY_PART = SelectedBodyPart::s_Value;
-=======
     static ARAPI::BodyParts SELECTED_BODY_PART() { return M_SELECTED_BODY_PART; }
     // Written only by the organ selection; the value itself lives in SelectedBodyPart,
     // which the bridge reads too.
@@ -94,7 +89,6 @@ private:
     bool m_TutorialBlockInput = false;
     ARAPI::BodyParts m_TutorialBodyPart = ARAPI::BodyParts::none;
     Engine::EndOfFrame m_FrameDelay;
->>>>>>> a832b36 (WIP selection, gender and tutorials)
 };
 
 }  // namespace KeltavoAR
