@@ -1,9 +1,24 @@
 #include "selection/ModelSelectionManager.h"
 
+#if __has_include("anatomy/ObjectPropertyHandler.h")
+#include "anatomy/ObjectPropertyHandler.h"
+#define ZEPHRON_HAS_OBJECT_HANDLER 1
+#endif
+#include "engine/physics/Physics.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UI.h"
+#include "engine/view/Camera.h"
 #include "input/GestureManager.h"
+#include "selection/OrganPropertyHandler.h"
+#include "selection/SelectionGroup.h"
 
 namespace KeltavoAR {
+
+namespace {
+constexpr float TAP_WAIT_SECONDS = 0.3f;
+constexpr float TAP_ZOOM_LIMIT = 20.0f;  // taps at this zoom percentage or less belong to the tap zoom
+}  // namespace
 
 ModelSelectionManager* ModelSelectionManager::Instance() {
     if (ModelSelectionManager* kept = m_Instance.Get()) return kept;
@@ -26,10 +41,29 @@ bool ModelSelectionManager::IsValiedForSelection() const {
 
 void ModelSelectionManager::OnCreated() { m_Instance = Engine::Ref<ModelSelectionManager>(this); }
 
+void ModelSelectionManager::OnStart() {
+    m_LayerMask = Engine::Layers::Mask({"3DBodyParts"});
+    TouchInput();
+    ARAPI::OnDeSelectOrganEvent.Subscribe(this, &ModelSelectionManager::OnDeSelectOrganEvent);
+    ARAPI::OnSetAvatarGenderEvent.Subscribe(this, &ModelSelectionManager::SelectAvatarGender);
+    SelectAvatarGender(s_Gender);
+}
+
 void ModelSelectionManager::OnDestroyed() {
+    ARAPI::OnDeSelectOrganEvent.Unsubscribe(this, &ModelSelectionManager::OnDeSelectOrganEvent);
+    ARAPI::OnSetAvatarGenderEvent.Unsubscribe(this, &ModelSelectionManager::SelectAvatarGender);
+    Engine::GestureRecogniser& recogniser = Engine::GestureRecogniser::Instance();
+    recogniser.ShortTapped.Unsubscribe(this, &ModelSelectionManager::OnTapCallBack);
+    recogniser.DoubleTapped.Unsubscribe(this, &ModelSelectionManager::CallbackDoubleTap);
     OnGroupSelected.Clear();
     OnOrganSelected.Clear();
     OnObjectSelected.Clear();
+}
+
+void ModelSelectionManager::TouchInput() {
+    Engine::GestureRecogniser& recogniser = Engine::GestureRecogniser::Instance();
+    recogniser.ShortTapped.Subscribe(this, &ModelSelectionManager::OnTapCallBack);
+    recogniser.DoubleTapped.Subscribe(this, &ModelSelectionManager::CallbackDoubleTap);
 }
 
 void ModelSelectionManager::SelectAvatarGender(ARAPI::Gender gender) {
@@ -37,5 +71,50 @@ void ModelSelectionManager::SelectAvatarGender(ARAPI::Gender gender) {
     if (Engine::SceneObject* female = m_FemaleAvatar.Get()) female->SetActive(gender == ARAPI::Gender::Female);
     if (Engine::SceneObject* male = m_MaleAvatar.Get()) male->SetActive(gender == ARAPI::Gender::Male);
 }
+
+bool ModelSelectionManager::IsPointerOverUIObject() { return Engine::UI::IsPointerOverUI(); }
+
+void ModelSelectionManager::OnTapCallBack(const Engine::TapGesture& tap) {
+    if (IsPointerOverUIObject()) return;
+    const GestureManager* gestures = GestureManager::Instance();
+    if (!gestures || gestures->ZoomPercentage() <= TAP_ZOOM_LIMIT) return;
+    StartRoutine(TapWait(tap));
+}
+
+Engine::Routine ModelSelectionManager::TapWait(Engine::TapGesture tap) {
+    co_await Engine::Seconds{TAP_WAIT_SECONDS};
+    OnTapPressed(glm::vec3(tap.position, 0.0f));
+}
+
+void ModelSelectionManager::CallbackDoubleTap(const Engine::TapGesture&) { StopAllRoutines(); }
+
+void ModelSelectionManager::OnTapPressed(const glm::vec3& screenPosition) {
+    if (!IsValiedForSelection() && !IsAr) return;
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) return;
+    const Engine::Ray ray = camera->RayThroughPixel(screenPosition);
+    if (SelectionGroup* male = m_MainMaleSelectionGroup.Get()) male->RefreshColliders();
+    if (SelectionGroup* female = m_MainFemaleSelectionGroup.Get()) female->RefreshColliders();
+    Engine::RayHit hit;
+    if (Engine::Physics::NearestHit(ray, hit, Engine::Physics::Infinity, m_LayerMask)) {
+        Engine::SceneObject* object = hit.object.Get();
+        if (object && object->FindComponent<SelectionGroup>()) {
+            OnGroupSelected.Raise(hit);
+            return;
+        }
+        OnOrganSelected.Raise(object && object->FindComponent<OrganPropertyHandler>() ? object : nullptr);
+#ifdef ZEPHRON_HAS_OBJECT_HANDLER
+        OnObjectSelected.Raise(object && object->FindComponent<ObjectPropertyHandler>() ? object : nullptr);
+#else
+        OnObjectSelected.Raise(nullptr);
+#endif
+        return;
+    }
+    OnGroupSelected.Raise(Engine::RayHit{});
+    OnOrganSelected.Raise(nullptr);
+    OnObjectSelected.Raise(nullptr);
+}
+
+void ModelSelectionManager::OnDeSelectOrganEvent() { OnOrganSelected.Raise(nullptr); }
 
 }  // namespace KeltavoAR

@@ -2,15 +2,21 @@
 #include "bridge/ARAPI.h"
 #include "engine/app/Event.h"
 #include "engine/physics/RayHit.h"
+#include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/touch/GestureRecogniser.h"
+
+#include <glm/glm.hpp>
 
 namespace KeltavoAR {
 
 class SelectionGroup;
 
-// The selection notifications, the avatar gender and the zoom gate for selection, and
-// the switch between the two avatars.
+// Turns taps on the 3D view into the selection notifications: a short tap is held back
+// 0.3 s so a double tap can cancel it, then a ray from the main camera through the
+// tapped point is cast into the "3DBodyParts" colliders. Also holds the avatar gender
+// and the zoom gate for selection, and switches the two avatars.
 class ModelSelectionManager : public Engine::Component {
 public:
     using SelectionGroupEvents = Engine::Event<const Engine::RayHit&>;
@@ -42,18 +48,29 @@ public:
     float RequiredZoom() const { return m_RequiredZoomFactor; }
     // Whether the zoom is high enough for taps to select.
     bool IsValiedForSelection() const;
+    int LayerMask() const { return m_LayerMask; }
 
     void SelectAvatarGender(ARAPI::Gender gender);
+    void OnTapPressed(const glm::vec3& screenPosition);
+    void OnDeSelectOrganEvent();
+    static bool IsPointerOverUIObject();
 
     // Back to a fresh process: male, no handlers, no instance (tests).
     static void ResetStatics();
 
 protected:
     void OnCreated() override;
+    void OnStart() override;
     void OnDestroyed() override;
 
 private:
+    void TouchInput();
+    void OnTapCallBack(const Engine::TapGesture& tap);
+    void CallbackDoubleTap(const Engine::TapGesture& tap);
+    Engine::Routine TapWait(Engine::TapGesture tap);
+
     static inline Engine::Ref<ModelSelectionManager> m_Instance;
+    int m_LayerMask = -1;
 };
 
 }  // namespace KeltavoAR
