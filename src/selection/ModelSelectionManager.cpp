@@ -4,6 +4,7 @@
 #include "anatomy/ObjectPropertyHandler.h"
 #define ZEPHRON_HAS_OBJECT_HANDLER 1
 #endif
+#include "engine/app/ProcessState.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
@@ -18,6 +19,7 @@ namespace KeltavoAR {
 namespace {
 constexpr float TAP_WAIT_SECONDS = 0.3f;
 constexpr float TAP_ZOOM_LIMIT = 20.0f;  // taps at this zoom percentage or less belong to the tap zoom
+[[maybe_unused]] const bool cleared = Engine::ProcessState::Register(&ModelSelectionManager::ResetStatics);
 }  // namespace
 
 ModelSelectionManager* ModelSelectionManager::Instance() {

@@ -3,6 +3,7 @@
 #include "anatomy/MaterialSwitches.h"
 #include "anatomy/OrganZoomDetail.h"
 #include "camera/CameraManager.h"
+#include "engine/app/ProcessState.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
 #include "input/GestureManager.h"
@@ -13,6 +14,8 @@ namespace KeltavoAR {
 namespace {
 constexpr int TRANSPARENT_LAYER = 3000;
 constexpr float FADE_AMOUNT = 0.1f;
+[[maybe_unused]] const bool cleared =
+    Engine::ProcessState::Register([] { OrganPropertyHandler::m_VisibilityMap.reset(); });
 }  // namespace
 
 void OrganPropertyHandler::OnCreated() {

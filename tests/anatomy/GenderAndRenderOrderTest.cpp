@@ -14,14 +14,6 @@ using KeltavoAR::ModelSelectionManager;
 
 class GenderSwitch : public TestSupport::EngineFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ModelSelectionManager::ResetStatics();
-    }
-    void TearDown() override {
-        ModelSelectionManager::ResetStatics();
-        EngineFixture::TearDown();
-    }
     void BuildAvatars() {
         Load([this](Engine::Scene& s) {
             male = s.CreateObject("Male");

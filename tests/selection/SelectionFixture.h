@@ -33,16 +33,6 @@ protected:
     static constexpr float REQUIRED_ZOOM = 50.0f;
     static constexpr float THRESHOLD = 1.0f;
 
-    void SetUp() override {
-        GestureFixture::SetUp();
-        ModelSelectionManager::ResetStatics();
-        OrganPropertyHandler::m_VisibilityMap.reset();
-    }
-    void TearDown() override {
-        ModelSelectionManager::ResetStatics();
-        OrganPropertyHandler::m_VisibilityMap.reset();
-        GestureFixture::TearDown();
-    }
 
     void BuildSelection(const std::function<void(Engine::Scene&)>& extra = {}) {
         Build([&](Engine::Scene& scene) {

@@ -9,14 +9,6 @@ using KeltavoAR::ModelSelectionManager;
 
 class SelectionNotifications : public InputTests::GestureFixture {
 protected:
-    void SetUp() override {
-        GestureFixture::SetUp();
-        ModelSelectionManager::ResetStatics();
-    }
-    void TearDown() override {
-        ModelSelectionManager::ResetStatics();
-        GestureFixture::TearDown();
-    }
     void BuildWithManager(float requiredZoom) {
         Build([&](Engine::Scene& scene) {
             male = scene.CreateObject("Male");
