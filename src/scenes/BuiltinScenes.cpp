@@ -9,6 +9,7 @@
 #include "scenes/AddAppShell.h"
 #include "scenes/AddBridge.h"
 #include "scenes/AddGesturesAndCamera.h"
+#include "scenes/AddSelection.h"
 #include "scenes/ViewerLayers.h"
 #include "scenes/ViewerShaders.h"
 #include "scenes/avatar/AvatarBuilder.h"
@@ -68,6 +69,7 @@ void BuildScene(Engine::Scene& scene, int buildIndex) {
     AddAppShell(scene, buildIndex);
     AddAnatomy(scene, AvatarOrganMaterials);
     AddAnatomyLayers(scene, buildIndex, avatars.male, avatars.female);
+    AddSelection(scene, buildIndex);
 }
 
 }  // namespace
