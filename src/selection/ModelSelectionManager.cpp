@@ -28,6 +28,8 @@ ModelSelectionManager* ModelSelectionManager::Instance() {
     return m_Instance.Get();
 }
 
+ARAPI::Gender ModelSelectionManager::SelectedGender() { return s_Gender; }
+
 void ModelSelectionManager::ResetStatics() {
     s_Gender = ARAPI::Gender::Male;
     OnGroupSelected.Clear();

@@ -44,7 +44,7 @@ public:
     // The manager of the current scene (a destroyed one counts as none; then the first
     // one in the scene is looked up and kept).
     static ModelSelectionManager* Instance();
-    static ARAPI::Gender SelectedGender() { return s_Gender; }
+    static ARAPI::Gender SelectedGender();
     float RequiredZoom() const { return m_RequiredZoomFactor; }
     // Whether the zoom is high enough for taps to select.
     bool IsValiedForSelection() const;

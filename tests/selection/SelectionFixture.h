@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../input/GestureFixture.h"
+#include "support/GestureFixture.h"
 #include "anatomy/MaterialSwitches.h"
 #include "bridge/ARAPI.h"
 #include "bridge/RecordingHostLink.h"
@@ -67,6 +67,7 @@ protected:
         auto* handler = o->Attach<OrganPropertyHandler>();
         handler->m_OrganName = name;
         handler->m_BodyPart = part;
+        if (chest) chest->m_Organs.emplace_back(handler);
         organs[object] = handler;
         materials[object] = material;
         return handler;
@@ -87,10 +88,11 @@ protected:
         const glm::vec3 p = Engine::Camera::Main()->ProjectToPixels(organs.at(object)->GetTransform().Position());
         return {p.x, p.y};
     }
-    // A tap and the frames that carry its selection (the 0.3 s wait).
+    // A tap and the frames that carry its selection (the 0.3 s wait), then enough
+    // time that the next tap is not a double tap.
     void TapOrgan(const std::string& object) {
         TapAt(PixelOf(object));
-        Frames(22);
+        Frames(40);
     }
     float TextureState(const std::string& object) const {
         return materials.at(object)->GetFloat(OrganPropertyHandler::TEXTURE_STATE_PARAM);

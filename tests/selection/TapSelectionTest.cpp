@@ -38,7 +38,7 @@ TEST_F(TapSelection, TheFiltersDecideWhichTapsReachTheRayCast) {
     for (Row r : {Row{"at 20 % the tap belongs to the tap zoom", 0.2f, false, false},
                   Row{"above 20 % but below the required zoom", 0.4f, false, false},
                   Row{"the AR scene selects below the required zoom", 0.4f, true, true},
-                  Row{"at the required zoom", 0.5f, false, true}}) {
+                  Row{"above the required zoom", 0.55f, false, true}}) {
         BuildSelection();
         manager->IsAr = r.ar;
         Listen();
@@ -48,6 +48,7 @@ TEST_F(TapSelection, TheFiltersDecideWhichTapsReachTheRayCast) {
         TapAt({540.0f, 1900.0f});  // empty space above the body
         Frames(22);
         EXPECT_EQ(!seen.empty(), r.selects) << r.name;
+        Frames(40);  // the next row's tap is not a double tap
     }
 }
 

@@ -65,7 +65,9 @@ protected:
         Engine::SceneObject* o = scene.CreateObject(name, parent);
         Engine::EnsureRect(*o).SetSize({40, 40});
         o->SetActive(false);  // hidden until a tutorial starts
-        return o->Attach<Engine::UIImage>();
+        auto* image = o->Attach<Engine::UIImage>();
+        image->SetHitTestTarget(false);  // taps go through to the body
+        return image;
     }
 
     Engine::UIRect* areaRect = nullptr;

@@ -22,6 +22,7 @@
 #include "scenes/BuiltinScenes.h"
 #include "scenes/avatar/AvatarBuilder.h"
 #include "selection/Annotation.h"
+#include "selection/SelectionGroup.h"
 
 using namespace Zephron;
 
@@ -105,8 +106,11 @@ protected:
 };
 
 TEST_F(ViewerPictureTest, ARayThroughAHeartPixelHitsTheHeart) {
-    // Without the faint ribs in front, the heart is the first body part along its pixels' rays.
+    // Without the faint ribs and the closed chest group in front, the heart is the first
+    // body part along its pixels' rays.
     Engine::SceneManager::FindObject("Skeleton")->SetActive(false);
+    for (KeltavoAR::SelectionGroup* group : Engine::FindAllComponents<KeltavoAR::SelectionGroup>())
+        if (auto* collider = group->FindComponent<Engine::Collider>()) collider->SetEnabled(false);
     const std::vector<glm::ivec2> heart = HeartPixels();
     ASSERT_GT(heart.size(), 40u);
     glm::vec2 centre(0.0f);
