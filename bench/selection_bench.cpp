@@ -2,7 +2,8 @@
 // waiting tap is carried out (the selection ray cast against the avatar's colliders,
 // the notifications, the organ fades starting, the camera glide requested and the
 // selection message leaving through the host link), without the 0.3 s wait itself.
-// Taps alternate between the heart and the liver, so every one is a new selection.
+// Taps alternate between the heart and the liver, so every one is a new selection; the
+// frames between them, in which the fades and the camera glide run out, are not timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr float STEP = 1.0f / 60.0f;
+constexpr int SETTLE_FRAMES = 70;
 
 glm::vec3 PixelOf(ARAPI::BodyParts part) {
     for (KeltavoAR::OrganPropertyHandler* organ : Engine::FindAllComponents<KeltavoAR::OrganPropertyHandler>())
@@ -33,7 +35,7 @@ glm::vec3 PixelOf(ARAPI::BodyParts part) {
     return glm::vec3(0.0f);
 }
 
-void BM_TapSelectionFrame(benchmark::State& state) {
+void RunTaps(benchmark::State& state, bool withTaps) {
     const Engine::Log::Sink previous = Engine::Log::SetSink([](Engine::LogLevel, std::string) {});
     Engine::ProcessState::ResetToFresh();
     RecordingHostLink host;
@@ -55,10 +57,13 @@ void BM_TapSelectionFrame(benchmark::State& state) {
         // Where the organ is now on screen (the camera glides after each selection).
         const glm::vec3 at = PixelOf(tap % 2 == 0 ? ARAPI::BodyParts::heart : ARAPI::BodyParts::liver);
         const auto begin = std::chrono::steady_clock::now();
-        manager->OnTapPressed(at);
+        if (withTaps) manager->OnTapPressed(at);
         Engine::Runtime::Get().Step(STEP);
         const auto end = std::chrono::steady_clock::now();
         frames.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+        // Untimed: the fades and the camera glide of this selection run to their end, as
+        // they do before a person taps again.
+        Engine::Runtime::Get().Run(SETTLE_FRAMES, STEP);
         for (const RecordingHostLink::Call& c : host.Calls()) selections += c.id == ARAPI::ZEPHRON_SELECT_ORGAN;
         ++tap;
     }
@@ -72,7 +77,12 @@ void BM_TapSelectionFrame(benchmark::State& state) {
     Engine::Log::SetSink(previous);
 }
 
+void BM_TapSelectionFrame(benchmark::State& state) { RunTaps(state, true); }
+// The same frames without the taps, for comparison.
+void BM_FrameBesideTheSelection(benchmark::State& state) { RunTaps(state, false); }
+
 }  // namespace
 
+BENCHMARK(BM_FrameBesideTheSelection)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_TapSelectionFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK_MAIN();

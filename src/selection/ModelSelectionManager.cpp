@@ -1,9 +1,6 @@
 #include "selection/ModelSelectionManager.h"
 
-#if __has_include("anatomy/ObjectPropertyHandler.h")
 #include "anatomy/ObjectPropertyHandler.h"
-#define ZEPHRON_HAS_OBJECT_HANDLER 1
-#endif
 #include "engine/app/ProcessState.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Layers.h"
@@ -107,11 +104,7 @@ void ModelSelectionManager::OnTapPressed(const glm::vec3& screenPosition) {
             return;
         }
         OnOrganSelected.Raise(object && object->FindComponent<OrganPropertyHandler>() ? object : nullptr);
-#ifdef ZEPHRON_HAS_OBJECT_HANDLER
         OnObjectSelected.Raise(object && object->FindComponent<ObjectPropertyHandler>() ? object : nullptr);
-#else
-        OnObjectSelected.Raise(nullptr);
-#endif
         return;
     }
     OnGroupSelected.Raise(Engine::RayHit{});

@@ -1,11 +1,7 @@
 #include "selection/OrganPropertyHandler.h"
 
 #include "anatomy/MaterialSwitches.h"
-#if __has_include("anatomy/OrganZoomDetail.h")
 #include "anatomy/OrganZoomDetail.h"
-#else
-namespace KeltavoAR { struct OrganZoomDetail { static OrganZoomDetail* Instance() { return nullptr; } void StopZoomFade() {} void StartZoomFade() {} bool IsActive() const { return false; } }; }
-#endif
 #include "camera/CameraManager.h"
 #include "engine/app/ProcessState.h"
 #include "engine/app/Time.h"
