@@ -87,6 +87,33 @@ TEST(RunnerScriptTest, HostSessionsOfTheAppShell) {
     }
 }
 
+// The two tutorials as a host runs them: the selection tutorial flies to the heart and
+// completes on a tap at the middle of the screen, the host's deselect closes the
+// selection, and the zoom tutorial completes on a pinch from the default view.
+TEST(RunnerScriptTest, TheTutorialsAsAHostRunsThem) {
+    std::string script =
+        "frames 2\nsend 113 0;1\nsend 122 0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1\nseconds 13\n"
+        "send 124 1;2\nseconds 1.5\ntap 540 960\nseconds 1.5\n"
+        "send 112\nseconds 1.5\nsend 110 14;0;0\nframes 5\n"
+        "send 125 1\nframes 2\ntouch down 0 500 960\ntouch down 1 580 960\nframes 2\n";
+    for (int k = 1; k <= 10; ++k)
+        script += "touch move 0 " + std::to_string(500 - 45 * k) + " 960\ntouch move 1 " + std::to_string(580 + 45 * k) +
+                  " 960\nframes 1\n";
+    script += "touch up 0 50 960\ntouch up 1 1030 960\nframes 5\n";
+    const std::string output = Play(script);
+    std::vector<std::string> errors;
+    EXPECT_EQ(HostLines(output, &errors), (std::vector<HostLine>{{1, kNone},
+                                                                 {10, "0"},   // the camera reached the heart
+                                                                 {13, "2"},   // the tap selected it
+                                                                 {20, kNone},  // and completed the tutorial
+                                                                 {10, "0"},   // the selection's own glide
+                                                                 {14, kNone},  // the host's deselect
+                                                                 {10, "0"},   // back to the whole body
+                                                                 {21, kNone}}))
+        << output;
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
 // Host calls on a script's last lines are delivered, and what the viewer answers
 // reaches the host, however few frames follow them.
 TEST(RunnerScriptTest, TheLastLinesAreDeliveredAndAnswered) {
