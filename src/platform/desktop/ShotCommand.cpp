@@ -59,8 +59,8 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
 const std::string& PictureDemoScript() {
     static const std::string script = R"(# The built-in picture session: a host starts the viewer (the typical host
 # answers the start-up with the screen band and every organ visible) and watches the
-# intro; it colours two organs and switches layers, and a user turns the avatar with
-# one finger and zooms in with two.
+# intro; it colours two organs and switches layers, a user turns the avatar with one
+# finger, zooms in with two and taps the heart, and the host shows the female avatar.
 screen 720 1280
 # the intro: organs, skeleton and muscles revealed, the skin's front past the hips
 seconds 7.4
@@ -120,6 +120,17 @@ shot male-pinch-zoom
 send 110 2;2;1.5
 seconds 2.5
 shot male-heart-zoom
+# a tap on the heart selects it: opaque, the other organs faded
+tap 360 640
+seconds 1.5
+shot male-heart-selected
+# the host closes the selection, goes back to the whole body and asks for the female avatar
+send 112
+seconds 1.5
+send 110 14;0;0
+send 114 1
+seconds 1
+shot female
 )";
     return script;
 }
