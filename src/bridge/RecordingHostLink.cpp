@@ -17,3 +17,10 @@ void RecordingHostLink::ArDataRequest(int id) {
     if (m_Failure) throw std::runtime_error(*m_Failure);
     m_Calls.push_back({id, std::nullopt});
 }
+
+std::vector<RecordingHostLink::Call> RecordingHostLink::CallsOf(int id) const {
+    std::vector<Call> out;
+    for (const Call& c : m_Calls)
+        if (c.id == id) out.push_back(c);
+    return out;
+}

@@ -26,6 +26,8 @@ public:
     void ArDataRequest(int id) override;
 
     const std::vector<Call>& Calls() const { return m_Calls; }
+    // The calls with one message ID, in order.
+    std::vector<Call> CallsOf(int id) const;
     void Clear() { m_Calls.clear(); }
 
     // Every following call throws a std::runtime_error with this message (and is not

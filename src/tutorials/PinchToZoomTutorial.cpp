@@ -6,9 +6,8 @@
 #include "engine/app/Time.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
-#include "engine/scene/SceneManager.h"
 #include "input/GestureManager.h"
-#include "input/TouchRotationBehaviour.h"
+#include "tutorials/TutorialUI.h"
 
 namespace KeltavoAR {
 
@@ -36,24 +35,26 @@ void PinchToZoomTutorial::OnRequestZoomTutorialEvent(bool enable) {
 
 void PinchToZoomTutorial::TriggerTutorial() {
     StopAllRoutines();
-    if (Engine::UIImage* upper = m_UpperSprite.Get()) upper->Owner().SetActive(true);
-    if (Engine::UIImage* lower = m_LowerSprite.Get()) lower->Owner().SetActive(true);
+    TutorialUI::ShowImages({&m_UpperSprite, &m_LowerSprite}, true);
     StartRoutine(Animation());
     StartRoutine(MonitorZoomLevel());
-    SetButtonsInteractable(false);
-    if (TouchRotationBehaviour* rotation = Engine::FindFirstComponent<TouchRotationBehaviour>()) rotation->StopRotation();
+    TutorialUI::SetButtonsInteractable(m_UIButtons, false);
+    TutorialUI::StopAvatarRotation();
 }
 
 void PinchToZoomTutorial::StopTutorial() {
     StopAllRoutines();
-    if (Engine::UIImage* upper = m_UpperSprite.Get()) upper->Owner().SetActive(false);
-    if (Engine::UIImage* lower = m_LowerSprite.Get()) lower->Owner().SetActive(false);
-    SetButtonsInteractable(true);
+    TutorialUI::ShowImages({&m_UpperSprite, &m_LowerSprite}, false);
+    TutorialUI::SetButtonsInteractable(m_UIButtons, true);
 }
 
-void PinchToZoomTutorial::SetButtonsInteractable(bool interactable) {
-    for (const Engine::Ref<Engine::UIButton>& button : m_UIButtons)
-        if (Engine::UIButton* b = button.Get()) b->SetInteractable(interactable);
+bool PinchToZoomTutorial::Tint(const Engine::Color& colour) {
+    Engine::UIImage* upper = m_UpperSprite.Get();
+    Engine::UIImage* lower = m_LowerSprite.Get();
+    if (!upper || !lower) return false;
+    upper->SetColor(colour);
+    lower->SetColor(colour);
+    return true;
 }
 
 // The first look at the zoom waits for the end of the request's frame: by then every
@@ -95,25 +96,18 @@ Engine::Routine PinchToZoomTutorial::Animation() {
             Engine::Transform& l = lower->GetTransform();
             u.SetLocalPosition(Engine::Math::DampTowards(u.LocalPosition(), upperTarget, upperVelocity, m_AnimSpeed, dt));
             l.SetLocalPosition(Engine::Math::DampTowards(l.LocalPosition(), lowerTarget, lowerVelocity, m_AnimSpeed, dt));
-            const Engine::Color c = Engine::Color::Lerp(faded, full, 2.0f * t);
-            upper->SetColor(c);
-            lower->SetColor(c);
+            Tint(Engine::Color::Lerp(faded, full, 2.0f * t));
             co_await m_FrameDelay;
             upper = m_UpperSprite.Get();
             lower = m_LowerSprite.Get();
-            if (!upper || !lower) co_return;
+            if (!upper || !lower) co_return;  // the images are gone
         }
         t = 0.0f;
         do {
             speed += Engine::Time::FrameStep();
             t += Engine::Time::FrameStep() * speed;
-            const Engine::Color c = Engine::Color::Lerp(full, faded, t);
-            upper->SetColor(c);
-            lower->SetColor(c);
+            if (!Tint(Engine::Color::Lerp(full, faded, t))) co_return;
             co_await m_FrameDelay;
-            upper = m_UpperSprite.Get();
-            lower = m_LowerSprite.Get();
-            if (!upper || !lower) co_return;
         } while (t < 1.0f);
     }
 }

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "common/Singleton.h"
+#include "engine/math/Color.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UIButton.h"
@@ -38,7 +39,8 @@ protected:
 private:
     void TriggerTutorial();
     void StopTutorial();
-    void SetButtonsInteractable(bool interactable);
+    // Tints both finger images; false when either is gone.
+    bool Tint(const Engine::Color& colour);
     Engine::Routine Animation();
     Engine::Routine MonitorZoomLevel();
 

@@ -6,7 +6,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/view/Camera.h"
 #include "camera/CameraManager.h"
-#include "input/TouchRotationBehaviour.h"
+#include "tutorials/TutorialUI.h"
 #include "selection/ModelSelectionManager.h"
 #include "selection/OrganPropertyHandler.h"
 
@@ -36,23 +36,16 @@ void TapToSelectTutorial::OnRequestSelectionTutorialEvent(bool enable, ARAPI::Bo
 
 void TapToSelectTutorial::TriggerTutorial() {
     StopAllRoutines();
-    if (Engine::UIImage* main = m_MainSprite.Get()) main->Owner().SetActive(true);
-    if (Engine::UIImage* mask = m_MaskSprite.Get()) mask->Owner().SetActive(true);
+    TutorialUI::ShowImages({&m_MainSprite, &m_MaskSprite}, true);
     StartRoutine(TriggerTutorialCR());
-    SetButtonsInteractable(false);
-    if (TouchRotationBehaviour* rotation = Engine::FindFirstComponent<TouchRotationBehaviour>()) rotation->StopRotation();
+    TutorialUI::SetButtonsInteractable(m_UIButtons, false);
+    TutorialUI::StopAvatarRotation();
 }
 
 void TapToSelectTutorial::StopTutorial() {
     StopAllRoutines();
-    if (Engine::UIImage* main = m_MainSprite.Get()) main->Owner().SetActive(false);
-    if (Engine::UIImage* mask = m_MaskSprite.Get()) mask->Owner().SetActive(false);
-    SetButtonsInteractable(true);
-}
-
-void TapToSelectTutorial::SetButtonsInteractable(bool interactable) {
-    for (const Engine::Ref<Engine::UIButton>& button : m_UIButtons)
-        if (Engine::UIButton* b = button.Get()) b->SetInteractable(interactable);
+    TutorialUI::ShowImages({&m_MainSprite, &m_MaskSprite}, false);
+    TutorialUI::SetButtonsInteractable(m_UIButtons, true);
 }
 
 void TapToSelectTutorial::AttachToBodyPart(ARAPI::BodyParts bodyPart) {
@@ -93,30 +86,25 @@ Engine::Routine TapToSelectTutorial::TriggerTutorialCR() {
     }
 }
 
-Engine::Routine TapToSelectTutorial::MainAnimation() {
-    const glm::vec3 start(1.0f);
-    const glm::vec3 end(m_TargetSize);
+Engine::Routine TapToSelectTutorial::ScaleImage(Engine::Ref<Engine::UIImage> image, glm::vec3 start, glm::vec3 end) {
     float t = 0.0f;
     for (;;) {
         t += 2.0f * Engine::Time::FrameStep();
-        if (Engine::UIImage* main = m_MainSprite.Get()) main->GetTransform().SetLocalScale(Engine::Math::Lerp(start, end, t));
+        if (Engine::UIImage* i = image.Get()) i->GetTransform().SetLocalScale(Engine::Math::Lerp(start, end, t));
         co_await m_FrameDelay;
         if (t >= 1.0f) co_return;
     }
 }
 
+Engine::Routine TapToSelectTutorial::MainAnimation() {
+    co_await ScaleImage(m_MainSprite, glm::vec3(1.0f), glm::vec3(m_TargetSize));
+}
+
 Engine::Routine TapToSelectTutorial::MaskAnimation() {
     const glm::vec3 start(0.001f);
-    const glm::vec3 end(2.0f * m_TargetSize);
     if (Engine::UIImage* mask = m_MaskSprite.Get()) mask->GetTransform().SetLocalScale(start);
     co_await m_SecondDelay;
-    float t = 0.0f;
-    for (;;) {
-        t += 2.0f * Engine::Time::FrameStep();
-        if (Engine::UIImage* mask = m_MaskSprite.Get()) mask->GetTransform().SetLocalScale(Engine::Math::Lerp(start, end, t));
-        co_await m_FrameDelay;
-        if (t >= 1.0f) co_return;
-    }
+    co_await ScaleImage(m_MaskSprite, start, glm::vec3(2.0f * m_TargetSize));
 }
 
 Engine::Routine TapToSelectTutorial::CancelTutorial() {

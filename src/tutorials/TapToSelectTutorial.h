@@ -40,11 +40,12 @@ private:
     void TriggerTutorial();
     void StopTutorial();
     void AttachToBodyPart(ARAPI::BodyParts bodyPart);
-    void SetButtonsInteractable(bool interactable);
 
     Engine::Routine TriggerTutorialCR();
     Engine::Routine MainAnimation();
     Engine::Routine MaskAnimation();
+    // Grows an image's scale from start to end in half a second of frame time.
+    Engine::Routine ScaleImage(Engine::Ref<Engine::UIImage> image, glm::vec3 start, glm::vec3 end);
     Engine::Routine StickToTargetTransform();
     Engine::Routine CancelTutorial();
 

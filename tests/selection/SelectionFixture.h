@@ -98,12 +98,7 @@ protected:
         return materials.at(object)->GetFloat(OrganPropertyHandler::TEXTURE_STATE_PARAM);
     }
     int Queue(const std::string& object) const { return materials.at(object)->RenderQueue(); }
-    std::vector<Call> Sent(int id) const {
-        std::vector<Call> out;
-        for (const Call& c : host.Calls())
-            if (c.id == id) out.push_back(c);
-        return out;
-    }
+    std::vector<Call> Sent(int id) const { return host.CallsOf(id); }
 
     RecordingHostLink host;
     Engine::SceneObject* group = nullptr;

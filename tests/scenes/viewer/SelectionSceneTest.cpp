@@ -61,12 +61,7 @@ protected:
         Engine::Input::QueueFinger(0, Engine::FingerAction::Up, p);
         Frames(30);  // past the 0.3 s wait
     }
-    std::vector<Call> Sent(int id) const {
-        std::vector<Call> out;
-        for (const Call& c : host.Calls())
-            if (c.id == id) out.push_back(c);
-        return out;
-    }
+    std::vector<Call> Sent(int id) const { return host.CallsOf(id); }
     RecordingHostLink host;
 };
 
