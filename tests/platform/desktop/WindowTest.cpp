@@ -94,6 +94,25 @@ TEST(WindowTest, ThePanelRecordsScriptedMessages) {
         EXPECT_NE(record.find(line), std::string::npos) << line << "\n" << record;
 }
 
+// In the window as on the phone: the selection tutorial flies to the heart and a tap
+// in the middle of the view selects it and completes the tutorial.
+TEST(WindowTest, ATapInTheWindowSelectsTheHeartOfTheTutorial) {
+    const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "window-select";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << "screen 360 640\ndt 0.1\nseconds 14\ndt 0.0166667\nsend 124 1;2\n"
+                                         "seconds 1.5\ntap 180 320\nseconds 1\n";
+    const fs::path log = dir / "record.txt";
+    const Result r = ViewUnderXvfb("--script " + (dir / "script.txt").string() + " --log " + log.string() + " --exit", dir);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(log);
+    std::ostringstream s;
+    s << in.rdbuf();
+    const std::string record = s.str();
+    for (const char* line : {"<- 13 ZEPHRON_SELECT_ORGAN \"2\"", "<- 20 ZEPHRON_SELECTION_TUTORIAL_COMPLETE"})
+        EXPECT_NE(record.find(line), std::string::npos) << line << "\n" << record;
+}
+
 // ./run with a display that cannot be opened plays the headless demo and says so.
 TEST(WindowTest, RunFallsBackToTheHeadlessDemoWithoutAUsableDisplay) {
     const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "run-no-display";
