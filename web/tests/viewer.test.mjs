@@ -134,6 +134,29 @@ describe("the page as a host", () => {
     await page.mouse.up({ button: "right" });
     await noFinger();
   });
+  test("after a lost and restored WebGL context the viewer draws again, quietly", async () => {
+    const warnings = [];
+    const listen = (m) => { if (m.type() === "warning" || m.type() === "error") warnings.push(m.text()); };
+    page.on("console", listen);
+    const lit = () => page.evaluate(async () => {
+      const p = await viewer.capture();
+      let n = 0;
+      for (let i = 0; i < p.data.length; i += 4) if (p.data[i] > 120) ++n;
+      return n;
+    });
+    const before = await lit();
+    await page.evaluate(async () => {
+      const lose = document.getElementById("viewer").getContext("webgl2").getExtension("WEBGL_lose_context");
+      lose.loseContext();
+      await new Promise((ok) => setTimeout(ok, 100));
+      lose.restoreContext();
+      await new Promise((ok) => setTimeout(ok, 300));
+    });
+    const after = await lit();
+    page.off("console", listen);
+    assert.ok(before > 1000 && Math.abs(after - before) < before * 0.1, `lit pixels before ${before}, after ${after}`);
+    assert.deepEqual(warnings, []);
+  });
 });
 
 describe("the JavaScript API of an embedding page", () => {

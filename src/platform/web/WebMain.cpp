@@ -53,6 +53,15 @@ EM_JS(void, zephron_page_gesture, (const char* kind, float x, float y), {
     if (page) page.gesture(UTF8ToString(kind), x, y);
 });
 
+// Forgets the WebGL objects of a lost context (the module has one context), so that the
+// renderer made before the loss frees nothing that belongs to no context any more.
+EM_JS(void, zephron_forget_lost_gl_objects, (), {
+    [GL.buffers, GL.programs, GL.framebuffers, GL.renderbuffers, GL.textures, GL.shaders, GL.vaos, GL.queries,
+     GL.samplers, GL.transformFeedbacks, GL.syncs].forEach(function(table) {
+        if (table) for (var i = 0; i < table.length; i++) table[i] = null;
+    });
+});
+
 namespace {
 
 struct WebViewer {
@@ -179,6 +188,7 @@ EMSCRIPTEN_KEEPALIVE void zephron_context_restored() {
     if (!v.host || v.context <= 0) return;
     Entry([&] {
         emscripten_webgl_make_context_current(v.context);
+        zephron_forget_lost_gl_objects();
         v.renderer.reset();
         MakeRenderer(v);
     });

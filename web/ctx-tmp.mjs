@@ -1,0 +1,17 @@
+import { serve, launchBrowser, WEB_DIR } from "./tests/browser.mjs";
+const server = await serve(WEB_DIR);
+const browser = await launchBrowser();
+const page = await browser.newPage({ viewport: { width: 900, height: 600 } });
+page.on("console", (m) => console.log("console:", m.type(), m.text().slice(0, 200)));
+await page.goto(server.url + "/index.html");
+await page.waitForFunction(() => document.getElementById("journal").textContent.includes("enum: 122"), null, { timeout: 30000 });
+const count = async () => page.evaluate(async () => { const p = await viewer.capture(); let n = 0; for (let i = 0; i < p.data.length; i += 4) if (p.data[i] > 120) n++; return n; });
+console.log("before", await count());
+await page.evaluate(() => { window.ext = document.getElementById("viewer").getContext("webgl2").getExtension("WEBGL_lose_context"); ext.loseContext(); });
+await page.waitForTimeout(500);
+await page.evaluate(() => ext.restoreContext());
+await page.waitForTimeout(1500);
+console.log("after", await count());
+console.log(await page.evaluate(() => [...document.getElementById("journal").children].slice(-5).map(l => l.textContent).join("\n")));
+await page.screenshot({ path: "/tmp/web-restored.png" });
+await browser.close(); await server.close();
