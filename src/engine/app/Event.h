@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -88,6 +89,51 @@ private:
     std::vector<Subscription> m_Items;
 };
 
+// Every event that exists, so the subscriptions of all of them can be counted (to see
+// that they come back to where they were after a reset or a scene load).
+class EventRegistry {
+public:
+    // Subscriptions with a live receiver, in all events.
+    static std::size_t Subscriptions() {
+        Registry& r = TheRegistry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        std::size_t total = 0;
+        std::erase_if(r.events, [&](const Registered& e) {
+            const std::shared_ptr<const void> list = e.list.lock();
+            if (!list) return true;
+            total += e.count(list.get());
+            return false;
+        });
+        return total;
+    }
+
+private:
+    template <class...>
+    friend class Event;
+    using Counter = std::size_t (*)(const void* list);
+    struct Registered {
+        std::weak_ptr<const void> list;
+        Counter count;
+    };
+    struct Registry {
+        std::mutex mutex;
+        std::vector<Registered> events;
+    };
+    static Registry& TheRegistry() {
+        static Registry* registry = new Registry();  // events may outlive static destruction
+        return *registry;
+    }
+    static void Add(std::weak_ptr<const void> list, Counter count) {
+        Registry& r = TheRegistry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        // Now and then drop the events that are gone, so the list stays as long as the living ones.
+        const std::size_t n = r.events.size();
+        if (n >= 64 && (n & (n - 1)) == 0)
+            std::erase_if(r.events, [](const Registered& e) { return e.list.expired(); });
+        r.events.push_back({std::move(list), count});
+    }
+};
+
 // The one event type of the engine and the viewer: a list of handlers raised together.
 //
 //     Event<int> Changed;
@@ -115,7 +161,7 @@ class Event {
 public:
     using Function = std::function<void(Args...)>;
 
-    Event() : m_List(std::make_shared<List>()) {}
+    Event() : m_List(std::make_shared<List>()) { EventRegistry::Add(m_List, &Event::CountIn); }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -288,6 +334,13 @@ private:
     }
 
     Subscription Scoped(std::uint64_t id) { return Subscription(m_List, &Event::RemoveById, id); }
+    static std::size_t CountIn(const void* list) {
+        const Snapshot entries = static_cast<const List*>(list)->entries;
+        std::size_t n = 0;
+        if (entries)
+            for (const Entry& e : *entries) n += e.Alive() ? 1 : 0;
+        return n;
+    }
 
     std::shared_ptr<List> m_List;
 };

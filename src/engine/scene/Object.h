@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <memory>
 
 namespace Engine {
@@ -6,14 +8,20 @@ namespace Engine {
 // Base of everything a weak handle can point to (scene objects and components).
 class Object {
 public:
-    Object() : m_Cell(std::make_shared<Object*>(this)) {}
-    virtual ~Object() { *m_Cell = nullptr; }
+    Object() : m_Cell(std::make_shared<Object*>(this)) { s_Live.fetch_add(1, std::memory_order_relaxed); }
+    virtual ~Object() {
+        *m_Cell = nullptr;
+        s_Live.fetch_sub(1, std::memory_order_relaxed);
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     const std::shared_ptr<Object*>& AliveCell() const { return m_Cell; }
+    // How many objects exist in the process now (a leak shows as growth).
+    static std::size_t LiveCount() { return s_Live.load(std::memory_order_relaxed); }
 
 private:
+    static inline std::atomic<std::size_t> s_Live{0};
     std::shared_ptr<Object*> m_Cell;  // points at this while alive, at nothing after
 };
 

@@ -1,4 +1,5 @@
 #include "platform/desktop/ShotCommand.h"
+#include "platform/gl/GlObjectCensus.h"
 
 #include <fmt/format.h>
 
@@ -38,6 +39,13 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
             const bool ok = pictures->Write(path, error);
             if (!ok) ++failed;
             return ok;
+        });
+        runner.SetGlCountFunction([] {
+            const GlObjectCensus c = GlObjectCensus::Take();
+            return std::vector<std::pair<std::string, std::size_t>>{
+                {"buffers", c.buffers},         {"textures", c.textures},   {"vertexArrays", c.vertexArrays},
+                {"framebuffers", c.framebuffers}, {"renderbuffers", c.renderbuffers}, {"programs", c.programs},
+                {"shaders", c.shaders}};
         });
         // The runner's host, made to answer the start-up announcement as a host does.
         Transcript transcript(out, options.format);

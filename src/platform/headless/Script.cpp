@@ -153,13 +153,14 @@ std::vector<ScriptLine> ParseScript(const std::string& source) {
             out.kind = ScriptLine::Kind::Load;
             out.id = static_cast<int>(iv);
         } else if (command == "inspect") {
-            if (words.empty()) fail("expected 'inspect camera|object PATH|material NAME PARAM'");
+            if (words.empty()) fail("expected 'inspect camera|counts|object PATH|material NAME PARAM'");
             out.kind = ScriptLine::Kind::Inspect;
             out.text = words[0];
             out.words.assign(words.begin() + 1, words.end());
-            bool ok = (out.text == "camera" && out.words.empty()) || (out.text == "object" && out.words.size() == 1) ||
-                      (out.text == "material" && out.words.size() == 2);
-            if (!ok) fail("expected 'inspect camera', 'inspect object PATH' or 'inspect material NAME PARAM'");
+            bool ok = ((out.text == "camera" || out.text == "counts") && out.words.empty()) ||
+                      (out.text == "object" && out.words.size() == 1) || (out.text == "material" && out.words.size() == 2);
+            if (!ok)
+                fail("expected 'inspect camera', 'inspect counts', 'inspect object PATH' or 'inspect material NAME PARAM'");
         } else if (command == "shot") {
             if (words.size() != 1) fail("expected 'shot NAME'");
             for (char c : words[0])
@@ -197,6 +198,9 @@ const char* ScriptSyntax() {
            "  tap X Y                a finger down and up again at one point\n"
            "  load INDEX             load a scene: 0 the 3D viewer, 1 the AR scene\n"
            "  inspect camera         print the camera pose\n"
+           "  inspect counts         print what is alive: scene objects, components, routines, event\n"
+           "                         subscriptions, library materials, per-renderer material copies\n"
+           "                         (and GL objects with 'zephron shot' and 'zephron view')\n"
            "  inspect object PATH    print a scene object's active flags and world pose\n"
            "  inspect material NAME PARAM   print a material value\n"
            "  shot NAME              write NAME.png (zephron shot and view)\n"

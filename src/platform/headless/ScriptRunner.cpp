@@ -7,6 +7,7 @@
 
 #include "bridge/CommunicationManager.h"
 #include "engine/app/Application.h"
+#include "engine/app/LiveCounts.h"
 #include "engine/app/ProcessState.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/Time.h"
@@ -141,7 +142,33 @@ void ScriptRunner::Inspect(const ScriptLine& line) {
         InspectCamera();
     } else if (line.text == "material") {
         InspectMaterial(line.words[0], line.words[1]);
+    } else if (line.text == "counts") {
+        InspectCounts();
     }
+}
+
+void ScriptRunner::InspectCounts() {
+    const Engine::LiveCounts c = Engine::LiveCounts::Now();
+    json j = {{"sceneObjects", c.sceneObjects},         {"components", c.components},
+              {"engineObjects", c.engineObjects},       {"routines", c.routines},
+              {"subscriptions", c.subscriptions},       {"libraryMaterials", c.libraryMaterials},
+              {"materialCopies", c.materialCopies}};
+    std::string text = fmt::format("scene objects {} components {} engine objects {} routines {} subscriptions {} "
+                                   "library materials {} material copies {}",
+                                   c.sceneObjects, c.components, c.engineObjects, c.routines, c.subscriptions,
+                                   c.libraryMaterials, c.materialCopies);
+    if (m_GlCount) {
+        json gl = json::object();
+        std::size_t total = 0;
+        for (const auto& [kind, count] : m_GlCount()) {
+            gl[kind] = count;
+            total += count;
+        }
+        j["glObjects"] = total;
+        j["gl"] = gl;
+        text += fmt::format(" GL objects {} {}", total, gl.dump());
+    }
+    m_Transcript.Inspect("counts", j.dump(), text);
 }
 
 }  // namespace Zephron

@@ -2,6 +2,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/HostLink.h"
@@ -58,6 +59,9 @@ public:
     ~ScriptRunner();
 
     void SetShotFunction(ShotFunction f) { m_Shot = std::move(f); }
+    // Counts the renderer's GL objects for `inspect counts`, by kind; set where there is one.
+    using GlCountFunction = std::function<std::vector<std::pair<std::string, std::size_t>>()>;
+    void SetGlCountFunction(GlCountFunction f) { m_GlCount = std::move(f); }
     // Plays the script to its end (see ScriptPlayer), answering its `inspect` lines.
     void Play(const std::vector<ScriptLine>& script);
 
@@ -69,11 +73,13 @@ private:
     // These read the engine's world (camera, materials).
     void InspectCamera();
     void InspectMaterial(const std::string& name, const std::string& param);
+    void InspectCounts();
 
     Transcript m_Transcript;
     TranscriptHostLink m_Link;
     RunOptions m_Options;
     ShotFunction m_Shot;
+    GlCountFunction m_GlCount;
     Engine::Log::Sink m_PreviousSink;
     HostLink* m_PreviousLink = nullptr;
 };

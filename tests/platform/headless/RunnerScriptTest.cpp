@@ -141,6 +141,27 @@ TEST(RunnerScriptTest, PerformanceFiguresAfterSteadyFrames) {
     EXPECT_NE(output.find("Performance result: minFPS:50 maxFPS:50 average:"), std::string::npos);
 }
 
+// `inspect counts` tells what is alive; a reset gives back the same counts.
+TEST(RunnerScriptTest, CountsOfWhatIsAlive) {
+    const std::string output = Play("frames 300\nsend 119\nframes 4\ninspect counts\nsend 119\nframes 4\ninspect counts\n");
+    std::vector<nlohmann::json> counts;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '{') continue;
+        nlohmann::json j = nlohmann::json::parse(line);
+        if (j["kind"] == "inspect" && j["what"] == "counts") counts.push_back(j);
+    }
+    ASSERT_EQ(counts.size(), 2u) << output;
+    for (const char* key : {"sceneObjects", "components", "engineObjects", "routines", "subscriptions",
+                            "libraryMaterials", "materialCopies"}) {
+        ASSERT_TRUE(counts[0].contains(key)) << key;
+        EXPECT_EQ(counts[0][key], counts[1][key]) << key;
+    }
+    EXPECT_GT(counts[0]["sceneObjects"].get<int>(), 100);
+    EXPECT_GT(counts[0]["subscriptions"].get<int>(), 10);
+    EXPECT_FALSE(counts[0].contains("glObjects"));  // only where there is a renderer
+}
+
 // The same session through the command line, in a process of its own.
 TEST(RunnerScriptTest, CommandLineRunPrintsTheHostCalls) {
     const std::string binary = std::string(ZEPHRON_BINARY_DIR) + "/zephron";
