@@ -41,8 +41,13 @@ void ExpectAvatar(const PictureCheck::Picture& p) {
     EXPECT_GT(middle.differing, left.differing);
 }
 
+// Runs zephron; its output goes to a file of the running test's own (the tests run as
+// processes side by side).
 int Exe(const std::string& args, std::string* output = nullptr) {
-    const std::string out = (fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "exe-output.txt").string();
+    const std::string out = (fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" /
+                             (std::string("exe-output-") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt"))
+                                .string();
     fs::create_directories(fs::path(out).parent_path());
     const int status = std::system((std::string(ZEPHRON_EXE) + " " + args + " >" + out + " 2>&1").c_str());
     if (output) {

@@ -166,7 +166,8 @@ TEST(RunnerScriptTest, CountsOfWhatIsAlive) {
 TEST(RunnerScriptTest, CommandLineRunPrintsTheHostCalls) {
     const std::string binary = std::string(ZEPHRON_BINARY_DIR) + "/zephron";
     if (!std::ifstream(binary)) GTEST_SKIP() << "the zephron command line is not built";
-    const std::string scriptPath = ::testing::TempDir() + "app_shell_session.txt";
+    // In the build tree: other builds on the machine run this test too.
+    const std::string scriptPath = std::string(ZEPHRON_BINARY_DIR) + "/app_shell_session.txt";
     {
         std::ofstream script(scriptPath);
         script << "frames 2\nsend 119\nframes 3\nload 1\nframes 2\nload 0\nframes 2\n";
