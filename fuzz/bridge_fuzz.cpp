@@ -114,6 +114,18 @@ std::string AnyText(FuzzedDataProvider& data) {
     return data.ConsumeBool() ? ParamLikeText(data) : data.ConsumeRandomLengthString(96);
 }
 
+// A large text from a few bytes: a short pattern repeated up to a megabyte, so that
+// work or log output that grows faster than the input shows as a timeout.
+std::string BulkText(FuzzedDataProvider& data) {
+    const std::size_t length = data.ConsumeIntegralInRange<std::size_t>(0, std::size_t{1} << 20);
+    std::string pattern = ParamLikeText(data);
+    if (pattern.empty()) pattern = ";";
+    std::string out;
+    out.reserve(length + pattern.size());
+    while (out.size() < length) out += pattern;
+    return out;
+}
+
 void Deliver(const std::string& method, std::optional<std::string> argument) {
     Engine::HostInbox::Deliver({CommunicationManager::OBJECT_NAME, method, std::move(argument)});
 }
@@ -144,7 +156,8 @@ void RandomSend(FuzzedDataProvider& data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const bool once = [] {
-        Engine::Log::SetSink([](Engine::LogLevel, const std::string& text) { Check(text.size() < (1u << 20)); });
+        // A line quotes at most excerpts of host text: never the megabyte itself.
+        Engine::Log::SetSink([](Engine::LogLevel, const std::string& text) { Check(text.size() < (1u << 14)); });
         Engine::SceneManager::Register(0, "fuzz", [](Engine::Scene& scene) { Zephron::AddBridge(scene); });
         return true;
     }();
@@ -167,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                         std::to_string(IDS[data.ConsumeIntegralInRange<std::size_t>(0, std::size(IDS) - 1)]));
                 break;
             case 2: Deliver("StartReceiveNativeCall", AnyText(data)); break;
-            case 3:
+            case 3: Deliver("ReceiveNativeCallData", data.ConsumeIntegralInRange(0, 15) == 0 ? BulkText(data) : AnyText(data)); break;
             case 4: Deliver("ReceiveNativeCallData", AnyText(data)); break;
             case 5:
                 Deliver("ReceiveNativeCallData", std::nullopt);

@@ -1,21 +1,30 @@
 #!/bin/sh
-# Builds the host-bridge fuzz target with clang (libFuzzer, AddressSanitizer and
+# Builds a fuzz target with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs it for a fixed time.
-#   fuzz/run.sh [seconds] [extra libFuzzer options...]
+#   fuzz/run.sh [seconds] [extra libFuzzer options...]       the host-bridge target
+#   ZEPHRON_FUZZ_TARGET=script fuzz/run.sh [seconds] [...]   the runner's script parser
 # for example `fuzz/run.sh 300 -fork=4` to run four fuzzing processes side by side.
+# Inputs reach a megabyte; one that takes more than ten seconds counts as a hang.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
+target=${ZEPHRON_FUZZ_TARGET:-bridge}
 out=${ZEPHRON_FUZZ_DIR:-$root/build-bridge/fuzz}
 cxx=${CXX_FUZZ:-clang++-14}
-mkdir -p "$out/obj" "$out/corpus"
+mkdir -p "$out/obj" "$out/corpus-$target"
 
 flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I$root/src"
-sources="$(find "$root/src/engine" -name '*.cpp') \
-  $(find "$root/src/bridge" "$root/src/common" -name '*.cpp') $root/src/scenes/AddBridge.cpp \
-  $root/src/selection/OrganPropertyHandler.cpp $root/src/input/GestureManager.cpp"
+case "$target" in
+  bridge)
+    sources="$(find "$root/src/engine" -name '*.cpp') \
+      $(find "$root/src/bridge" "$root/src/common" -name '*.cpp') $root/src/scenes/AddBridge.cpp \
+      $(find "$root/src/selection" "$root/src/input" "$root/src/camera" "$root/src/anatomy" -name '*.cpp')" ;;
+  script)
+    sources="$root/src/platform/headless/Script.cpp" ;;
+  *) echo "fuzz/run.sh: unknown target $target (bridge or script)" >&2; exit 2 ;;
+esac
 
 objects=""
 for src in $sources; do
@@ -26,8 +35,9 @@ for src in $sources; do
   objects="$objects $obj"
 done
 wait
-$cxx $flags -fsanitize=fuzzer "$here/bridge_fuzz.cpp" $objects -lfmt -lpthread -o "$out/bridge_fuzz"
+$cxx $flags -fsanitize=fuzzer "$here/${target}_fuzz.cpp" $objects -lfmt -lpthread -o "$out/${target}_fuzz"
 
 cd "$out"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
-  ./bridge_fuzz -max_total_time="$seconds" -print_final_stats=1 -max_len=4096 "$@" corpus
+  "./${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -max_len=1048576 -timeout=10 \
+  -rss_limit_mb=4096 "$@" "corpus-$target"

@@ -71,17 +71,23 @@ void ReadOrganPairs(const std::string& param, bool logBadOrgan, AddPair&& addPai
     const std::size_t size = param.size();
     auto scan = [&](std::size_t i) { return FindPairStop(text, i, size); };
     std::size_t start = 0;
-    // The whole parameter as the bad-pair lines quote it, made once: a long map with
-    // many bad pairs costs one excerpt, not one copy of itself per pair.
-    std::optional<std::string> quoted;
+    // The whole parameter as the bad-pair lines quote it, made once. A map longer than
+    // an excerpt is quoted in part by its first ten bad-pair lines and by its length
+    // alone after that, so that a map of a million bad pairs writes a log of the order
+    // of its own length, not a thousand times that.
+    std::optional<std::string> quoted, brief;
+    int badPairs = 0;
     while (true) {
         const std::size_t firstStop = scan(start);
         std::size_t end = firstStop;
         if (firstStop >= size || text[firstStop] == ';') {
             const std::string_view pair(text + start, end - start);
-            if (!quoted) quoted = Engine::Log::Excerpt(param);
+            if (!quoted) {
+                quoted = Engine::Log::Excerpt(param);
+                brief = *quoted == param ? *quoted : Engine::Log::Excerpt(param, 0);
+            }
             ARAPI::Log(fmt::format("Param error: invalid pair given for organ map: {}. Full param is {}",
-                                   Engine::Log::Excerpt(pair), *quoted),
+                                   Engine::Log::Excerpt(pair), badPairs++ < 10 ? *quoted : *brief),
                        true);
         } else {
             const std::size_t valueEnd = scan(firstStop + 1);

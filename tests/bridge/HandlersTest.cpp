@@ -370,8 +370,8 @@ TEST_F(BridgeFixture, ChunkedColourMessageMatchesOneChunk) {
 }
 
 // Host text in a log line is an excerpt: the first thousand characters, then "…" and
-// the length. An organ map of many bad pairs logs one line per pair, each quoting the
-// map once in part, so the log grows with the map, not with its square.
+// the length. An organ map of many bad pairs logs one line per pair; the first ten
+// quote the map in part, the others by its length, so the log grows with the map.
 TEST_F(BridgeFixture, LongHostTextIsQuotedInPart) {
     for (const std::int32_t id : {ARAPI::NATIVE_SET_ORGAN_COLOURS, ARAPI::NATIVE_SET_ORGAN_VISIBILITY}) {
         const std::string separators(20000, ';');
@@ -381,11 +381,14 @@ TEST_F(BridgeFixture, LongHostTextIsQuotedInPart) {
         ASSERT_EQ(errors.size(), 20002u) << id;  // every bad pair still has its line, then "no pairs"
         const std::string quoted = std::string(1000, ';') + "\u2026 (20000 characters)";
         EXPECT_EQ(errors.front(), "Param error: invalid pair given for organ map: . Full param is " + quoted);
+        EXPECT_EQ(errors[9], errors.front());
+        // After ten lines the map is quoted by its length alone.
+        EXPECT_EQ(errors[10], "Param error: invalid pair given for organ map: . Full param is \u2026 (20000 characters)");
         EXPECT_EQ(errors.back(), fmt::format("No organ/{} pairs found in param: {}",
                                              id == ARAPI::NATIVE_SET_ORGAN_COLOURS ? "colour" : "visibility", quoted));
         std::size_t bytes = 0;
         for (const std::string& line : log.Texts()) bytes += line.size();
-        EXPECT_LT(bytes, 20001u * 1200u);
+        EXPECT_LT(bytes, 20001u * 200u);
     }
     Engine::LogCapture log;
     const std::string longPair(5000, 'x');

@@ -36,6 +36,10 @@ bool ParseNumber(const std::string& s, double& out) {
     return true;
 }
 
+// A screen position in pixels: a number no larger than the screen could ever be (a
+// larger one would not fit the touch's single-precision position).
+bool ParsePixel(const std::string& s, double& out) { return ParseNumber(s, out) && std::fabs(out) <= 1e7; }
+
 // A line of a script as an error message quotes it: at most EXCERPT_BYTES, with
 // control bytes and bytes that are not UTF-8 written as \xNN.
 std::string Excerpt(std::string_view raw) {
@@ -135,7 +139,7 @@ std::vector<ScriptLine> ParseScript(const std::string& source) {
         } else if (command == "touch") {
             double x = 0, y = 0;
             if (words.size() != 4 || !(words[0] == "down" || words[0] == "move" || words[0] == "up" || words[0] == "cancel") ||
-                !ParseInt(words[1], 0, 1000, iv) || !ParseNumber(words[2], x) || !ParseNumber(words[3], y))
+                !ParseInt(words[1], 0, 1000, iv) || !ParsePixel(words[2], x) || !ParsePixel(words[3], y))
                 fail("expected 'touch down|move|up|cancel FINGER X Y' with FINGER from 0 to 1000");
             out.kind = ScriptLine::Kind::Touch;
             out.words = {words[0]};
@@ -144,7 +148,7 @@ std::vector<ScriptLine> ParseScript(const std::string& source) {
             out.y = static_cast<float>(y);
         } else if (command == "tap") {
             double x = 0, y = 0;
-            if (words.size() != 2 || !ParseNumber(words[0], x) || !ParseNumber(words[1], y)) fail("expected 'tap X Y'");
+            if (words.size() != 2 || !ParsePixel(words[0], x) || !ParsePixel(words[1], y)) fail("expected 'tap X Y'");
             out.kind = ScriptLine::Kind::Tap;
             out.x = static_cast<float>(x);
             out.y = static_cast<float>(y);

@@ -20,7 +20,7 @@ struct ScriptLine {
         Touch,     // touch down|move|up|cancel FINGER X Y
         Tap,       // tap X Y
         Load,      // load INDEX
-        Inspect,   // inspect camera | object PATH | material NAME PARAM
+        Inspect,   // inspect camera | counts | object PATH | material NAME PARAM
         Shot,      // shot NAME
     };
     Kind kind;

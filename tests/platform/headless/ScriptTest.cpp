@@ -93,6 +93,10 @@ TEST(ScriptTest, MalformedLinesNameTheirLine) {
         {"seconds nan\n", 1},
         {"touch press 0 1 2\n", 1},
         {"tap 10\n", 1},
+        // Positions beyond any screen would not fit a touch's position (found by fuzzing).
+        {"tap 1e39 2\n", 1},
+        {"frames 1\ntouch down 0 5 -2e7\n", 2},
+        {"inspect counts now\n", 1},
         {"load x\n", 1},
         {"inspect\n", 1},
         {"inspect material heart\n", 1},
