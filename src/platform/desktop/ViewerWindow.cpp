@@ -18,6 +18,7 @@
 
 #include "bridge/ARAPI.h"
 #include "engine/app/Application.h"
+#include "engine/app/LiveCounts.h"
 #include "engine/app/Log.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/Time.h"
@@ -29,6 +30,7 @@
 #include "platform/desktop/MouseTouch.h"
 #include "platform/desktop/ScenePicture.h"
 #include "platform/gl/GlHeaders.h"
+#include "platform/gl/GlObjectCensus.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Image.h"
 #include "platform/headless/ScriptPlayer.h"
@@ -406,6 +408,26 @@ int Viewer::Run() {
         hooks.shot = [this](const std::string& path, std::string& error) { return WriteWindowPicture(path, error); };
         hooks.note = [](const std::string& text) {
             std::printf("zephron view: %s\n", text.c_str());
+            std::fflush(stdout);
+        };
+        // The window answers `inspect counts` (with the window's GL objects); the other
+        // inspect lines are answered by `zephron run` and `zephron shot`.
+        hooks.inspect = [](const ScriptLine& line) {
+            if (line.text != "counts") {
+                std::printf("zephron view: line %d: inspect %s is answered by 'zephron run' and 'zephron shot'\n",
+                            line.lineNumber, line.text.c_str());
+            } else {
+                const Engine::LiveCounts c = Engine::LiveCounts::Now();
+                const GlObjectCensus gl = GlObjectCensus::Take();
+                std::printf("zephron view: frame %lld counts: scene objects %zu components %zu engine objects %zu "
+                            "routines %zu subscriptions %zu library materials %zu material copies %zu GL objects %zu "
+                            "(buffers %zu textures %zu vertex arrays %zu framebuffers %zu renderbuffers %zu programs "
+                            "%zu shaders %zu)\n",
+                            static_cast<long long>(Engine::Time::FrameCount()), c.sceneObjects, c.components,
+                            c.engineObjects, c.routines, c.subscriptions, c.libraryMaterials, c.materialCopies,
+                            gl.Total(), gl.buffers, gl.textures, gl.vertexArrays, gl.framebuffers, gl.renderbuffers,
+                            gl.programs, gl.shaders);
+            }
             std::fflush(stdout);
         };
         m_Script = std::make_unique<ScriptPlayer>(m_Options.script, std::move(hooks), m_Options.shotDirectory);
