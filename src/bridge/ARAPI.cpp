@@ -187,7 +187,7 @@ void ARAPI::ARAssetDLProgress(const std::string& param) {
     float progress = 0.0f;
     if (!NumberText::TryParseFloat(fields[1], progress)) {
         Log(fmt::format("Invalid float param sent for enum {}, {}. Defaulting to 0", NATIVE_AR_ASSET_DL_PROGRESS,
-                        fields[1]),
+                        Engine::Log::Excerpt(fields[1])),
             true);
         progress = 0.0f;
     }

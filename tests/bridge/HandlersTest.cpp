@@ -395,6 +395,8 @@ TEST_F(BridgeFixture, LongHostTextIsQuotedInPart) {
     Send(ARAPI::NATIVE_SET_ORGAN_COLOURS, longPair);
     const std::string quoted = std::string(1000, 'x') + "\u2026 (5000 characters)";
     EXPECT_TRUE(log.Contains("Param error: invalid pair given for organ map: " + quoted + ". Full param is " + quoted));
+    Send(ARAPI::NATIVE_AR_ASSET_DL_PROGRESS, "asset;" + longPair);  // a field on its own (found by fuzzing)
+    EXPECT_TRUE(log.Contains("Invalid float param sent for enum 102, " + quoted + ". Defaulting to 0"));
     Send(ARAPI::NATIVE_ZOOM_TO_OBJECT, longPair);
     EXPECT_TRUE(log.Contains("Param error: Expected three params for zoom to object but got 1. Raw string: " + quoted));
     // Texts of normal size are quoted whole.
