@@ -115,9 +115,13 @@ std::string AnyText(FuzzedDataProvider& data) {
 }
 
 // A large text from a few bytes: a short pattern repeated up to a megabyte, so that
-// work or log output that grows faster than the input shows as a timeout.
+// work or log output that grows faster than the input shows as a timeout. All the
+// large texts of one input together stay within a megabyte (the inputs' bound).
+std::size_t g_BulkLeft = 0;
+
 std::string BulkText(FuzzedDataProvider& data) {
-    const std::size_t length = data.ConsumeIntegralInRange<std::size_t>(0, std::size_t{1} << 20);
+    const std::size_t length = data.ConsumeIntegralInRange<std::size_t>(0, g_BulkLeft);
+    g_BulkLeft -= length;
     std::string pattern = ParamLikeText(data);
     if (pattern.empty()) pattern = ";";
     std::string out;
@@ -163,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }();
     (void)once;
     FuzzedDataProvider data(bytes, size);
+    g_BulkLeft = std::size_t{1} << 20;
     RecordingHostLink host;
     Engine::SceneManager::LoadNow(0);
     Engine::Application::SetAuthoring(data.ConsumeBool());

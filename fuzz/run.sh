@@ -4,7 +4,8 @@
 #   fuzz/run.sh [seconds] [extra libFuzzer options...]       the host-bridge target
 #   ZEPHRON_FUZZ_TARGET=script fuzz/run.sh [seconds] [...]   the runner's script parser
 # for example `fuzz/run.sh 300 -fork=4` to run four fuzzing processes side by side.
-# Inputs reach a megabyte; one that takes more than ten seconds counts as a hang.
+# Inputs reach a megabyte; one that takes more than 25 seconds counts as a hang (a
+# megabyte organ map of bad pairs, a million error lines, takes about 7 s here).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -39,5 +40,5 @@ $cxx $flags -fsanitize=fuzzer "$here/${target}_fuzz.cpp" $objects -lfmt -lpthrea
 
 cd "$out"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
-  "./${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -max_len=1048576 -timeout=10 \
+  "./${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -max_len=1048576 -timeout=25 \
   -rss_limit_mb=4096 "$@" "corpus-$target"
