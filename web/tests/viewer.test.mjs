@@ -229,7 +229,11 @@ describe("the JavaScript API of an embedding page", () => {
       viewer.send(111, "1");
       viewer.send(111, "0");
     });
-    await page.waitForTimeout(2500);
+    // Two and a half seconds of the viewer's own frame time, however slowly the frames come.
+    const viewerTime = () => Number(/time ([\d.]+) s/.exec(viewer.status())[1]);
+    const start = await page.evaluate(viewerTime);
+    await page.waitForFunction((t0) => Number(/time ([\d.]+) s/.exec(viewer.status())[1]) >= t0 + 2.5, start,
+                               { timeout: 60000 });
     const { width, heart, redness, greenRedness } = await page.evaluate(async () => {
       const picture = async (colour) => {
         viewer.send(115, "2:" + colour);

@@ -215,8 +215,9 @@ std::string WebHost::Status(const std::string& rendererName) const {
         fingers += fmt::format("  {} {} ({:.0f}, {:.0f})", t.finger, Engine::TouchStageName(t.stage), t.position.x,
                                t.position.y);
     if (fingers.empty()) fingers = "  none";
-    return fmt::format("frame {}  {:.0f} fps  screen {}x{}  {}\nfingers:{}\nlast tap: {}", Engine::Time::FrameCount(),
-                       m_Fps, Engine::Screen::Width(), Engine::Screen::Height(), rendererName, fingers, m_LastGesture);
+    return fmt::format("frame {}  time {:.2f} s  {:.0f} fps  screen {}x{}  {}\nfingers:{}\nlast tap: {}",
+                       Engine::Time::FrameCount(), Engine::Time::SinceStart(), m_Fps, Engine::Screen::Width(),
+                       Engine::Screen::Height(), rendererName, fingers, m_LastGesture);
 }
 
 }  // namespace Zephron::Web
