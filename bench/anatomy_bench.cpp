@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/GlBenchmarkMain.h"
+
 #include "bridge/CommunicationManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
@@ -133,10 +135,4 @@ BENCHMARK(BM_ViewerFrame1280x720)->ArgName("tenths_of_s")->Arg(75)->Arg(140)->Un
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGlBenchmarks(argc, argv); }

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/GlBenchmarkMain.h"
+
 #include "engine/app/Application.h"
 #include "engine/app/Runtime.h"
 #include "engine/scene/SceneManager.h"
@@ -86,10 +88,4 @@ BENCHMARK(BM_ShotPicture1080x1920)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGlBenchmarks(argc, argv); }

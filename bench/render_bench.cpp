@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/GlBenchmarkMain.h"
+
 #include "engine/app/Application.h"
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -192,10 +194,4 @@ BENCHMARK(BM_RenderAndReadPicture1280x720)->Unit(benchmark::kMillisecond)->UseRe
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunGlBenchmarks(argc, argv); }

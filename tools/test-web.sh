@@ -11,4 +11,4 @@ fi
 tools/deps-web.sh browser npm
 tools/build-web.sh
 cd web
-node --test --test-reporter=spec tests/
+node --test tests/

@@ -312,26 +312,15 @@ void Viewer::OnChar(GLFWwindow* window, unsigned int c) {
     if (Of(window).m_ImGuiUp) ImGui_ImplGlfw_CharCallback(window, c);
 }
 
-// Raises an application notification; a failure must not unwind through the window system's code.
-void Notify(const Engine::Event<bool>& event, bool value) {
-    try {
-        event.Raise(value);
-    } catch (const std::exception& e) {
-        Engine::Log::Exception(e.what());
-    } catch (...) {
-        Engine::Log::Exception("unknown failure in an application notification");
-    }
-}
-
 void Viewer::OnFocus(GLFWwindow* window, int focused) {
     Viewer& v = Of(window);
     if (v.m_ImGuiUp) ImGui_ImplGlfw_WindowFocusCallback(window, focused);
     if (!focused) v.m_Mouse.Cancel();
-    Notify(Engine::Application::FocusChanged, focused != 0);
+    Engine::Application::FocusChanged.RaiseLogged(focused != 0);  // a failure is logged, not passed on
 }
 
 // A minimised window is a paused application, as a phone app in the background.
-void Viewer::OnIconify(GLFWwindow*, int iconified) { Notify(Engine::Application::PauseChanged, iconified != 0); }
+void Viewer::OnIconify(GLFWwindow*, int iconified) { Engine::Application::PauseChanged.RaiseLogged(iconified != 0); }
 
 void Viewer::OnCursorEnter(GLFWwindow* window, int entered) {
     if (Of(window).m_ImGuiUp) ImGui_ImplGlfw_CursorEnterCallback(window, entered);

@@ -19,17 +19,6 @@ namespace Zephron::Web {
 
 namespace {
 
-// Raises an application notification; a failure is logged, not passed to the page.
-void Notify(const Engine::Event<bool>& event, bool value) {
-    try {
-        event.Raise(value);
-    } catch (const std::exception& e) {
-        Engine::Log::Exception(e.what());
-    } catch (...) {
-        Engine::Log::Exception("unknown failure in an application notification");
-    }
-}
-
 // The viewer's key of a DOM key code ("KeyA", "Digit7", "Numpad7", "ArrowLeft", "Enter").
 std::optional<Engine::Key> KeyOfCode(std::string_view code) {
     using Engine::Key;
@@ -203,11 +192,11 @@ void WebHost::FocusChanged(bool focused) {
         for (const auto& [id, finger] : m_Touches) Engine::Input::QueueFinger(finger, Engine::FingerAction::Cancel, {});
         m_Touches.clear();
     }
-    Notify(Engine::Application::FocusChanged, focused);
+    Engine::Application::FocusChanged.RaiseLogged(focused);  // a failure is logged, not passed on
 }
 
 // A hidden page is a paused application, as a phone app in the background.
-void WebHost::PauseChanged(bool paused) { Notify(Engine::Application::PauseChanged, paused); }
+void WebHost::PauseChanged(bool paused) { Engine::Application::PauseChanged.RaiseLogged(paused); }
 
 std::string WebHost::Status(const std::string& rendererName) const {
     std::string fingers;

@@ -23,6 +23,13 @@ struct Result {
     std::string output;
 };
 
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 // Runs `zephron view` with the arguments under xvfb-run; its output is returned.
 Result ViewUnderXvfb(const std::string& args, const fs::path& dir) {
     const fs::path log = dir / "view-output.txt";
@@ -31,10 +38,7 @@ Result ViewUnderXvfb(const std::string& args, const fs::path& dir) {
     const int status = std::system(command.c_str());
     Result r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(log);
-    std::ostringstream s;
-    s << in.rdbuf();
-    r.output = s.str();
+    r.output = ReadText(log);
     return r;
 }
 
@@ -84,10 +88,7 @@ TEST(WindowTest, ThePanelRecordsScriptedMessages) {
     const fs::path log = dir / "record.txt";
     const Result r = ViewUnderXvfb("--script " + (dir / "script.txt").string() + " --log " + log.string() + " --exit", dir);
     ASSERT_EQ(r.status, 0) << r.output;
-    std::ifstream in(log);
-    std::ostringstream s;
-    s << in.rdbuf();
-    const std::string record = s.str();
+    const std::string record = ReadText(log);
     for (const char* line : {"-> 113 NATIVE_SET_SCREEN_BOUNDS \"0;1\"", "-> 123 NATIVE_REQUEST_GET_PERFORMANCE \"\"",
                              "<- 19 ZEPHRON_GET_PERFORMANCE_RESPONSE", "-> 117 NATIVE_REQUEST_SELECTED_ORGAN \"\"",
                              "<- 16 ZEPHRON_SELECTED_ORGAN_RESPONSE \"14\" (none)"})
@@ -105,10 +106,7 @@ TEST(WindowTest, ATapInTheWindowSelectsTheHeartOfTheTutorial) {
     const fs::path log = dir / "record.txt";
     const Result r = ViewUnderXvfb("--script " + (dir / "script.txt").string() + " --log " + log.string() + " --exit", dir);
     ASSERT_EQ(r.status, 0) << r.output;
-    std::ifstream in(log);
-    std::ostringstream s;
-    s << in.rdbuf();
-    const std::string record = s.str();
+    const std::string record = ReadText(log);
     for (const char* line : {"<- 13 ZEPHRON_SELECT_ORGAN \"2\"", "<- 20 ZEPHRON_SELECTION_TUTORIAL_COMPLETE"})
         EXPECT_NE(record.find(line), std::string::npos) << line << "\n" << record;
 }
