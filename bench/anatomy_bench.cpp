@@ -15,8 +15,8 @@
 #include "bridge/CommunicationManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
-#include "engine/app/ProcessState.h"
-#include "engine/app/Runtime.h"
+#include "support/BenchWorld.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/view/Camera.h"
@@ -35,11 +35,11 @@ constexpr float kIntroEnd = 12.3f;  // the last frames before the intro hands ov
 
 // The viewer scene freshly loaded, with a host's visibility map, one frame in.
 void LoadViewer() {
-    ProcessState::ResetToFresh();
+    Bench::FreshWorld();
     Log::SetSink([](LogLevel, std::string) {});
     Zephron::RegisterBuiltinScenes();
     SceneManager::LoadNow(Zephron::VIEWER_SCENE);
-    Runtime::Get().Step(kStep);
+    World::Current().Step(kStep);
     CommunicationManager::SendMessageToAR(122, "0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1");
 }
 
@@ -64,13 +64,13 @@ void BM_IntroLogicFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         const auto start = std::chrono::steady_clock::now();
-        Runtime::Get().Step(kStep);
+        World::Current().Step(kStep);
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["median_us"] = Percentile(micros, 0.5);
     state.counters["p90_us"] = Percentile(micros, 0.9);
     state.counters["max_us"] = Percentile(micros, 1.0);
-    ProcessState::ResetToFresh();
+    Bench::FreshWorld();
     Log::SetSink({});
 }
 BENCHMARK(BM_IntroLogicFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
@@ -82,9 +82,9 @@ void BM_ViewerLoadAndFirstFrame(benchmark::State& state) {
     LoadViewer();
     for (auto _ : state) {
         SceneManager::LoadNow(Zephron::VIEWER_SCENE);
-        Runtime::Get().Step(kStep);
+        World::Current().Step(kStep);
     }
-    ProcessState::ResetToFresh();
+    Bench::FreshWorld();
     Log::SetSink({});
 }
 BENCHMARK(BM_ViewerLoadAndFirstFrame)->Unit(benchmark::kMillisecond);
@@ -117,7 +117,7 @@ void BM_ViewerFrame1280x720(benchmark::State& state) {
     const float seconds = static_cast<float>(state.range(0)) / 10.0f;
     Screen::SetSize(1280, 720);
     LoadViewer();
-    while (Time::SinceStart() < seconds) Runtime::Get().Step(kStep);
+    while (Time::SinceStart() < seconds) World::Current().Step(kStep);
     target.Bind();
     gl.renderer->Render(*SceneManager::Current(), *Camera::Main(), 1280, 720);  // uploads the meshes
     glFinish();
@@ -128,7 +128,7 @@ void BM_ViewerFrame1280x720(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(gl.renderer->LastFrame().triangles);
     state.counters["drawCalls"] = gl.renderer->LastFrame().drawCalls;
     state.SetLabel(seconds < kIntroEnd ? "intro, every layer blending" : "after the intro, organs on show");
-    ProcessState::ResetToFresh();
+    Bench::FreshWorld();
     Log::SetSink({});
 }
 BENCHMARK(BM_ViewerFrame1280x720)->ArgName("tenths_of_s")->Arg(75)->Arg(140)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,7 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/app/Log.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
+#include "support/BenchWorld.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 
@@ -38,18 +39,18 @@ protected:
 void BM_Frame(benchmark::State& state) {
     const int components = static_cast<int>(state.range(0));
     const int routines = static_cast<int>(state.range(1));
-    Runtime::Get().Reset();
+    Bench::FreshWorld();
     SceneManager::Register(0, "bench", [&](Scene& s) {
         SceneObject* root = s.CreateObject("root");
         for (int i = 0; i < components; ++i) s.CreateObject("spinner", root)->Attach<Spinner>();
         for (int i = 0; i < routines; ++i) s.CreateObject("waiter", root)->Attach<Waiter>();
     });
     SceneManager::LoadNow(0);
-    Runtime::Get().Step(1.0f / 60.0f);  // starts
-    for (auto _ : state) Runtime::Get().Step(1.0f / 60.0f);
+    World::Current().Step(1.0f / 60.0f);  // starts
+    for (auto _ : state) World::Current().Step(1.0f / 60.0f);
     state.counters["components"] = components;
     state.counters["routines"] = routines;
-    Runtime::Get().Reset();
+    Bench::FreshWorld();
     SceneManager::ClearRegistry();
 }
 

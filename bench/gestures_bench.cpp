@@ -11,7 +11,8 @@
 #include "bridge/RecordingHostLink.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
+#include "support/BenchWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/touch/Input.h"
 #include "scenes/BuiltinScenes.h"
@@ -25,10 +26,10 @@ void BM_ViewerFrameWhileGesturing(benchmark::State& state) {
     const Engine::Log::Sink previous = Engine::Log::SetSink([](Engine::LogLevel, std::string) {});
     RecordingHostLink host;
     Engine::Screen::SetSize(1080, 1920);
-    Engine::Runtime::Get().Reset();
+    Bench::FreshWorld();
     Zephron::RegisterBuiltinScenes();
     Engine::SceneManager::LoadNow(Zephron::VIEWER_SCENE);
-    Engine::Runtime::Get().Run(3, STEP);
+    Engine::World::Current().Run(3, STEP);
     CommunicationManager::SendMessageToAR(113, "0;1");
 
     std::vector<double> frames;
@@ -47,7 +48,7 @@ void BM_ViewerFrameWhileGesturing(benchmark::State& state) {
         host.Clear();
 
         const auto begin = std::chrono::steady_clock::now();
-        Engine::Runtime::Get().Step(STEP);
+        Engine::World::Current().Step(STEP);
         const auto end = std::chrono::steady_clock::now();
         frames.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
         ++frame;
@@ -57,7 +58,7 @@ void BM_ViewerFrameWhileGesturing(benchmark::State& state) {
         state.counters["median_us"] = frames[frames.size() / 2];
         state.counters["p90_us"] = frames[frames.size() * 9 / 10];
     }
-    Engine::Runtime::Get().Reset();
+    Bench::FreshWorld();
     Engine::SceneManager::ClearRegistry();
     Engine::Log::SetSink(previous);
 }

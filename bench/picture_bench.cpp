@@ -10,7 +10,7 @@
 #include "support/GlBenchmarkMain.h"
 
 #include "engine/app/Application.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlRenderer.h"
@@ -44,7 +44,7 @@ struct Pictures {
         Zephron::RegisterBuiltinScenes();
         Engine::SceneManager::LoadNow(Zephron::VIEWER_SCENE);
         // A second past the start, with the layers beaming in.
-        for (int i = 0; i < 60; ++i) Engine::Runtime::Get().Step(1.0f / 60.0f);
+        for (int i = 0; i < 60; ++i) Engine::World::Current().Step(1.0f / 60.0f);
         picture = Draw();
     }
     ~Pictures() { std::filesystem::remove(path); }

@@ -14,8 +14,8 @@
 #include "bridge/RecordingHostLink.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
-#include "engine/app/ProcessState.h"
-#include "engine/app/Runtime.h"
+#include "support/BenchWorld.h"
+#include "engine/app/World.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/view/Camera.h"
@@ -37,15 +37,15 @@ glm::vec3 PixelOf(ARAPI::BodyParts part) {
 
 void RunTaps(benchmark::State& state, bool withTaps) {
     const Engine::Log::Sink previous = Engine::Log::SetSink([](Engine::LogLevel, std::string) {});
-    Engine::ProcessState::ResetToFresh();
+    Bench::FreshWorld();
     RecordingHostLink host;
     Engine::Screen::SetSize(1080, 1920);
     Zephron::RegisterBuiltinScenes();
     Engine::SceneManager::LoadNow(Zephron::VIEWER_SCENE);
-    Engine::Runtime::Get().Run(3, STEP);
+    Engine::World::Current().Run(3, STEP);
     // Close to the heart and the liver.
     CommunicationManager::SendMessageToAR(110, "2;0;0");
-    Engine::Runtime::Get().Run(5, STEP);
+    Engine::World::Current().Run(5, STEP);
     KeltavoAR::ModelSelectionManager* manager = KeltavoAR::ModelSelectionManager::Instance();
 
     std::vector<double> frames;
@@ -58,12 +58,12 @@ void RunTaps(benchmark::State& state, bool withTaps) {
         const glm::vec3 at = PixelOf(tap % 2 == 0 ? ARAPI::BodyParts::heart : ARAPI::BodyParts::liver);
         const auto begin = std::chrono::steady_clock::now();
         if (withTaps) manager->OnTapPressed(at);
-        Engine::Runtime::Get().Step(STEP);
+        Engine::World::Current().Step(STEP);
         const auto end = std::chrono::steady_clock::now();
         frames.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
         // Untimed: the fades and the camera glide of this selection run to their end, as
         // they do before a person taps again.
-        Engine::Runtime::Get().Run(SETTLE_FRAMES, STEP);
+        Engine::World::Current().Run(SETTLE_FRAMES, STEP);
         for (const RecordingHostLink::Call& c : host.Calls()) selections += c.id == ARAPI::ZEPHRON_SELECT_ORGAN;
         ++tap;
     }
@@ -73,7 +73,7 @@ void RunTaps(benchmark::State& state, bool withTaps) {
         state.counters["p90_us"] = frames[frames.size() * 9 / 10];
         state.counters["selected_share"] = static_cast<double>(selections) / static_cast<double>(frames.size());
     }
-    Engine::ProcessState::ResetToFresh();
+    Bench::FreshWorld();
     Engine::Log::SetSink(previous);
 }
 

@@ -26,7 +26,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
@@ -215,7 +215,7 @@ struct Viewer {
     }
     void Load() {
         Engine::SceneManager::LoadNow(Zephron::VIEWER_SCENE);
-        Engine::Runtime::Get().Step(1.0f / 60.0f);
+        Engine::World::Current().Step(1.0f / 60.0f);
     }
     // A tap's ray through the chest, against both avatar layers.
     static bool Tap() {

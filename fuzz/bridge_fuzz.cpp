@@ -16,6 +16,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/HostInbox.h"
 #include "engine/app/Log.h"
+#include "engine/app/World.h"
 #include "engine/scene/SceneManager.h"
 #include "scenes/AddBridge.h"
 #include "selection/OrganPropertyHandler.h"
@@ -89,10 +90,6 @@ void SubscribeEverything(bool zoomReceiver) {
     ARAPI::OnRequestSelectedOrganEvent = [] { MaybeThrow(); };
 }
 
-void ClearEverything() {
-    ARAPI::ClearAllEvents();
-}
-
 // IDs worth hitting often: every inbound one, a few outbound and unknown ones.
 const std::int32_t IDS[] = {101, 102, 103, 104, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120,
                             121, 122, 123, 124, 125, 0,   2,   100, 126, -1};
@@ -159,13 +156,12 @@ void RandomSend(FuzzedDataProvider& data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static const bool once = [] {
-        // A line quotes at most excerpts of host text: never the megabyte itself.
-        Engine::Log::SetSink([](Engine::LogLevel, const std::string& text) { Check(text.size() < (1u << 14)); });
-        Engine::SceneManager::Register(0, "fuzz", [](Engine::Scene& scene) { Zephron::AddBridge(scene); });
-        return true;
-    }();
-    (void)once;
+    // Every input meets a fresh viewer of its own.
+    Engine::World world;
+    Engine::World::Scope viewer(world);
+    // A line quotes at most excerpts of host text: never the megabyte itself.
+    Engine::Log::SetSink([](Engine::LogLevel, const std::string& text) { Check(text.size() < (1u << 14)); });
+    Engine::SceneManager::Register(0, "fuzz", [](Engine::Scene& scene) { Zephron::AddBridge(scene); });
     FuzzedDataProvider data(bytes, size);
     g_BulkLeft = std::size_t{1} << 20;
     RecordingHostLink host;
@@ -207,7 +203,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
         for (const auto& call : host.Calls()) Check(call.id >= 0);
     }
-    ClearEverything();
     Engine::SceneManager::Unload();
     return 0;
 }

@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "engine/app/ProcessState.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
 #include "platform/headless/SoakSession.h"

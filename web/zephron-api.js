@@ -14,8 +14,13 @@
 // frames on requestAnimationFrame, false leaves them to viewer.frame(seconds);
 // onSent(id, param) hears the messages the typical host sends by itself; onGesture({kind,
 // x, y}) hears the taps the viewer's gesture recogniser reports; locateFile(name) finds
-// zephron.wasm elsewhere than beside zephron.js. viewer.timings holds when (performance.now())
-// the viewer was created, its module loaded and compiled, and its scene started.
+// zephron.wasm elsewhere than beside zephron.js (the first viewer's option serves all).
+// viewer.timings holds when (performance.now()) the viewer was created, its module loaded
+// and compiled, and its scene started.
+//
+// A page may hold several viewers, each on its own canvas: they all run in one instance
+// of the module (zephron.wasm is fetched and compiled once), each with its own scene and
+// host. Zephron.moduleInstances() and Zephron.viewerCount() tell how many there are.
 (function () {
   "use strict";
   var factory = ZephronModule;
@@ -24,6 +29,23 @@
   var LEVELS = ["info", "error", "exception"];
   var INT_MIN = -2147483648, INT_MAX = 2147483647;
   var canvasCount = 0;
+  // The page's one module: every viewer of the page runs in it (one download and
+  // compile of zephron.wasm), each under its handle; pages[handle] hears from it.
+  var pages = {};
+  var shared = null;
+  var modulesMade = 0;
+  var loaded = null;
+
+  function loadModule(options) {
+    if (!shared) {
+      var moduleArg = { zephronPages: pages };
+      if (options.locateFile) moduleArg.locateFile = options.locateFile;
+      ++modulesMade;
+      var loading = factory(moduleArg);
+      shared = loading.then(function (m) { loaded = m; return m; }, function (reason) { shared = null; throw reason; });
+    }
+    return shared;
+  }
 
   function defaultLog(level, text) {
     (level === "info" ? console.info : console.error)("[zephron] " + text);
@@ -37,6 +59,7 @@
     var selector = "#" + (window.CSS && CSS.escape ? CSS.escape(canvas.id) : canvas.id);
 
     var mod = null;          // the running module
+    var handle = 0;          // this viewer's handle in it
     var state = "loading";   // loading | running | failed | destroyed
     var pending = [];        // calls made before the viewer runs, in order
     var captures = [];       // capture() promises waiting for the next drawn frame
@@ -100,7 +123,7 @@
       call(function () {
         withUnits(object, function (o, on) {
           withUnits(method, function (m, mn) {
-            withUnits(units, function (t, tn) { mod._zephron_host_call(o, on, m, mn, t, hasText ? tn : -1); });
+            withUnits(units, function (t, tn) { mod._zephron_host_call(handle, o, on, m, mn, t, hasText ? tn : -1); });
           });
         });
       });
@@ -115,7 +138,7 @@
     viewer.send = function (id, param) {
       var text = asText(param);
       if (typeof id === "number" && Number.isInteger(id) && id >= INT_MIN && id <= INT_MAX) {
-        call(function () { withUnits(text, function (p, n) { mod._zephron_post_message(id, p, n); }); });
+        call(function () { withUnits(text, function (p, n) { mod._zephron_post_message(handle, id, p, n); }); });
         return;
       }
       viewer.startReceiveNativeCall(asText(id));
@@ -153,7 +176,7 @@
     viewer.frame = function (seconds) {
       if (state !== "running" || contextLost) return;
       resize();
-      mod._zephron_frame(seconds, canvas.width, canvas.height);
+      mod._zephron_frame(handle, seconds, canvas.width, canvas.height);
       readCaptures();
     };
 
@@ -171,10 +194,10 @@
     };
 
     // The status line: frame, frame rate, screen, fingers and the last tap.
-    viewer.status = function () { return state === "running" ? mod.UTF8ToString(mod._zephron_status()) : state; };
+    viewer.status = function () { return state === "running" ? mod.UTF8ToString(mod._zephron_status(handle)) : state; };
     // Triangles and draw calls of the last frame drawn.
     viewer.frameStats = function () {
-      return state === "running" ? { triangles: mod._zephron_frame_triangles(), drawCalls: mod._zephron_frame_draw_calls() }
+      return state === "running" ? { triangles: mod._zephron_frame_triangles(handle), drawCalls: mod._zephron_frame_draw_calls(handle) }
                                  : { triangles: 0, drawCalls: 0 };
     };
 
@@ -202,18 +225,18 @@
       canvas.focus();
       buttons |= 1 << e.button;
       var p = pixels(e.clientX, e.clientY);
-      mod._zephron_mouse_button(e.button, 1, p[0], p[1]);
+      mod._zephron_mouse_button(handle, e.button, 1, p[0], p[1]);
     });
     listen(window, "mousemove", function (e) {
       if (!running() || (!buttons && !inside(e))) return;
       var p = pixels(e.clientX, e.clientY);
-      mod._zephron_mouse_move(p[0], p[1]);
+      mod._zephron_mouse_move(handle, p[0], p[1]);
     }, true);
     listen(window, "mouseup", function (e) {
       if (!running() || !(buttons & (1 << e.button))) return;
       buttons &= ~(1 << e.button);
       var p = pixels(e.clientX, e.clientY);
-      mod._zephron_mouse_button(e.button, 0, p[0], p[1]);
+      mod._zephron_mouse_button(handle, e.button, 0, p[0], p[1]);
     }, true);
     listen(canvas, "contextmenu", function (e) { e.preventDefault(); });
     listen(canvas, "wheel", function (e) {
@@ -222,7 +245,7 @@
       // Notches away from the user are positive; a line is a third of a notch, a pixel a hundredth.
       var perNotch = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 : 100;
       var p = pixels(e.clientX, e.clientY);
-      mod._zephron_wheel(p[0], p[1], -e.deltaY / perNotch);
+      mod._zephron_wheel(handle, p[0], p[1], -e.deltaY / perNotch);
     });
     function touches(action) {
       return function (e) {
@@ -231,7 +254,7 @@
         for (var i = 0; i < e.changedTouches.length; i++) {
           var t = e.changedTouches[i];
           var p = pixels(t.clientX, t.clientY);
-          mod._zephron_touch(t.identifier, action, p[0], p[1]);
+          mod._zephron_touch(handle, t.identifier, action, p[0], p[1]);
         }
       };
     }
@@ -240,19 +263,19 @@
     listen(canvas, "touchend", touches(2));
     listen(canvas, "touchcancel", touches(3));
     listen(canvas, "keyup", function (e) {
-      if (running()) withUtf8(e.code || "", function (p) { mod._zephron_key_released(p); });
+      if (running()) withUtf8(e.code || "", function (p) { mod._zephron_key_released(handle, p); });
     });
-    listen(window, "blur", function () { buttons = 0; if (running()) mod._zephron_focus(0); }, true);
-    listen(window, "focus", function () { if (running()) mod._zephron_focus(1); }, true);
+    listen(window, "blur", function () { buttons = 0; if (running()) mod._zephron_focus(handle, 0); }, true);
+    listen(window, "focus", function () { if (running()) mod._zephron_focus(handle, 1); }, true);
     listen(document, "visibilitychange", function () {
       if (!running()) return;
-      mod._zephron_pause(document.hidden ? 1 : 0);
+      mod._zephron_pause(handle, document.hidden ? 1 : 0);
       last = null;  // no jump after the page comes back
     }, true);
     listen(canvas, "webglcontextlost", function (e) { e.preventDefault(); contextLost = true; });
     listen(canvas, "webglcontextrestored", function () {
       contextLost = false;
-      if (running()) mod._zephron_context_restored();
+      if (running()) mod._zephron_context_restored(handle);
     });
     if (canvas.tabIndex < 0) canvas.tabIndex = 0;
     canvas.style.touchAction = "none";
@@ -284,23 +307,25 @@
       });
     } catch (e) { /* the viewer reports a missing WebGL 2 when it starts */ }
 
-    var moduleArg = { zephronPage: page };
-    if (options.locateFile) moduleArg.locateFile = options.locateFile;
-
     viewer.timings = { created: performance.now(), loaded: null, started: null };
-    viewer.ready = factory(moduleArg).then(function (m) {
+    viewer.ready = loadModule(options).then(function (m) {
       if (state === "destroyed") throw new Error("The viewer was closed before it started");
       mod = m;
       viewer.timings.loaded = performance.now();
+      handle = mod._zephron_create();
+      pages[handle] = page;
       resize();
       var result = 0;
       withUtf8(selector, function (p) {
-        result = mod._zephron_start(p, options.antialias === false ? 0 : 1, options.answerStartup === false ? 0 : 1,
-                                    canvas.width, canvas.height);
+        result = mod._zephron_start(handle, p, options.antialias === false ? 0 : 1,
+                                    options.answerStartup === false ? 0 : 1, canvas.width, canvas.height);
       });
       if (result !== 0) {
         state = "failed";
         pending = [];
+        mod._zephron_stop(handle);
+        delete pages[handle];
+        handle = 0;
         throw new Error(result === 1 ? "WebGL 2 is not available on this page" : "The viewer could not start");
       }
       viewer.timings.started = performance.now();
@@ -324,7 +349,11 @@
       raf = 0;
       listeners.forEach(function (l) { l[0].removeEventListener(l[1], l[2]); });
       listeners = [];
-      if (state === "running") mod._zephron_stop();
+      if (mod && handle) {
+        mod._zephron_stop(handle);
+        delete pages[handle];
+        handle = 0;
+      }
       state = "destroyed";
       pending = [];
     };
@@ -332,7 +361,13 @@
     return viewer;
   }
 
-  var api = { createViewer: createViewer };
+  var api = {
+    createViewer: createViewer,
+    // How many instances of the module the page has made (one for all its viewers).
+    moduleInstances: function () { return modulesMade; },
+    // How many viewers the module holds now (a closed viewer is freed in it).
+    viewerCount: function () { return loaded ? loaded._zephron_viewer_count() : 0; },
+  };
   if (typeof window !== "undefined") window.Zephron = api;
   if (typeof module === "object" && module.exports) module.exports = api;
 })();

@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "anatomy/MaterialSwitches.h"
-#include "engine/app/ProcessState.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
 #include "selection/Annotation.h"
@@ -13,7 +12,6 @@ namespace KeltavoAR {
 
 namespace {
 
-[[maybe_unused]] const bool cleared = Engine::ProcessState::Register(&ObjectPropertyHandler::ClearSelection);
 
 // Every occurrence of word removed, in one pass from the left (ordinal, case-sensitive).
 void RemoveAll(std::string& text, const std::string& word) {
@@ -51,10 +49,10 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 const std::vector<std::string>& ObjectPropertyHandler::ExcludedWords() {
-    if (!m_ExcludedWords)
+    if (!m_ExcludedWords.Get())
         m_ExcludedWords = std::make_unique<std::vector<std::string>>(
             std::vector<std::string>{"Female", "Muscular", "Skeletal", "001"});
-    return *m_ExcludedWords;
+    return *m_ExcludedWords.Get();
 }
 
 std::string ObjectPropertyHandler::DisplayName(std::string_view objectName) {
@@ -123,13 +121,13 @@ void ObjectPropertyHandler::OnLayerSelectEvent(ARAPI::LayerType layerType) {
                layer == ARAPI::LayerType::Muscular_Deep;
     };
     m_Active = layerType == m_LayerType || (isMuscular(layerType) && isMuscular(m_LayerType));
-    if (!m_Active && m_SelectedObject) m_SelectedObject.Reset();
+    if (!m_Active && m_SelectedObject->Get()) m_SelectedObject->Reset();
     if (Engine::Collider* collider = m_MeshCollider.Get()) collider->SetEnabled(m_Active);
 }
 
 void ObjectPropertyHandler::OnObjectSelected(Engine::SceneObject* selection) {
     if (!Owner().ActiveInScene() || !m_Active) return;
-    Engine::SceneObject* shared = m_SelectedObject.Get();
+    Engine::SceneObject* shared = m_SelectedObject->Get();
     if (selection == &Owner()) {
         if (selection == shared) {
             if (Annotation* label = Annotation::Instance()) label->DisableAnnotation();

@@ -50,9 +50,7 @@ public:
     Engine::Collider* MeshCollider() const { return m_MeshCollider.Get(); }
     const Engine::MaterialPtr& SharedMaterial() const { return m_SharedMaterial; }
     // The body-part object selected now, shared by all handlers (none when none is).
-    static Engine::SceneObject* SelectedObject() { return m_SelectedObject.Get(); }
-    // Forgets the shared selection (a fresh process).
-    static void ClearSelection() { m_SelectedObject.Reset(); }
+    static Engine::SceneObject* SelectedObject() { return m_SelectedObject->Get(); }
 
 protected:
     void OnDestroyed() override;
@@ -63,13 +61,13 @@ private:
 
     Engine::Ref<Engine::Collider> m_MeshCollider;
     std::string m_ObjectName;
-    static inline std::unique_ptr<std::vector<std::string>> m_ExcludedWords;
+    static inline Engine::PerWorld<std::unique_ptr<std::vector<std::string>>> m_ExcludedWords;
     Engine::MaterialPtr m_SharedMaterial;
     Engine::Ref<Engine::Renderer> m_Renderer;
     bool m_Init = false;
     Engine::EndOfFrame m_FrameDelay;
     bool m_Active = false;
-    static inline Engine::Ref<Engine::SceneObject> m_SelectedObject;
+    static inline Engine::PerWorld<Engine::Ref<Engine::SceneObject>> m_SelectedObject;
 };
 
 }  // namespace KeltavoAR

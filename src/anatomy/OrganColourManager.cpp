@@ -1,6 +1,5 @@
 #include "anatomy/OrganColourManager.h"
 
-#include "engine/app/ProcessState.h"
 
 void OrganColourManager::OnStart() {
     ARAPI::OnSetOrganColourEvent.Subscribe(this, &OrganColourManager::OnSetOrganColourEvent);
@@ -38,11 +37,3 @@ void OrganColourManager::ResetAllOrganColours() {
     }
     if (!reset.empty() && !OnOrganColourResetEvent.Empty()) OnOrganColourResetEvent.Raise(reset);
 }
-
-namespace {
-// A fresh process has no subscribers to the colour notifications.
-[[maybe_unused]] const bool cleared = Engine::ProcessState::Register([] {
-    OrganColourManager::OnOrganColourChangeEvent.Clear();
-    OrganColourManager::OnOrganColourResetEvent.Clear();
-});
-}  // namespace

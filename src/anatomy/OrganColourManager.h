@@ -24,9 +24,9 @@ public:
     using OrganColourResetEvent = std::function<void(const std::vector<Engine::MaterialPtr>& materials)>;
 
     // Raised after materials were recoloured, with those materials (once per appearance).
-    static inline Engine::Event<const std::vector<Engine::MaterialPtr>&> OnOrganColourChangeEvent;
+    static inline Engine::PerWorld<Engine::Event<const std::vector<Engine::MaterialPtr>&>> OnOrganColourChangeEvent;
     // Raised after materials were reset to grey, with those materials.
-    static inline Engine::Event<const std::vector<Engine::MaterialPtr>&> OnOrganColourResetEvent;
+    static inline Engine::PerWorld<Engine::Event<const std::vector<Engine::MaterialPtr>&>> OnOrganColourResetEvent;
 
     // The colour every mapped material is reset to.
     static constexpr Engine::Color RESET_COLOUR{0.5f, 0.5f, 0.5f, 1.0f};

@@ -2,24 +2,20 @@
 
 #include <algorithm>
 
-#include "engine/app/ProcessState.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
 #include "input/GestureManager.h"
 
 namespace KeltavoAR {
 
-namespace {
-[[maybe_unused]] const bool cleared = Engine::ProcessState::Register(&OrganZoomDetail::ClearVisibilityMap);
-}  // namespace
 
-OrganZoomDetail* OrganZoomDetail::Instance() { return m_Instance.GetOrFind(); }
+OrganZoomDetail* OrganZoomDetail::Instance() { return m_Instance->GetOrFind(); }
 
-void OrganZoomDetail::OnCreated() { m_Instance.Set(this); }
+void OrganZoomDetail::OnCreated() { m_Instance->Set(this); }
 
 void OrganZoomDetail::OnStart() {
     ARAPI::OnSetOrganVisibilityEvent.Subscribe(this, &OrganZoomDetail::OnSetOrganVisibilityEvent);
-    if (m_VisibilityMap) ApplyVisibility(*m_VisibilityMap);
+    if (const auto& map = m_VisibilityMap.Get()) ApplyVisibility(*map);
 }
 
 void OrganZoomDetail::OnDestroyed() {

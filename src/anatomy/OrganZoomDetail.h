@@ -44,10 +44,8 @@ public:
     // The value an organ is driven to at zoom z (0 to 1).
     static float TargetValue(const BodyPartMaterial& part, float z);
 
-    // The last visibility map received, kept for the process (none before the first).
-    static const std::optional<ARAPI::OrganVisibilityMap>& VisibilityMap() { return m_VisibilityMap; }
-    // Forgets the stored map (a fresh process).
-    static void ClearVisibilityMap() { m_VisibilityMap.reset(); }
+    // The last visibility map received, kept for the viewer (none before the first).
+    static const std::optional<ARAPI::OrganVisibilityMap>& VisibilityMap() { return m_VisibilityMap.Get(); }
 
 protected:
     void OnCreated() override;
@@ -59,8 +57,8 @@ private:
     void ApplyVisibility(const ARAPI::OrganVisibilityMap& visibilityMap);
     float ZoomMeasure() const;
 
-    static inline Engine::SceneInstance<OrganZoomDetail> m_Instance;
-    static inline std::optional<ARAPI::OrganVisibilityMap> m_VisibilityMap;
+    static inline Engine::PerWorld<Engine::SceneInstance<OrganZoomDetail>> m_Instance;
+    static inline Engine::PerWorld<std::optional<ARAPI::OrganVisibilityMap>> m_VisibilityMap;
     bool m_IsActive = false;
     std::vector<float> m_StartValues;  // the blend-in's start value of each organ
     Engine::EndOfFrame m_FrameDelay;

@@ -8,13 +8,11 @@
 #include "bridge/ARAPI.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
-#include "engine/app/ProcessState.h"
 #include "engine/scene/SceneManager.h"
 
 namespace KeltavoAR {
 
 namespace {
-[[maybe_unused]] const bool cleared = Engine::ProcessState::Register(&AppParam::ResetProcessState);
 
 void SetActive(const Engine::Ref<Engine::SceneObject>& object, bool active) {
     if (Engine::SceneObject* o = object.Get()) o->SetActive(active);

@@ -26,10 +26,8 @@ public:
     // The host's request to show (true) or hide the avatar, answered at the end of the frame.
     void SetAvatarVisibility(bool active);
 
-    // Resets asked for whose reload has not been carried out yet (process-wide).
+    // Resets asked for whose reload has not been carried out yet (viewer-wide).
     static int ResetsWaiting() { return s_ResetsWaiting; }
-    // Back to the state of a fresh process (tests).
-    static void ResetProcessState() { s_ResetsWaiting = 0; }
 
 protected:
     void OnStart() override;
@@ -42,7 +40,7 @@ private:
     // Every reset reloads the viewer scene once, even when several arrive in one
     // frame and the engine folds their loads into one: the reloaded scene's
     // AppParam asks again for each one still waiting.
-    static inline int s_ResetsWaiting = 0;
+    static inline Engine::PerWorld<int> s_ResetsWaiting{0};
 };
 
 }  // namespace KeltavoAR

@@ -8,20 +8,9 @@
 #include "bridge/ARAPI.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
-#include "engine/app/ProcessState.h"
 #include "engine/app/Time.h"
 
 namespace KeltavoAR {
-
-void FPSDisplay::ResetProcessState() {
-    m_LongAverage.clear();
-    minFPS = 60.0f;
-    maxFPS = 0.0f;
-}
-
-namespace {
-[[maybe_unused]] const bool cleared = Engine::ProcessState::Register(&FPSDisplay::ResetProcessState);
-}  // namespace
 
 void FPSDisplay::OnCreated() { ARAPI::OnRequestPerformanceEvent.Subscribe(this, &FPSDisplay::OnRequestPerformanceEvent); }
 
@@ -82,23 +71,23 @@ void FPSDisplay::OnUpdate() {
             float sum = 0.0f;
             for (float f : m_Average) sum += f;
             fpsAverage = sum / static_cast<float>(m_Average.size());
-            m_LongAverage.push_back(fpsAverage);
+            m_LongAverage->push_back(fpsAverage);
         }
         timer = 0.0f;
         m_Average.clear();
     }
 
-    if (m_LongAverage.size() > static_cast<std::size_t>(MAX_AVERAGE_SAMPLES)) {
+    if (m_LongAverage->size() > static_cast<std::size_t>(MAX_AVERAGE_SAMPLES)) {
         const float c = CalculateLongTermAverage();
-        m_LongAverage.assign(1000, c);
+        m_LongAverage->assign(1000, c);
     }
 }
 
 float FPSDisplay::CalculateLongTermAverage() {
-    if (m_LongAverage.empty()) return 0.0f;
+    if (m_LongAverage->empty()) return 0.0f;
     double sum = 0.0;
-    for (float f : m_LongAverage) sum += f;
-    return static_cast<float>(sum / static_cast<double>(m_LongAverage.size()));
+    for (float f : *m_LongAverage) sum += f;
+    return static_cast<float>(sum / static_cast<double>(m_LongAverage->size()));
 }
 
 void FPSDisplay::OnRequestPerformanceEvent() {

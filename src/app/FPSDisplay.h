@@ -26,7 +26,7 @@ public:
     // Shows the summary line (scene-configured); none: no line is written.
     Engine::Ref<Engine::UIText> m_Display;
 
-    // The mean of the one-second averages of the process; 0 while there is none.
+    // The mean of the one-second averages of the viewer; 0 while there is none.
     static float CalculateLongTermAverage();
     // The host's performance request.
     void OnRequestPerformanceEvent();
@@ -39,8 +39,6 @@ public:
     float FpsAverage() const { return fpsAverage; }
     float SmoothedDeltaTime() const { return deltaTime; }
     std::size_t WindowSampleCount() const { return m_Average.size(); }
-    // Back to the statistics of a fresh process (tests).
-    static void ResetProcessState();
 
 protected:
     void OnCreated() override;
@@ -63,10 +61,10 @@ private:
     float fpsAverage = 0.0f;
     bool recordBlock = true;
 
-    // Process-wide: they survive scene loads and viewer resets.
-    static inline std::vector<float> m_LongAverage;
-    static inline float minFPS = 60.0f;
-    static inline float maxFPS = 0.0f;
+    // Viewer-wide: they survive scene loads and viewer resets.
+    static inline Engine::PerWorld<std::vector<float>> m_LongAverage;
+    static inline Engine::PerWorld<float> minFPS{60.0f};
+    static inline Engine::PerWorld<float> maxFPS{0.0f};
 };
 
 }  // namespace KeltavoAR

@@ -4,14 +4,10 @@
 
 #include "app/SceneIndexes.h"
 #include "bridge/ARAPI.h"
-#include "engine/app/ProcessState.h"
 #include "engine/scene/SceneManager.h"
 
 namespace KeltavoAR {
 
-namespace {
-[[maybe_unused]] const bool cleared = Engine::ProcessState::Register([] { OnLevelLoadNotifier::FIRST_LOAD = true; });
-}  // namespace
 
 void OnLevelLoadNotifier::OnEnabled() {
     Engine::SceneManager::SceneLoaded.Subscribe(this, &OnLevelLoadNotifier::OnSceneLoaded);

@@ -4,12 +4,12 @@
 namespace KeltavoAR {
 
 // Reports scene changes to the host: loading the AR scene (build index 1) enters
-// AR mode, loading the viewer scene (0) leaves it. The first scene of the process
+// AR mode, loading the viewer scene (0) leaves it. The first scene of the viewer
 // is not reported. Listens to the engine's scene-loaded notification while enabled.
 class OnLevelLoadNotifier : public Engine::Component {
 public:
     // True at process start; false after the first scene-loaded notification.
-    static inline bool FIRST_LOAD = true;
+    static inline Engine::PerWorld<bool> FIRST_LOAD{true};
 
     // A scene-loaded notification with the loaded scene's build index.
     void OnSceneLoaded(int buildIndex);

@@ -8,8 +8,8 @@ namespace KeltavoAR {
 class StartupMessage : public Engine::Component {
 public:
     // True at process start and after ResetStartupFlag; false once the
-    // announcement has been sent. Lives for the process.
-    static inline bool FIRST_START = true;
+    // announcement has been sent. Lives as long as the viewer.
+    static inline Engine::PerWorld<bool> FIRST_START{true};
 
     // Rearms the announcement (the viewer reset does this before reloading).
     static void ResetStartupFlag() { FIRST_START = true; }

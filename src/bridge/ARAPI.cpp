@@ -161,8 +161,8 @@ void ARAPI::HandleNativeCall(std::int32_t enumNumber, const std::string& param) 
         Init();
         m_bHasInit = true;
     }
-    const auto found = m_APIFunctions.find(enumNumber);
-    if (found == m_APIFunctions.end()) {
+    const auto found = m_APIFunctions->find(enumNumber);
+    if (found == m_APIFunctions->end()) {
         Log(WithNumber("No API implemented for enum", enumNumber), true);
         return;
     }
@@ -317,7 +317,7 @@ void ARAPI::ResetOrgans(const std::string&) {
 void ARAPI::SelectedOrganRequest(const std::string&) {
     Log("Request for selected organ message received", false);
     SelectedOrganResponse();
-    if (OnRequestSelectedOrganEvent) OnRequestSelectedOrganEvent();
+    if (const RequestSelectedOrganEvent& then = OnRequestSelectedOrganEvent; then) then();
 }
 
 void ARAPI::SelectedLayerRequest(const std::string&) {

@@ -47,6 +47,6 @@ public:
 private:
     static void Init();
 
-    static inline std::unordered_map<std::int32_t, APIFunction> m_APIFunctions;
-    static inline bool m_bHasInit = false;
+    static inline Engine::PerWorld<std::unordered_map<std::int32_t, APIFunction>> m_APIFunctions;
+    static inline Engine::PerWorld<bool> m_bHasInit{false};
 };

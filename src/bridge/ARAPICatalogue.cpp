@@ -1,8 +1,6 @@
 #include "bridge/ARAPICatalogue.h"
 
-#include "bridge/SelectedBodyPart.h"
 #include "engine/app/Log.h"
-#include "engine/app/ProcessState.h"
 
 namespace {
 
@@ -11,11 +9,6 @@ const char* const BODY_PART_NAMES[] = {"brain",  "thyroid", "heart",    "lungs",
                                        "prostate", "joints", "bones",   "skin",   "none"};
 const char* const LAYER_TYPE_NAMES[] = {"Organ",          "Skeletal", "Muscular_Superficial", "Muscular_Intermediate",
                                         "Muscular_Deep", "Skin"};
-
-// A fresh process has no subscribers and no selected body part.
-[[maybe_unused]] const bool cleared = Engine::ProcessState::Register(&ARAPICatalogue::ClearAllEvents);
-[[maybe_unused]] const bool selectionCleared =
-    Engine::ProcessState::Register([] { SelectedBodyPart::s_Value = ARAPICatalogue::BodyParts::none; });
 
 }  // namespace
 
@@ -54,27 +47,3 @@ void ARAPICatalogue::Log(std::string_view message, bool error) {
     else Engine::Log::Info(message);
 }
 
-void ARAPICatalogue::ClearAllEvents() {
-    OnSelectionTutorialCompleteEvent.Clear();
-    OnZoomTutorialCompleteEvent.Clear();
-    OnNativeMessageEvent.Clear();
-    OnARAssetDLProgressEvent.Clear();
-    OnARAssetDLCompleteEvent.Clear();
-    OnARAssetDLFailEvent.Clear();
-    OnZoomtoObjectEvent.Clear();
-    OnLayerSelectEvent.Clear();
-    OnDeSelectOrganEvent.Clear();
-    OnSetAvatarBoundsEvent.Clear();
-    OnSetAvatarGenderEvent.Clear();
-    OnSetOrganColourEvent.Clear();
-    OnResetOrganColourEvent.Clear();
-    OnRequestSelectedLayerEvent.Clear();
-    OnRequestZephronResetEvent.Clear();
-    OnRequestSetARButtonEvent.Clear();
-    OnRequestHideAvatarEvent.Clear();
-    OnSetOrganVisibilityEvent.Clear();
-    OnRequestPerformanceEvent.Clear();
-    OnRequestSelectionTutorialEvent.Clear();
-    OnRequestZoomTutorialEvent.Clear();
-    OnRequestSelectedOrganEvent = nullptr;
-}

@@ -173,36 +173,32 @@ public:
     using OrganVisibilityMap = OrganMap<bool>;
 
     // ---- Viewer-wide events ----
-    static inline Engine::Event<> OnSelectionTutorialCompleteEvent;
-    static inline Engine::Event<> OnZoomTutorialCompleteEvent;
-    static inline Engine::Event<const std::string&> OnNativeMessageEvent;
-    static inline Engine::Event<const std::string&, float> OnARAssetDLProgressEvent;
-    static inline Engine::Event<const std::string&, const std::string&> OnARAssetDLCompleteEvent;
-    static inline Engine::Event<const std::string&> OnARAssetDLFailEvent;
-    static inline Engine::Event<int, int, float> OnZoomtoObjectEvent;
-    static inline Engine::Event<LayerType> OnLayerSelectEvent;
-    static inline Engine::Event<> OnDeSelectOrganEvent;
-    static inline Engine::Event<float, float> OnSetAvatarBoundsEvent;
-    static inline Engine::Event<Gender> OnSetAvatarGenderEvent;
-    static inline Engine::Event<const OrganColourMap&> OnSetOrganColourEvent;
-    static inline Engine::Event<> OnResetOrganColourEvent;
-    static inline Engine::Event<> OnRequestSelectedLayerEvent;
-    static inline Engine::Event<> OnRequestZephronResetEvent;
-    static inline Engine::Event<bool> OnRequestSetARButtonEvent;
-    static inline Engine::Event<bool> OnRequestHideAvatarEvent;
-    static inline Engine::Event<const OrganVisibilityMap&> OnSetOrganVisibilityEvent;
-    static inline Engine::Event<> OnRequestPerformanceEvent;
-    static inline Engine::Event<bool, BodyParts> OnRequestSelectionTutorialEvent;
-    static inline Engine::Event<bool> OnRequestZoomTutorialEvent;
+    static inline Engine::PerWorld<Engine::Event<>> OnSelectionTutorialCompleteEvent;
+    static inline Engine::PerWorld<Engine::Event<>> OnZoomTutorialCompleteEvent;
+    static inline Engine::PerWorld<Engine::Event<const std::string&>> OnNativeMessageEvent;
+    static inline Engine::PerWorld<Engine::Event<const std::string&, float>> OnARAssetDLProgressEvent;
+    static inline Engine::PerWorld<Engine::Event<const std::string&, const std::string&>> OnARAssetDLCompleteEvent;
+    static inline Engine::PerWorld<Engine::Event<const std::string&>> OnARAssetDLFailEvent;
+    static inline Engine::PerWorld<Engine::Event<int, int, float>> OnZoomtoObjectEvent;
+    static inline Engine::PerWorld<Engine::Event<LayerType>> OnLayerSelectEvent;
+    static inline Engine::PerWorld<Engine::Event<>> OnDeSelectOrganEvent;
+    static inline Engine::PerWorld<Engine::Event<float, float>> OnSetAvatarBoundsEvent;
+    static inline Engine::PerWorld<Engine::Event<Gender>> OnSetAvatarGenderEvent;
+    static inline Engine::PerWorld<Engine::Event<const OrganColourMap&>> OnSetOrganColourEvent;
+    static inline Engine::PerWorld<Engine::Event<>> OnResetOrganColourEvent;
+    static inline Engine::PerWorld<Engine::Event<>> OnRequestSelectedLayerEvent;
+    static inline Engine::PerWorld<Engine::Event<>> OnRequestZephronResetEvent;
+    static inline Engine::PerWorld<Engine::Event<bool>> OnRequestSetARButtonEvent;
+    static inline Engine::PerWorld<Engine::Event<bool>> OnRequestHideAvatarEvent;
+    static inline Engine::PerWorld<Engine::Event<const OrganVisibilityMap&>> OnSetOrganVisibilityEvent;
+    static inline Engine::PerWorld<Engine::Event<>> OnRequestPerformanceEvent;
+    static inline Engine::PerWorld<Engine::Event<bool, BodyParts>> OnRequestSelectionTutorialEvent;
+    static inline Engine::PerWorld<Engine::Event<bool>> OnRequestZoomTutorialEvent;
 
     // A single handler slot, not an event: assigning replaces it. Called, when set,
     // after the reply to the host's selected-organ request has been sent.
     using RequestSelectedOrganEvent = std::function<void()>;
-    static inline RequestSelectedOrganEvent OnRequestSelectedOrganEvent;
-
-    // Removes every subscriber of every viewer-wide event and empties the selected-organ
-    // slot (a fresh process state, for tests and the fuzz target).
-    static void ClearAllEvents();
+    static inline Engine::PerWorld<RequestSelectedOrganEvent> OnRequestSelectedOrganEvent;
 
     // Writes to the engine's log, at error level when `error` is set, else information.
     static void Log(std::string_view message, bool error);

@@ -7,7 +7,7 @@
 #include "bridge/SendFunctionManager.h"
 #include "engine/app/Log.h"
 
-void CommunicationManager::OnCreated() { m_Instance.Set(this); }
+void CommunicationManager::OnCreated() { m_Instance->Set(this); }
 
 void CommunicationManager::StartReceiveNativeCall(std::string_view enumNumber) {
     if (!NumberText::TryParseInt(enumNumber, m_CalledEnum)) {

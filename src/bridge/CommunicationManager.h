@@ -36,7 +36,7 @@ public:
     };
 
     // The scene's instance: the most recently created one, none once it is destroyed.
-    static CommunicationManager* Instance() { return m_Instance.Get(); }
+    static CommunicationManager* Instance() { return m_Instance->Get(); }
 
     // ---- Calls from the host ----
     // Reads the message ID and starts an empty parameter string. Text that is not an
@@ -73,7 +73,7 @@ protected:
     void OnCreated() override;
 
 private:
-    static inline Engine::SceneInstance<CommunicationManager> m_Instance;
+    static inline Engine::PerWorld<Engine::SceneInstance<CommunicationManager>> m_Instance;
 
     std::int32_t m_CalledEnum = 0;
     std::optional<std::string> m_MessageBuilder;  // absent until the first start call

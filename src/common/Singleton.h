@@ -15,11 +15,11 @@ template <class T>
 class Singleton : public Engine::Component {
 public:
     static T* Instance() {
-        if (T* found = m_Instance.GetOrFind()) return found;
+        if (T* found = m_Instance->GetOrFind()) return found;
         Engine::Log::Error("An instance of " + QualifiedTypeName(typeid(T)) + " is needed in the scene, but there is none.");
         return nullptr;
     }
 
 private:
-    static inline Engine::SceneInstance<T> m_Instance;
+    static inline Engine::PerWorld<Engine::SceneInstance<T>> m_Instance;
 };

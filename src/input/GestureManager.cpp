@@ -28,10 +28,10 @@ const glm::vec3 WORLD_UP{0.0f, 1.0f, 0.0f};
 constexpr float TAP_RAY_LENGTH = 1000.0f;
 }  // namespace
 
-GestureManager* GestureManager::Instance() { return m_Instance.GetOrFind(); }
+GestureManager* GestureManager::Instance() { return m_Instance->GetOrFind(); }
 
 void GestureManager::OnCreated() {
-    m_Instance.Set(this);
+    m_Instance->Set(this);
     m_TutorialSubscriptions +=
         ARAPI::OnRequestSelectionTutorialEvent.SubscribeScoped(this, &GestureManager::OnRequestSelectionTutorialEvent);
     m_TutorialSubscriptions += ARAPI::OnRequestZoomTutorialEvent.SubscribeScoped(this, &GestureManager::OnRequestZoomTutorialEvent);

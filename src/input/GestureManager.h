@@ -100,7 +100,7 @@ private:
     float ZoomFraction() const;
     void ClampCameraHeight(Engine::Transform& camera) const;
 
-    static inline Engine::SceneInstance<GestureManager> m_Instance;
+    static inline Engine::PerWorld<Engine::SceneInstance<GestureManager>> m_Instance;
 
     bool m_LockCamera = false;
     bool m_UserInput = false;

@@ -11,9 +11,9 @@
 namespace KeltavoAR {
 
 Annotation* Annotation::Instance() {
-    if (Annotation* kept = m_Instance.Get()) return kept;
+    if (Annotation* kept = m_Instance->Get()) return kept;
     m_Instance = Engine::Ref<Annotation>(Engine::FindFirstComponent<Annotation>());
-    return m_Instance.Get();
+    return m_Instance->Get();
 }
 
 void Annotation::OnStart() {

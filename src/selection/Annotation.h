@@ -49,7 +49,7 @@ protected:
     void OnDestroyed() override;
 
 private:
-    static inline Engine::Ref<Annotation> m_Instance;
+    static inline Engine::PerWorld<Engine::Ref<Annotation>> m_Instance;
 
     bool m_IsActive = false;
     Engine::Ref<Engine::Renderer> m_AttachedObject;

@@ -1,7 +1,6 @@
 #include "selection/ModelSelectionManager.h"
 
 #include "anatomy/ObjectPropertyHandler.h"
-#include "engine/app/ProcessState.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
@@ -15,25 +14,15 @@ namespace KeltavoAR {
 
 namespace {
 constexpr float TAP_WAIT_SECONDS = 0.3f;
-constexpr float TAP_ZOOM_LIMIT = 20.0f;  // taps at this zoom percentage or less belong to the tap zoom
-[[maybe_unused]] const bool cleared = Engine::ProcessState::Register(&ModelSelectionManager::ResetStatics);
-}  // namespace
+constexpr float TAP_ZOOM_LIMIT = 20.0f;  }  // namespace
 
 ModelSelectionManager* ModelSelectionManager::Instance() {
-    if (ModelSelectionManager* kept = m_Instance.Get()) return kept;
+    if (ModelSelectionManager* kept = m_Instance->Get()) return kept;
     m_Instance = Engine::Ref<ModelSelectionManager>(Engine::FindFirstComponent<ModelSelectionManager>());
-    return m_Instance.Get();
+    return m_Instance->Get();
 }
 
 ARAPI::Gender ModelSelectionManager::SelectedGender() { return s_Gender; }
-
-void ModelSelectionManager::ResetStatics() {
-    s_Gender = ARAPI::Gender::Male;
-    OnGroupSelected.Clear();
-    OnOrganSelected.Clear();
-    OnObjectSelected.Clear();
-    m_Instance = nullptr;
-}
 
 bool ModelSelectionManager::IsValiedForSelection() const {
     const GestureManager* gestures = GestureManager::Instance();

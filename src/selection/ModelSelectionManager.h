@@ -24,14 +24,14 @@ public:
     using ObjectSelectionEvent = Engine::Event<Engine::SceneObject*>;
 
     // A tap hit a selection group, or nothing (then with an empty hit record).
-    static inline SelectionGroupEvents OnGroupSelected;
+    static inline Engine::PerWorld<SelectionGroupEvents> OnGroupSelected;
     // The organ object a tap hit, or none.
-    static inline OragnSelectionEvents OnOrganSelected;
+    static inline Engine::PerWorld<OragnSelectionEvents> OnOrganSelected;
     // The body-part object a tap hit, or none.
-    static inline ObjectSelectionEvent OnObjectSelected;
+    static inline Engine::PerWorld<ObjectSelectionEvent> OnObjectSelected;
 
     // The selected avatar gender; survives scene changes and resets.
-    static inline ARAPI::Gender s_Gender = ARAPI::Gender::Male;
+    static inline Engine::PerWorld<ARAPI::Gender> s_Gender{ARAPI::Gender::Male};
 
     // Scene-configured.
     Engine::Ref<Engine::SceneObject> m_MaleAvatar;
@@ -55,9 +55,6 @@ public:
     void OnDeSelectOrganEvent();
     static bool IsPointerOverUIObject();
 
-    // Back to a fresh process: male, no handlers, no instance (tests).
-    static void ResetStatics();
-
 protected:
     void OnCreated() override;
     void OnStart() override;
@@ -69,7 +66,7 @@ private:
     void CallbackDoubleTap(const Engine::TapGesture& tap);
     Engine::Routine TapWait(Engine::TapGesture tap);
 
-    static inline Engine::Ref<ModelSelectionManager> m_Instance;
+    static inline Engine::PerWorld<Engine::Ref<ModelSelectionManager>> m_Instance;
     int m_LayerMask = -1;
 };
 

@@ -3,7 +3,6 @@
 #include "anatomy/MaterialSwitches.h"
 #include "anatomy/OrganZoomDetail.h"
 #include "camera/CameraManager.h"
-#include "engine/app/ProcessState.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
 #include "input/GestureManager.h"
@@ -14,8 +13,6 @@ namespace KeltavoAR {
 namespace {
 constexpr int TRANSPARENT_LAYER = 3000;
 constexpr float FADE_AMOUNT = 0.1f;
-[[maybe_unused]] const bool cleared =
-    Engine::ProcessState::Register([] { OrganPropertyHandler::m_VisibilityMap.reset(); });
 }  // namespace
 
 void OrganPropertyHandler::OnCreated() {
@@ -29,7 +26,7 @@ void OrganPropertyHandler::OnCreated() {
 
 void OrganPropertyHandler::OnStart() {
     m_MeshCollider = FindComponent<Engine::Collider>();
-    if (m_VisibilityMap) CheckVisibility();
+    if (m_VisibilityMap->has_value()) CheckVisibility();
 }
 
 void OrganPropertyHandler::OnDestroyed() {
@@ -152,8 +149,9 @@ void OrganPropertyHandler::OnSetOrganVisibilityEvent(const ARAPI::OrganVisibilit
 }
 
 void OrganPropertyHandler::CheckVisibility() {
-    if (!m_VisibilityMap) return;
-    if (const bool* visible = m_VisibilityMap->Find(m_BodyPart)) m_Visible = *visible;
+    const std::optional<ARAPI::OrganVisibilityMap>& map = m_VisibilityMap;
+    if (!map) return;
+    if (const bool* visible = map->Find(m_BodyPart)) m_Visible = *visible;
 }
 
 void OrganPropertyHandler::OnRequestSelectionTutorialEvent(bool enable, ARAPI::BodyParts bodyPart) {

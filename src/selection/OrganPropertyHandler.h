@@ -20,7 +20,7 @@ namespace KeltavoAR {
 // locks the camera, glides it to the organ and tells the host; a second tap, a tap
 // into empty space, the host's deselect or the closing of the organ's group undoes it.
 //
-// Also holds the process-wide selected body part: the one last reported to the host as
+// Also holds the viewer-wide selected body part: the one last reported to the host as
 // selected, `none` while no organ is selected. Scene loads and resets leave it unchanged.
 class OrganPropertyHandler : public Engine::Component {
 public:
@@ -30,9 +30,9 @@ public:
     static ARAPI::BodyParts SELECTED_BODY_PART() { return M_SELECTED_BODY_PART; }
     // Written only by the organ selection; the value itself lives in SelectedBodyPart,
     // which the bridge reads too.
-    static inline ARAPI::BodyParts& M_SELECTED_BODY_PART = SelectedBodyPart::s_Value;
+    static inline Engine::PerWorld<ARAPI::BodyParts>& M_SELECTED_BODY_PART = SelectedBodyPart::s_Value;
     // The host's last visibility map, shared by all organs; absent until the first one.
-    static inline std::optional<ARAPI::OrganVisibilityMap> m_VisibilityMap;
+    static inline Engine::PerWorld<std::optional<ARAPI::OrganVisibilityMap>> m_VisibilityMap;
 
     // Scene-configured.
     std::string m_OrganName;

@@ -13,7 +13,7 @@
 #include "anatomy/ObjectPropertyHandler.h"
 #include "anatomy/OrganZoomDetail.h"
 #include "bridge/ARAPI.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshRenderer.h"

@@ -14,7 +14,7 @@
 #include "bridge/RecordingHostLink.h"
 #include "bridge/TransportCalls.h"
 #include "engine/app/Log.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/graphics/MaterialLibrary.h"
 #include "scenes/AddAnatomy.h"
 #include "scenes/AddBridge.h"
@@ -56,7 +56,7 @@ protected:
             m_Manager = s.CreateObject("Colours")->Attach<OrganColourManager>();
             m_Manager->m_MaterialMap = table;
         });
-        Engine::Runtime::Get().Step(kStep);
+        Engine::World::Current().Step(kStep);
     }
     std::vector<OrganColourManager::OrganMaterialMap> Table() {
         return {
@@ -71,8 +71,8 @@ protected:
 
     // A whole host message through the transport, delivered now.
     void Send(int id, const std::string& param) {
-        PostWholeMessage(Engine::Runtime::Get().Inbox(), id, param);
-        Engine::Runtime::Get().Step(kStep);
+        PostWholeMessage(Engine::World::Current().Inbox(), id, param);
+        Engine::World::Current().Step(kStep);
     }
 
     static ARAPI::OrganColourMap Map(std::vector<std::pair<Organ, Color>> entries) {

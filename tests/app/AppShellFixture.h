@@ -14,8 +14,7 @@
 #include "bridge/TransportCalls.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
-#include "engine/app/ProcessState.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/scene/SceneManager.h"
 #include "scenes/AddAppShell.h"
@@ -25,18 +24,15 @@ namespace AppShellTest {
 
 using Call = RecordingHostLink::Call;
 
-// Scenes 0 and 1 made of the bridge object and the app shell, as a fresh process
+// Scenes 0 and 1 made of the bridge object and the app shell, as a fresh viewer
 // would see them; host messages go through the engine's host-call delivery and the
 // host's side is recorded.
 class AppShellFixture : public TestSupport::EngineFixture {
 protected:
     void SetUp() override { FreshProcess(); }
 
-    // A fresh process on a phone's processor.
-    void FreshProcess() {
-        Engine::ProcessState::ResetToFresh();
-        Engine::Application::SetProcessorType("ARMv8 Processor rev 1");
-    }
+    // The test's fresh viewer on a phone's processor.
+    void FreshProcess() { Engine::Application::SetProcessorType("ARMv8 Processor rev 1"); }
 
     // Registers the two app-shell scenes (and any extra build indices) and loads
     // scene 0 in the first frame, as the runner does.
@@ -54,13 +50,13 @@ protected:
         Frame();
     }
 
-    void Frame(float dt = kStep) { Engine::Runtime::Get().Step(dt); }
+    void Frame(float dt = kStep) { Engine::World::Current().Step(dt); }
     void Frames(int n, float dt = kStep) {
         for (int i = 0; i < n; ++i) Frame(dt);
     }
 
     // Posts a whole host message (start, data, end) for delivery at the next frame.
-    void Post(int id, const std::string& param = "") { PostWholeMessage(Engine::Runtime::Get().Inbox(), id, param); }
+    void Post(int id, const std::string& param = "") { PostWholeMessage(Engine::World::Current().Inbox(), id, param); }
     // Posts a message and runs one frame, which delivers it.
     void Send(int id, const std::string& param = "") {
         Post(id, param);

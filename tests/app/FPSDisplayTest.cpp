@@ -1,6 +1,6 @@
 // The performance monitor: the summary line, the recording block, the one-second
 // windows and their compaction, the host's request, and the statistics that live
-// for the process.
+// for the viewer.
 #include "AppShellFixture.h"
 
 #include <cmath>
@@ -32,7 +32,7 @@ protected:
     std::string Request() {
         m_Host.Clear();
         Post(ARAPI::NATIVE_REQUEST_GET_PERFORMANCE);
-        Engine::Runtime::Get().Inbox().DeliverAll();
+        Engine::World::Current().Inbox().DeliverAll();
         EXPECT_EQ(m_Host.Calls().size(), 1u);
         if (m_Host.Calls().empty()) return "";
         EXPECT_EQ(m_Host.Calls()[0].id, ARAPI::ZEPHRON_GET_PERFORMANCE_RESPONSE);

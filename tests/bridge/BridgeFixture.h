@@ -21,7 +21,28 @@ namespace BridgeTest {
 
 // Removes every subscriber of every viewer-wide event, and the selected-organ slot.
 inline void ClearAllEvents() {
-    ARAPI::ClearAllEvents();
+    ARAPI::OnSelectionTutorialCompleteEvent.Clear();
+    ARAPI::OnZoomTutorialCompleteEvent.Clear();
+    ARAPI::OnNativeMessageEvent.Clear();
+    ARAPI::OnARAssetDLProgressEvent.Clear();
+    ARAPI::OnARAssetDLCompleteEvent.Clear();
+    ARAPI::OnARAssetDLFailEvent.Clear();
+    ARAPI::OnZoomtoObjectEvent.Clear();
+    ARAPI::OnLayerSelectEvent.Clear();
+    ARAPI::OnDeSelectOrganEvent.Clear();
+    ARAPI::OnSetAvatarBoundsEvent.Clear();
+    ARAPI::OnSetAvatarGenderEvent.Clear();
+    ARAPI::OnSetOrganColourEvent.Clear();
+    ARAPI::OnResetOrganColourEvent.Clear();
+    ARAPI::OnRequestSelectedLayerEvent.Clear();
+    ARAPI::OnRequestZephronResetEvent.Clear();
+    ARAPI::OnRequestSetARButtonEvent.Clear();
+    ARAPI::OnRequestHideAvatarEvent.Clear();
+    ARAPI::OnSetOrganVisibilityEvent.Clear();
+    ARAPI::OnRequestPerformanceEvent.Clear();
+    ARAPI::OnRequestSelectionTutorialEvent.Clear();
+    ARAPI::OnRequestZoomTutorialEvent.Clear();
+    ARAPI::OnRequestSelectedOrganEvent = nullptr;
 }
 
 inline std::string Format(const Engine::Color& c) { return fmt::format("({},{},{},{})", c.r, c.g, c.b, c.a); }

@@ -3,7 +3,7 @@
 #include "BridgeFixture.h"
 #include "bridge/SendFunctionManager.h"
 #include "engine/app/HostInbox.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/scene/SceneManager.h"
 #include "scenes/BuiltinScenes.h"
 
@@ -244,7 +244,7 @@ TEST_F(BridgeFixture, NoHostLinkIsACommunicationFailure) {
 
 TEST_F(BridgeFixture, HostInboxDeliversToTheBridgeObjectAndLogsFailuresThere) {
     EventRecorder recorder;
-    auto& inbox = Engine::Runtime::Get().Inbox();
+    auto& inbox = Engine::World::Current().Inbox();
     const std::string object = CommunicationManager::OBJECT_NAME;
     inbox.Post({object, START, "abc"});
     inbox.Post({object, END, std::nullopt});

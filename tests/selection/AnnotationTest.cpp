@@ -32,7 +32,6 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
-        KeltavoAR::ModelSelectionManager::ResetStatics();
         Load([&](Engine::Scene& scene) {
             camera = scene.CreateObject("Main Camera");
             camera->Attach<Engine::Camera>()->SetMain(true);
@@ -50,10 +49,6 @@ protected:
             label = labelObject->Attach<Annotation>();
         });
         Frames(1);
-    }
-    void TearDown() override {
-        KeltavoAR::ModelSelectionManager::ResetStatics();
-        EngineFixture::TearDown();
     }
     glm::vec3 LabelPos() const { return label->GetTransform().Position(); }
     glm::vec3 Centre() const { return object->FindComponent<Engine::MeshRenderer>()->WorldBounds().center; }

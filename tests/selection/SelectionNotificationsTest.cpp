@@ -1,4 +1,4 @@
-// The process-wide members of ModelSelectionManager: gender, zoom gate, instance and
+// The viewer-wide members of ModelSelectionManager: gender, zoom gate, instance and
 // the three notifications that empty with each manager.
 #include "support/GestureFixture.h"
 #include "selection/ModelSelectionManager.h"

@@ -2,56 +2,62 @@
 #include <string>
 
 #include "engine/app/Event.h"
+#include "engine/app/World.h"
 
 namespace Engine {
 
-// Process-wide application settings and notifications.
+// A viewer's application settings and notifications. A new world starts not authoring,
+// full screen, at the platform's frame rate, with a generic processor.
 class Application {
 public:
     // True when no host is attached (the authoring mode): outbound host calls are only logged.
-    static bool IsAuthoring() { return s_Authoring; }
-    static void SetAuthoring(bool authoring) { s_Authoring = authoring; }
+    static bool IsAuthoring() { return S().authoring; }
+    static void SetAuthoring(bool authoring) { S().authoring = authoring; }
 
-    static bool FullScreen() { return s_FullScreen; }
-    static void SetFullScreen(bool fullScreen) { s_FullScreen = fullScreen; }
+    static bool FullScreen() { return S().fullScreen; }
+    static void SetFullScreen(bool fullScreen) { S().fullScreen = fullScreen; }
 
     // Frames per second the platform aims for; -1 means the platform default.
-    static int TargetFrameRate() { return s_TargetFrameRate; }
-    static void SetTargetFrameRate(int fps) { s_TargetFrameRate = fps; }
+    static int TargetFrameRate() { return S().targetFrameRate; }
+    static void SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 
     // A description of the device's processor, as the platform reports it.
-    static const std::string& ProcessorType() { return s_ProcessorType; }
-    static void SetProcessorType(std::string text) { s_ProcessorType = std::move(text); }
-
-    // The settings of a fresh process (not authoring, full screen, the platform's frame
-    // rate, a generic processor) and the default screen size.
-    static void RestoreDefaults();
+    static const std::string& ProcessorType() { return S().processorType; }
+    static void SetProcessorType(std::string text) { S().processorType = std::move(text); }
 
     // Raised with true when the application gains focus, false when it loses it.
-    static Event<bool> FocusChanged;
+    static inline PerWorld<Event<bool>> FocusChanged;
     // Raised with true when the application is paused, false when it resumes.
-    static Event<bool> PauseChanged;
+    static inline PerWorld<Event<bool>> PauseChanged;
+
+    struct State {
+        bool authoring = false;
+        bool fullScreen = true;
+        int targetFrameRate = -1;
+        std::string processorType = "generic";
+    };
 
 private:
-    static inline bool s_Authoring = false;
-    static inline bool s_FullScreen = true;
-    static inline int s_TargetFrameRate = -1;
-    static inline std::string s_ProcessorType = "generic";
+    static State& S() { return World::Current().Part<State>(); }
 };
 
-// The screen (or window, or offscreen picture) size in pixels.
+// The screen (or window, or offscreen picture) size in pixels; 1080 x 1920 in a new world.
 class Screen {
 public:
-    static int Width() { return s_Width; }
-    static int Height() { return s_Height; }
+    static int Width() { return S().width; }
+    static int Height() { return S().height; }
     static void SetSize(int width, int height) {
-        s_Width = width > 0 ? width : 1;
-        s_Height = height > 0 ? height : 1;
+        S().width = width > 0 ? width : 1;
+        S().height = height > 0 ? height : 1;
     }
 
+    struct State {
+        int width = 1080;
+        int height = 1920;
+    };
+
 private:
-    static inline int s_Width = 1080;
-    static inline int s_Height = 1920;
+    static State& S() { return World::Current().Part<State>(); }
 };
 
 }  // namespace Engine

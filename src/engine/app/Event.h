@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/app/Log.h"
+#include "engine/app/World.h"
 #include "engine/scene/Object.h"
 
 namespace Engine {
@@ -89,13 +90,14 @@ private:
     std::vector<Subscription> m_Items;
 };
 
-// Every event that exists, so the subscriptions of all of them can be counted (to see
-// that they come back to where they were after a reset or a scene load).
+// Every event of a world, so the subscriptions of all of them can be counted (to see
+// that they come back to where they were after a reset or a scene load). An event
+// belongs to the world current when it is made; one made with none is not counted.
 class EventRegistry {
 public:
-    // Subscriptions with a live receiver, in all events.
+    // Subscriptions with a live receiver, in all events of the current world.
     static std::size_t Subscriptions() {
-        Registry& r = TheRegistry();
+        Registry& r = World::Current().Part<Registry>();
         std::lock_guard<std::mutex> lock(r.mutex);
         std::size_t total = 0;
         std::erase_if(r.events, [&](const Registered& e) {
@@ -119,12 +121,10 @@ private:
         std::mutex mutex;
         std::vector<Registered> events;
     };
-    static Registry& TheRegistry() {
-        static Registry* registry = new Registry();  // events may outlive static destruction
-        return *registry;
-    }
     static void Add(std::weak_ptr<const void> list, Counter count) {
-        Registry& r = TheRegistry();
+        World* world = World::CurrentOrNone();
+        if (!world) return;
+        Registry& r = world->Part<Registry>();
         std::lock_guard<std::mutex> lock(r.mutex);
         // Now and then drop the events that are gone, so the list stays as long as the living ones.
         const std::size_t n = r.events.size();
@@ -343,6 +343,50 @@ private:
     }
 
     std::shared_ptr<List> m_List;
+};
+
+// An event of which every world has its own, used as the event itself:
+//     static inline Engine::PerWorld<Engine::Event<int>> Changed;
+//     Changed.Subscribe(this, &Panel::OnChanged);  // the current world's event
+template <class... Args>
+class PerWorld<Event<Args...>> {
+public:
+    using EventType = Event<Args...>;
+
+    PerWorld() : m_Index(World::NewSlotIndex()) {}
+    PerWorld(const PerWorld&) = delete;
+    PerWorld& operator=(const PerWorld&) = delete;
+
+    EventType& Get() const { return In(World::Current()); }
+    EventType& In(World& world) const {
+        return world.Slot<EventType>(m_Index, [] { return std::make_unique<World::Held<EventType>>(); });
+    }
+    EventType* operator->() const { return &Get(); }
+    EventType& operator*() const { return Get(); }
+    operator EventType&() const { return Get(); }
+
+    template <class... A>
+    void Subscribe(A&&... a) const {
+        Get().Subscribe(std::forward<A>(a)...);
+    }
+    template <class... A>
+    void Unsubscribe(A&&... a) const {
+        Get().Unsubscribe(std::forward<A>(a)...);
+    }
+    void UnsubscribeAll(const void* receiver) const { Get().UnsubscribeAll(receiver); }
+    template <class... A>
+    [[nodiscard]] Subscription SubscribeScoped(A&&... a) const {
+        return Get().SubscribeScoped(std::forward<A>(a)...);
+    }
+    void Raise(Args... args) const { Get().Raise(std::forward<Args>(args)...); }
+    void operator()(Args... args) const { Get().Raise(std::forward<Args>(args)...); }
+    void RaiseLogged(Args... args) const { Get().RaiseLogged(std::forward<Args>(args)...); }
+    void Clear() const { Get().Clear(); }
+    std::size_t Count() const { return Get().Count(); }
+    bool Empty() const { return Get().Empty(); }
+
+private:
+    std::size_t m_Index;
 };
 
 }  // namespace Engine

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "engine/app/Log.h"
+#include "engine/app/World.h"
 #include "engine/scene/SceneManager.h"
 
 namespace Engine {
@@ -11,8 +14,14 @@ std::size_t HostInbox::SizeOf(const HostCall& call) {
     return sizeof(HostCall) + call.object.size() + call.method.size() + (call.argument ? call.argument->size() : 0);
 }
 
+void HostInbox::LogError(std::string text) const {
+    std::optional<World::Scope> owner;
+    if (m_Owner && World::CurrentOrNone() != m_Owner) owner.emplace(*m_Owner);
+    Log::Error(std::move(text));
+}
+
 void HostInbox::LogFull(std::size_t adding, std::string_view what) const {
-    Log::Error(fmt::format("The host call inbox is full ({} bytes wait for the next frame, {} more would pass the "
+    LogError(fmt::format("The host call inbox is full ({} bytes wait for the next frame, {} more would pass the "
                            "bound of {}): {} is refused",
                            PendingBytes(), adding, Limit(), what));
 }

@@ -7,6 +7,8 @@
 
 namespace Engine {
 
+class World;
+
 // A call from the host: a method by name on a named scene object, with at most one text argument.
 struct HostCall {
     std::string object;
@@ -31,6 +33,10 @@ public:
     std::size_t Pending() const;
     std::size_t PendingBytes() const;
     void SetLimit(std::size_t bytes);
+    // The viewer whose log hears of refused calls, whichever thread posts them.
+    void SetOwner(World* owner) { m_Owner = owner; }
+    // Writes an error line to that viewer's log (to the current one's without an owner).
+    void LogError(std::string text) const;
     std::size_t Limit() const;
     void Clear();
     // Empties the inbox, handing over what waited.
@@ -52,6 +58,7 @@ private:
     std::vector<HostCall> m_Calls;
     std::size_t m_Bytes = 0;
     std::size_t m_Limit = DEFAULT_LIMIT_BYTES;
+    World* m_Owner = nullptr;
 };
 
 }  // namespace Engine

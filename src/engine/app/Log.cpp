@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/Utf8.h"
+#include "engine/app/World.h"
 
 namespace Engine {
 
@@ -18,18 +19,21 @@ const char* LogLevelName(LogLevel level) {
 }
 
 namespace {
-Log::Sink& CurrentSink() {
-    static Log::Sink sink;
-    return sink;
+struct SinkOfWorld {
+    Log::Sink sink;
+};
+// The current world's sink; a line logged where no world is current goes to standard error.
+Log::Sink* CurrentSink() {
+    World* world = World::CurrentOrNone();
+    return world ? &world->Part<SinkOfWorld>().sink : nullptr;
 }
 }  // namespace
 
 namespace Log {
 
 void Write(LogLevel level, std::string text) {
-    Sink& sink = CurrentSink();
-    if (sink) {
-        sink(level, std::move(text));
+    if (Sink* sink = CurrentSink(); sink && *sink) {
+        (*sink)(level, std::move(text));
         return;
     }
     std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
@@ -44,19 +48,22 @@ std::string Excerpt(std::string_view text, std::size_t limit) {
     return fmt::format("{}… ({} characters)", head, total);
 }
 
-Sink SetSink(Sink sink) {
-    Sink previous = std::move(CurrentSink());
-    CurrentSink() = std::move(sink);
+Sink SetSink(Sink sink) { return SetSink(World::Current(), std::move(sink)); }
+
+Sink SetSink(World& world, Sink sink) {
+    Sink& current = world.Part<SinkOfWorld>().sink;
+    Sink previous = std::move(current);
+    current = std::move(sink);
     return previous;
 }
 
 }  // namespace Log
 
-LogCapture::LogCapture() {
-    m_Previous = Log::SetSink([this](LogLevel level, std::string text) { m_Records.push_back({level, std::move(text)}); });
+LogCapture::LogCapture() : m_World(World::Current()) {
+    m_Previous = Log::SetSink(m_World, [this](LogLevel level, std::string text) { m_Records.push_back({level, std::move(text)}); });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(m_Previous)); }
+LogCapture::~LogCapture() { Log::SetSink(m_World, std::move(m_Previous)); }
 
 std::vector<std::string> LogCapture::Texts() const {
     std::vector<std::string> out;

@@ -7,6 +7,8 @@
 
 namespace Engine {
 
+class World;
+
 enum class LogLevel { Info, Error, Exception };
 
 const char* LogLevelName(LogLevel level);
@@ -16,7 +18,8 @@ struct LogRecord {
     std::string text;
 };
 
-// The engine's log: every record goes to one sink (standard error by default).
+// The engine's log: every record goes to the current world's sink (standard error by
+// default, and where no world is current).
 namespace Log {
 using Sink = std::function<void(LogLevel, std::string)>;  // takes the line, so a keeping sink can move it in
 void Write(LogLevel level, std::string text);
@@ -29,8 +32,11 @@ inline void Error(const char* text) { Write(LogLevel::Error, std::string(text));
 inline void Exception(std::string text) { Write(LogLevel::Exception, std::move(text)); }
 inline void Exception(std::string_view text) { Write(LogLevel::Exception, std::string(text)); }
 inline void Exception(const char* text) { Write(LogLevel::Exception, std::string(text)); }
-// Replaces the sink; returns the previous one. An empty sink restores standard error.
+// Replaces the current world's sink; returns the previous one. An empty sink restores
+// standard error.
 Sink SetSink(Sink sink);
+// The same for a given world.
+Sink SetSink(World& world, Sink sink);
 
 // The most characters of a host's text that one log line quotes.
 inline constexpr std::size_t EXCERPT_CHARACTERS = 1000;
@@ -40,7 +46,8 @@ inline constexpr std::size_t EXCERPT_CHARACTERS = 1000;
 std::string Excerpt(std::string_view text, std::size_t limit = EXCERPT_CHARACTERS);
 }  // namespace Log
 
-// Collects every log record while it lives (for tests); restores the previous sink after.
+// Collects every log record of the current world while it lives (for tests); restores
+// the world's previous sink after. It must not outlive that world.
 class LogCapture {
 public:
     LogCapture();
@@ -56,6 +63,7 @@ public:
 
 private:
     std::vector<LogRecord> m_Records;
+    World& m_World;
     Log::Sink m_Previous;
 };
 

@@ -6,27 +6,21 @@ namespace Engine {
 
 void Time::BeginFrame(float unscaledDelta) {
     if (!(unscaledDelta >= 0.0f) || !std::isfinite(unscaledDelta)) unscaledDelta = 0.0f;  // NaN, negative, infinite
-    s_InFrame = true;
-    s_RealFrameStep = unscaledDelta;
-    s_FrameStep = unscaledDelta * s_Scale;
-    s_PendingScaled = s_FrameStep;
-    s_PendingUnscaled = s_RealFrameStep;
+    State& s = S();
+    s.inFrame = true;
+    s.realFrameStep = unscaledDelta;
+    s.frameStep = unscaledDelta * s.scale;
+    s.pendingScaled = s.frameStep;
+    s.pendingUnscaled = s.realFrameStep;
 }
 
 void Time::EndFrame() {
-    s_InFrame = false;
-    s_Time += s_PendingScaled;
-    s_UnscaledTime += s_PendingUnscaled;
-    s_PendingScaled = s_PendingUnscaled = 0.0f;
-    ++s_FrameCount;
-}
-
-void Time::Reset() {
-    s_FrameStep = s_RealFrameStep = s_Time = s_UnscaledTime = 0.0f;
-    s_PendingScaled = s_PendingUnscaled = 0.0f;
-    s_Scale = 1.0f;
-    s_FrameCount = 0;
-    s_InFrame = false;
+    State& s = S();
+    s.inFrame = false;
+    s.time += s.pendingScaled;
+    s.unscaledTime += s.pendingUnscaled;
+    s.pendingScaled = s.pendingUnscaled = 0.0f;
+    ++s.frameCount;
 }
 
 }  // namespace Engine

@@ -1,38 +1,44 @@
 #pragma once
+#include "engine/app/World.h"
 
 namespace Engine {
 
 // Frame time. Scaled values follow the time scale; unscaled ones are wall frame time.
 class Time {
 public:
-    static float FrameStep() { return s_FrameStep; }
-    static float RealFrameStep() { return s_RealFrameStep; }
+    static float FrameStep() { return S().frameStep; }
+    static float RealFrameStep() { return S().realFrameStep; }
     // Scaled time at the start of this frame, since the first frame.
-    static float SinceStart() { return s_Time; }
-    static float UnscaledSinceStart() { return s_UnscaledTime; }
-    static int FrameCount() { return s_FrameCount; }
+    static float SinceStart() { return S().time; }
+    static float UnscaledSinceStart() { return S().unscaledTime; }
+    static int FrameCount() { return S().frameCount; }
     // The number of the last frame begun: this frame's while one runs, the previous one between frames.
-    static int LastBegunFrame() { return s_InFrame ? s_FrameCount : s_FrameCount - 1; }
-    static float Scale() { return s_Scale; }
-    static void SetScale(float scale) { s_Scale = scale < 0.0f ? 0.0f : scale; }
+    static int LastBegunFrame() { return S().inFrame ? S().frameCount : S().frameCount - 1; }
+    static float Scale() { return S().scale; }
+    static void SetScale(float scale) { S().scale = scale < 0.0f ? 0.0f : scale; }
 
     // Called by the frame loop: sets the frame's deltas from the unscaled step.
     static void BeginFrame(float unscaledDelta);
     // Called by the frame loop once a frame is finished.
     static void EndFrame();
-    // Back to the state of a fresh process (tests).
-    static void Reset();
+    // Back to time zero, scale 1.
+    static void Reset() { S() = State{}; }
+
+    // A world's clock.
+    struct State {
+        float frameStep = 0.0f;
+        float realFrameStep = 0.0f;
+        float time = 0.0f;
+        float unscaledTime = 0.0f;
+        float scale = 1.0f;
+        int frameCount = 0;
+        bool inFrame = false;
+        float pendingScaled = 0.0f;
+        float pendingUnscaled = 0.0f;
+    };
 
 private:
-    static inline float s_FrameStep = 0.0f;
-    static inline float s_RealFrameStep = 0.0f;
-    static inline float s_Time = 0.0f;
-    static inline float s_UnscaledTime = 0.0f;
-    static inline float s_Scale = 1.0f;
-    static inline int s_FrameCount = 0;
-    static inline bool s_InFrame = false;
-    static inline float s_PendingScaled = 0.0f;
-    static inline float s_PendingUnscaled = 0.0f;
+    static State& S() { return World::Current().Part<State>(); }
 };
 
 }  // namespace Engine

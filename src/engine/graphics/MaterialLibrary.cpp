@@ -4,13 +4,16 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/World.h"
+
 namespace Engine {
 
 namespace {
-std::map<std::string, MaterialPtr, std::less<>>& Registry() {
-    static std::map<std::string, MaterialPtr, std::less<>> registry;
-    return registry;
-}
+struct Library {
+    std::map<std::string, MaterialPtr, std::less<>> materials;
+};
+// The current world's shared materials by name.
+std::map<std::string, MaterialPtr, std::less<>>& Registry() { return World::Current().Part<Library>().materials; }
 }  // namespace
 
 MaterialPtr MaterialLibrary::GetOrCreate(std::string_view name, std::string_view shaderName) {

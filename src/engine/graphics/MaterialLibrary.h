@@ -9,7 +9,7 @@
 
 namespace Engine {
 
-// The shared material assets, by name. They live for the process: every scene and
+// The shared material assets, by name. They live as long as the viewer: every scene and
 // every scene load sees the same materials, so values set in one scene are still
 // there after a load.
 class MaterialLibrary {

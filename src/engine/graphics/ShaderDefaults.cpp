@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/app/World.h"
 #include "engine/graphics/Material.h"
 
 namespace Engine {
@@ -14,10 +15,7 @@ struct Registry {
     std::string defaultShader = Shaders::Lit;
 };
 
-Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
-}
+Registry& TheRegistry() { return World::Current().Part<Registry>(); }
 
 }  // namespace
 

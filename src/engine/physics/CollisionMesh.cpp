@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/app/World.h"
+
 namespace Engine {
 
 CollisionMesh::CollisionMesh(const std::vector<glm::vec3>& positions, const std::vector<std::uint32_t>& indices,
@@ -59,8 +61,13 @@ std::shared_ptr<const CollisionMesh> CollisionMesh::Of(const MeshPtr& mesh) {
         std::uint64_t version = 0;
         std::weak_ptr<const CollisionMesh> made;
     };
-    static std::unordered_map<const Mesh*, Entry> cache;
-    static std::size_t sweepAt = 64;
+    struct Cache {
+        std::unordered_map<const Mesh*, Entry> entries;
+        std::size_t sweepAt = 64;
+    };
+    Cache& world = World::Current().Part<Cache>();
+    auto& cache = world.entries;
+    std::size_t& sweepAt = world.sweepAt;
 
     Entry& entry = cache[mesh.get()];
     if (entry.source.lock() == mesh && entry.version == mesh->Version())

@@ -9,16 +9,17 @@
 #include "engine/physics/Intersect.h"
 #include "engine/scene/SceneObject.h"
 
+#include "engine/app/World.h"
+
 namespace Engine {
 
 namespace {
 
-// Never destroyed: a scene still loaded when the program ends may release its
-// colliders after every static has gone.
-std::vector<Collider*>& World() {
-    static auto* colliders = new std::vector<Collider*>();
-    return *colliders;
-}
+// The colliders of the current world's scene.
+struct Colliders {
+    std::vector<Collider*> all;
+};
+std::vector<Collider*>& Joined() { return Engine::World::Current().Part<Colliders>().all; }
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -76,18 +77,18 @@ private:
 
 void Physics::Join(Collider* collider) {
     if (collider->m_Registered) return;
-    World().push_back(collider);
+    Joined().push_back(collider);
     collider->m_Registered = true;
 }
 
 void Physics::Leave(Collider* collider) {
     if (!collider->m_Registered) return;
-    auto& world = World();
+    auto& world = Joined();
     world.erase(std::remove(world.begin(), world.end(), collider), world.end());
     collider->m_Registered = false;
 }
 
-const std::vector<Collider*>& Physics::Colliders() { return World(); }
+const std::vector<Collider*>& Physics::Colliders() { return Joined(); }
 
 bool Physics::NearestHit(const Ray& ray, RayHit& hit, float maxDistance, int layerMask) {
     hit = RayHit{};
@@ -98,7 +99,7 @@ bool Physics::NearestHit(const Ray& ray, RayHit& hit, float maxDistance, int lay
     const Collider* nearest = nullptr;
     Collider::WorldHit nearestHit{};
     PoseCache poses;
-    for (const Collider* c : World()) {
+    for (const Collider* c : Joined()) {
         if (!InMask(c->Owner().Layer(), layerMask) || !c->IsLive()) continue;
         glm::mat3 linear;
         glm::vec3 translation;
@@ -127,7 +128,7 @@ std::vector<RayHit> Physics::AllHits(const Ray& ray, float maxDistance, int laye
     if (!Prepare(ray, maxDistance, dir)) return hits;
     const glm::vec3 inv = Intersect::SafeInverse(dir);
     PoseCache poses;
-    for (const Collider* c : World()) {
+    for (const Collider* c : Joined()) {
         if (!InMask(c->Owner().Layer(), layerMask) || !c->IsLive()) continue;
         glm::mat3 linear;
         glm::vec3 translation;

@@ -8,6 +8,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/app/Time.h"
+#include "engine/app/World.h"
 
 namespace Engine {
 
@@ -34,12 +35,12 @@ struct State {
     std::vector<Wait> frameWaits;      // NextFrame and Seconds, in the order they began
     std::vector<Wait> endOfFrameWaits;
     int executing = 0;
+    // Reused between frames, so a frame with many waiting routines allocates nothing.
+    std::vector<Wait> due;
 };
 
-State& S() {
-    static State state;
-    return state;
-}
+// The current world's routines.
+State& S() { return World::Current().Part<State>(); }
 
 void Finish(RoutineRun* run) { S().runs.erase(run->id); }
 
@@ -71,9 +72,8 @@ void ResumeRun(RoutineRun* run, coro::coroutine_handle<> handle) {
 
 void ResumeList(std::vector<Wait>& list, bool frameWaits) {
     if (list.empty()) return;
-    // Reused between frames, so a frame with many waiting routines allocates nothing.
     // A routine resumed here that waits again adds to `list`, never to `due`.
-    static std::vector<Wait> due;
+    std::vector<Wait>& due = S().due;
     due.clear();
     const int frame = Time::FrameCount();
     const float now = Time::SinceStart();

@@ -112,7 +112,7 @@ public:
     static void ResumeEndOfFrameWaits();
     // True while any routine's code is running.
     static bool AnyExecuting();
-    // Drops every run (a fresh process, for tests).
+    // Drops every run (a viewer whose scene is unloaded).
     static void Clear();
 };
 

@@ -10,7 +10,7 @@
 namespace Engine {
 
 // Behaviour attached to a scene object. The callbacks run in the frame order of
-// engine/app/Runtime.h; within one phase, components run in the order they were
+// engine/app/World.h; within one phase, components run in the order they were
 // created in the scene.
 class Component : public Object {
 public:

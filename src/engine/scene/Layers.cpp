@@ -5,20 +5,24 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/World.h"
+
 namespace Engine {
 
 namespace {
 
-std::array<std::string, Layers::Count>& Names() {
-    static std::array<std::string, Layers::Count> names = [] {
+// A world's layer names: the engine's own, then those its scenes define.
+struct LayerNames {
+    std::array<std::string, Layers::Count> names = [] {
         std::array<std::string, Layers::Count> engineLayers;
         engineLayers[0] = "Default";
         engineLayers[1] = "UI";
         engineLayers[4] = "NoRayHits";
         return engineLayers;
     }();
-    return names;
-}
+};
+
+std::array<std::string, Layers::Count>& Names() { return World::Current().Part<LayerNames>().names; }
 
 }  // namespace
 

@@ -3,26 +3,33 @@
 #include <cstddef>
 #include <memory>
 
+#include "engine/app/World.h"
+
 namespace Engine {
 
 // Base of everything a weak handle can point to (scene objects and components).
 class Object {
 public:
-    Object() : m_Cell(std::make_shared<Object*>(this)) { s_Live.fetch_add(1, std::memory_order_relaxed); }
+    Object() : m_Cell(std::make_shared<Object*>(this)) {
+        if (World* world = World::CurrentOrNone()) {
+            m_Counter = world->ObjectCounter();
+            m_Counter->fetch_add(1, std::memory_order_relaxed);
+        }
+    }
     virtual ~Object() {
         *m_Cell = nullptr;
-        s_Live.fetch_sub(1, std::memory_order_relaxed);
+        if (m_Counter) m_Counter->fetch_sub(1, std::memory_order_relaxed);
     }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     const std::shared_ptr<Object*>& AliveCell() const { return m_Cell; }
-    // How many objects exist in the process now (a leak shows as growth).
-    static std::size_t LiveCount() { return s_Live.load(std::memory_order_relaxed); }
+    // How many objects made in the current world exist now (a leak shows as growth).
+    static std::size_t LiveCount() { return World::Current().LiveObjects(); }
 
 private:
-    static inline std::atomic<std::size_t> s_Live{0};
     std::shared_ptr<Object*> m_Cell;  // points at this while alive, at nothing after
+    std::shared_ptr<std::atomic<std::size_t>> m_Counter;  // the live count of the world it was made in
 };
 
 // A weak handle: reads as none once its target has been destroyed.

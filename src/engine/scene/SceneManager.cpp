@@ -6,10 +6,9 @@
 #include <optional>
 
 #include "engine/app/Log.h"
+#include "engine/app/World.h"
 
 namespace Engine {
-
-Event<int> SceneManager::SceneLoaded;
 
 namespace {
 struct Entry {
@@ -21,12 +20,8 @@ struct State {
     std::unique_ptr<Scene> current;
     std::optional<int> pending;
 };
-State& S() {
-    // Never destroyed: a scene still loaded when the process exits must not be torn
-    // down after the statics its components use (an embedding host may just exit).
-    static State& s = *new State();
-    return s;
-}
+// The current world's scenes.
+State& S() { return World::Current().Part<State>(); }
 }  // namespace
 
 void SceneManager::Register(int buildIndex, std::string name, Builder builder) {

@@ -31,7 +31,7 @@ public:
     static void ClearRegistry();
 
     // Raised with the build index after a scene's creation and enable callbacks, before its first start.
-    static Event<int> SceneLoaded;
+    static inline PerWorld<Event<int>> SceneLoaded;
 };
 
 // The first component of type T on an active object of the loaded scene.

@@ -1,13 +1,11 @@
 #include "engine/touch/GestureRecogniser.h"
 
 #include "engine/app/Time.h"
+#include "engine/app/World.h"
 
 namespace Engine {
 
-GestureRecogniser& GestureRecogniser::Instance() {
-    static GestureRecogniser instance;
-    return instance;
-}
+GestureRecogniser& GestureRecogniser::Instance() { return World::Current().Part<GestureRecogniser>(); }
 
 void GestureRecogniser::Step() { Process(Input::Touches(), Time::SinceStart()); }
 

@@ -77,7 +77,7 @@ public:
 
     // Forgets the touches in progress and the pending first tap; keeps subscriptions.
     void ResetTracking();
-    // Forgets everything, subscriptions included (tests, and a fresh process state).
+    // Forgets everything, subscriptions included (a viewer whose scene is unloaded).
     void Reset();
 
     // Touches being followed (for tools and tests).

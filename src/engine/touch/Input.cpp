@@ -6,28 +6,27 @@
 #include <mutex>
 #include <string>
 
+#include "engine/app/World.h"
+#include "engine/touch/QueuedInput.h"
+
 namespace Engine {
+
+using Pending = QueuedInput;
+using FingerEvent = QueuedInput::FingerEvent;
+
+// A world's input as the frame shows it.
+struct Input::State {
+    std::vector<Touch> touches;
+    std::vector<Key> released;
+    glm::vec2 pointer{0.0f};
+    std::uint64_t frameSerial = 0;
+};
+
+Input::State& Input::S() { return World::Current().Part<State>(); }
 
 namespace {
 
-struct FingerEvent {
-    int finger;
-    FingerAction action;
-    glm::vec2 position;
-};
-
-// Raw events waiting for the next frame; written from any thread.
-struct Pending {
-    std::mutex mutex;
-    std::vector<FingerEvent> fingers;
-    std::vector<Key> keys;
-    std::optional<glm::vec2> pointer;
-};
-
-Pending& Queue() {
-    static Pending pending;
-    return pending;
-}
+Pending& Queue() { return World::Current().InputQueue(); }
 
 bool IsFinite(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -81,13 +80,17 @@ std::optional<Key> KeyFromName(std::string_view name) {
 }
 
 const Touch* Input::FindTouch(int finger) {
-    for (const Touch& t : s_Touches)
+    for (const Touch& t : S().touches)
         if (t.finger == finger) return &t;
     return nullptr;
 }
 
+const std::vector<Touch>& Input::Touches() { return S().touches; }
+glm::vec2 Input::PointerPosition() { return S().pointer; }
+std::uint64_t Input::FrameSerial() { return S().frameSerial; }
+
 bool Input::KeyReleased(Key key) {
-    return std::find(s_Released.begin(), s_Released.end(), key) != s_Released.end();
+    return std::find(S().released.begin(), S().released.end(), key) != S().released.end();
 }
 
 void Input::QueueFinger(int finger, FingerAction action, glm::vec2 pixelPosition) {
@@ -126,12 +129,12 @@ void Input::BeginFrame() {
     }
 
     // Touches that ended last frame are gone; the others start the frame still.
-    s_Touches.erase(std::remove_if(s_Touches.begin(), s_Touches.end(),
+    S().touches.erase(std::remove_if(S().touches.begin(), S().touches.end(),
                                    [](const Touch& t) { return IsOver(t.stage); }),
-                    s_Touches.end());
+                    S().touches.end());
     std::vector<glm::vec2> previous;
-    previous.reserve(s_Touches.size());
-    for (Touch& t : s_Touches) {
+    previous.reserve(S().touches.size());
+    for (Touch& t : S().touches) {
         t.stage = TouchStage::Resting;
         t.movement = glm::vec2(0.0f);
         previous.push_back(t.position);
@@ -142,9 +145,9 @@ void Input::BeginFrame() {
     std::size_t applied = 0;
     for (; applied < events.size(); ++applied) {
         const FingerEvent& e = events[applied];
-        auto it = std::find_if(s_Touches.begin(), s_Touches.end(),
+        auto it = std::find_if(S().touches.begin(), S().touches.end(),
                                [&](const Touch& t) { return t.finger == e.finger; });
-        Touch* touch = it == s_Touches.end() ? nullptr : &*it;
+        Touch* touch = it == S().touches.end() ? nullptr : &*it;
         const bool finite = IsFinite(e.position);
 
         bool wait = false;
@@ -155,7 +158,7 @@ void Input::BeginFrame() {
                 if (!touch) {
                     // A movement of a finger that is not down is not a touch.
                     if (e.action == FingerAction::Down) {
-                        s_Touches.push_back({e.finger, e.position, glm::vec2(0.0f), TouchStage::Pressed});
+                        S().touches.push_back({e.finger, e.position, glm::vec2(0.0f), TouchStage::Pressed});
                         previous.push_back(e.position);
                     }
                 } else if (touch->stage == TouchStage::Pressed || (IsOver(touch->stage) && e.action == FingerAction::Down)) {
@@ -185,17 +188,17 @@ void Input::BeginFrame() {
         q.fingers.insert(q.fingers.begin(), events.begin() + static_cast<std::ptrdiff_t>(applied), events.end());
     }
 
-    for (std::size_t i = 0; i < s_Touches.size(); ++i) {
-        Touch& t = s_Touches[i];
+    for (std::size_t i = 0; i < S().touches.size(); ++i) {
+        Touch& t = S().touches[i];
         t.movement = t.position - previous[i];
         // A finger that came back to where it was has not moved this frame.
         if (t.stage == TouchStage::Moving && t.movement == glm::vec2(0.0f)) t.stage = TouchStage::Resting;
     }
 
-    if (pointer) s_Pointer = *pointer;
-    if (!s_Touches.empty()) s_Pointer = s_Touches.front().position;
-    s_Released = std::move(keys);
-    ++s_FrameSerial;
+    if (pointer) S().pointer = *pointer;
+    if (!S().touches.empty()) S().pointer = S().touches.front().position;
+    S().released = std::move(keys);
+    ++S().frameSerial;
 }
 
 void Input::Reset() {
@@ -206,9 +209,9 @@ void Input::Reset() {
         q.keys.clear();
         q.pointer.reset();
     }
-    s_Touches.clear();
-    s_Released.clear();
-    s_Pointer = glm::vec2(0.0f);
+    S().touches.clear();
+    S().released.clear();
+    S().pointer = glm::vec2(0.0f);
 }
 
 }  // namespace Engine

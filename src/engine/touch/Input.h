@@ -54,19 +54,20 @@ std::optional<Key> KeyFromName(std::string_view name);
 class Input {
 public:
     // ---- Read during the frame ----
-    static const std::vector<Touch>& Touches() { return s_Touches; }
-    static std::size_t TouchCount() { return s_Touches.size(); }
+    static const std::vector<Touch>& Touches();
+    static std::size_t TouchCount() { return Touches().size(); }
     // The touch of a finger in this frame's list, or none.
     static const Touch* FindTouch(int finger);
     // The first touch's position while the touch list is not empty; otherwise the
     // last pointer position (the last touch position, or the last SetPointer).
-    static glm::vec2 PointerPosition() { return s_Pointer; }
+    static glm::vec2 PointerPosition();
     // Whether the key was released since the previous frame.
     static bool KeyReleased(Key key);
     // Counts BeginFrame calls: tells apart frames for work done once per input frame.
-    static std::uint64_t FrameSerial() { return s_FrameSerial; }
+    static std::uint64_t FrameSerial();
 
     // ---- Written by the platform or the runner (applied at the next BeginFrame) ----
+    // From any thread on which the viewer's world is current (World::Scope).
     static void QueueFinger(int finger, FingerAction action, glm::vec2 pixelPosition);
     static void QueueKeyRelease(Key key);
     // The mouse or pen position; a touch in progress takes precedence.
@@ -75,17 +76,16 @@ public:
     // ---- Frame loop ----
     // Frame step 1: builds the frame's touch list, pointer and released keys.
     static void BeginFrame();
-    // Forgets every touch, queued event and key (tests, and a fresh process state).
+    // Forgets every touch, queued event and key.
     static void Reset();
 
     // Most raw events kept waiting; further events are dropped until the queue drains.
     static constexpr std::size_t MAX_QUEUED_EVENTS = 4096;
 
 private:
-    static inline std::vector<Touch> s_Touches;
-    static inline std::vector<Key> s_Released;
-    static inline glm::vec2 s_Pointer{0.0f};
-    static inline std::uint64_t s_FrameSerial = 0;
+    // The current world's input as the frame shows it.
+    struct State;
+    static State& S();
 };
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/app/Log.h"
+#include "engine/app/World.h"
 #include "engine/scene/Object.h"
 #include "engine/touch/Input.h"
 #include "engine/ui/UIButton.h"
@@ -40,10 +41,7 @@ struct PressState {
     std::unordered_map<int, Ref<UIButton>> pressed;  // by finger
 };
 
-PressState& Presses() {
-    static PressState state;
-    return state;
-}
+PressState& Presses() { return World::Current().Part<PressState>(); }
 
 }  // namespace
 

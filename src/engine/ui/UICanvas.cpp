@@ -3,17 +3,18 @@
 #include <algorithm>
 
 #include "engine/app/Application.h"
+#include "engine/app/World.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UI.h"
 
 namespace Engine {
 
 namespace {
-// Every canvas alive, in creation order.
-std::vector<Ref<UICanvas>>& Registry() {
-    static std::vector<Ref<UICanvas>> canvases;
-    return canvases;
-}
+// Every canvas alive in the world, in creation order.
+struct Canvases {
+    std::vector<Ref<UICanvas>> all;
+};
+std::vector<Ref<UICanvas>>& Registry() { return World::Current().Part<Canvases>().all; }
 }  // namespace
 
 UICanvas::UICanvas() {

@@ -8,16 +8,17 @@
 
 #include "engine/app/Application.h"
 
+#include "engine/app/World.h"
+
 namespace Engine {
 
 namespace {
 
-// Never destroyed: a scene still loaded when the program ends may release its
-// cameras after every static has gone.
-std::vector<Camera*>& Cameras() {
-    static auto* cameras = new std::vector<Camera*>();
-    return *cameras;
-}
+// The cameras of the current world's scene.
+struct CameraList {
+    std::vector<Camera*> all;
+};
+std::vector<Camera*>& Cameras() { return World::Current().Part<CameraList>().all; }
 
 constexpr float kMinNear = 1e-5f;
 constexpr float kDegToRad = 0.017453292519943295f;

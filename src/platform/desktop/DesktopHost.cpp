@@ -9,7 +9,7 @@
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/TransportCalls.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "platform/desktop/HostCommands.h"
 
@@ -170,12 +170,12 @@ DesktopHost::~DesktopHost() {
 
 void DesktopHost::Call(const Engine::HostCall& call) {
     m_Journal.SentCall(call);
-    Engine::Runtime::Get().Inbox().Post(call);
+    Engine::World::Current().Inbox().Post(call);
 }
 
 void DesktopHost::Send(const HostMessage& message) {
     m_Journal.Sent(message);
-    PostHostMessage(Engine::Runtime::Get().Inbox(), message);
+    PostHostMessage(Engine::World::Current().Inbox(), message);
 }
 
 }  // namespace Zephron

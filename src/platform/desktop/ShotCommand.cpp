@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "bridge/HostLink.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/ScenePicture.h"
 
@@ -50,12 +50,11 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
         // The runner's host, made to answer the start-up announcement as a host does.
         Transcript transcript(out, options.format);
         TranscriptHostLink printed(transcript);
-        TypicalHostLink host(&printed,
-                             [](const HostMessage& m) { PostHostMessage(Engine::Runtime::Get().Inbox(), m); });
-        HostLink* runnerLink = HostLink::Current();
-        HostLink::SetCurrent(&host);
+        Engine::HostInbox& inbox = runner.GetWorld().Inbox();
+        TypicalHostLink host(&printed, [&inbox](const HostMessage& m) { PostHostMessage(inbox, m); });
+        HostLink* runnerLink = runner.SetHostLink(&host);
         runner.Play(script);
-        HostLink::SetCurrent(runnerLink);
+        runner.SetHostLink(runnerLink);
     }
     if (failed > 0) {
         err << fmt::format("zephron: {} picture(s) could not be written\n", failed);

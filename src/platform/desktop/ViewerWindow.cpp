@@ -20,7 +20,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/LiveCounts.h"
 #include "engine/app/Log.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/touch/Input.h"
@@ -100,6 +100,9 @@ private:
     static void OnCursorEnter(GLFWwindow* window, int entered);
     static void OnIconify(GLFWwindow* window, int iconified);
 
+    // The window's viewer, current on this thread while the window lives.
+    Engine::World m_World;
+    Engine::World::Scope m_Scope{m_World};
     ViewOptions m_Options;
     bool m_GlfwUp = false;
     GLFWwindow* m_Window = nullptr;
@@ -195,7 +198,7 @@ int Viewer::Open() {
 
 void Viewer::Close() {
     // The scene goes first, while the host still listens.
-    Engine::Runtime::Get().Reset();
+    Engine::SceneManager::Unload();
     if (m_Window) glfwMakeContextCurrent(m_Window);
     m_Renderer.reset();
     m_ImGuiDraw.Release();
@@ -423,7 +426,6 @@ int Viewer::Run() {
     }
 
     RegisterBuiltinScenes();
-    Engine::Runtime::Get().Reset();
     Layout();
     Engine::SceneManager::LoadScene(VIEWER_SCENE);
 
@@ -454,7 +456,7 @@ int Viewer::Run() {
         if (m_ScriptEnded && m_Options.exitWhenDone) break;
 
         m_Mouse.Tick(real);
-        Engine::Runtime::Get().Step(dt);
+        m_World.Step(dt);
         RenderWindow();
         glfwSwapBuffers(m_Window);
     }

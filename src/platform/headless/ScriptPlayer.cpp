@@ -7,7 +7,7 @@
 #include "bridge/CommunicationManager.h"
 #include "bridge/TransportCalls.h"
 #include "engine/app/Application.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/touch/Input.h"
@@ -54,9 +54,9 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptLine> script, Hooks hooks, std::str
     : m_Script(std::move(script)), m_Hooks(std::move(hooks)), m_ShotDirectory(std::move(shotDirectory)) {
     if (!m_Hooks.send)
         m_Hooks.send = [](int id, const std::string& param) {
-            PostWholeMessage(Engine::Runtime::Get().Inbox(), id, param);
+            PostWholeMessage(Engine::World::Current().Inbox(), id, param);
         };
-    if (!m_Hooks.call) m_Hooks.call = [](const Engine::HostCall& call) { Engine::Runtime::Get().Inbox().Post(call); };
+    if (!m_Hooks.call) m_Hooks.call = [](const Engine::HostCall& call) { Engine::World::Current().Inbox().Post(call); };
     if (!m_Hooks.screen) m_Hooks.screen = [](int w, int h) { Engine::Screen::SetSize(w, h); };
     m_Planned = PlanFrames(m_Script);
 }

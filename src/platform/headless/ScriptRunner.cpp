@@ -8,8 +8,7 @@
 #include "bridge/CommunicationManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/LiveCounts.h"
-#include "engine/app/ProcessState.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/math/Rotation.h"
 #include "engine/scene/SceneManager.h"
@@ -74,11 +73,8 @@ std::string ScriptRunner::BridgeObjectName() { return std::string(CommunicationM
 
 ScriptRunner::ScriptRunner(std::ostream& out, RunOptions options)
     : m_Transcript(out, options.format), m_Link(m_Transcript), m_Options(std::move(options)) {
-    // Each session starts as a fresh process does.
-    Engine::ProcessState::ResetToFresh();
-    m_PreviousSink = Engine::Log::SetSink(
-        [this](Engine::LogLevel level, const std::string& text) { m_Transcript.LogRecord(level, text); });
-    m_PreviousLink = HostLink::Current();
+    Engine::World::Scope scope(m_World);
+    Engine::Log::SetSink([this](Engine::LogLevel level, const std::string& text) { m_Transcript.LogRecord(level, text); });
     HostLink::SetCurrent(&m_Link);
     Engine::Application::SetAuthoring(false);
     Engine::Screen::SetSize(m_Options.width, m_Options.height);
@@ -87,22 +83,44 @@ ScriptRunner::ScriptRunner(std::ostream& out, RunOptions options)
 }
 
 ScriptRunner::~ScriptRunner() {
-    Engine::Runtime::Get().Reset();
-    HostLink::SetCurrent(m_PreviousLink);
-    Engine::Log::SetSink(std::move(m_PreviousSink));
+    // The scene goes first, while its lines still reach the transcript; the world after
+    // everything else.
+    Engine::World::Scope scope(m_World);
+    m_Player.reset();
+    Engine::SceneManager::Unload();
+    HostLink::SetCurrent(nullptr);
+    Engine::Log::SetSink(nullptr);
 }
 
-void ScriptRunner::Play(const std::vector<ScriptLine>& script) {
+HostLink* ScriptRunner::SetHostLink(HostLink* link) {
+    Engine::World::Scope scope(m_World);
+    HostLink* previous = HostLink::Current();
+    HostLink::SetCurrent(link);
+    return previous;
+}
+
+void ScriptRunner::Start(const std::vector<ScriptLine>& script) {
+    Engine::World::Scope scope(m_World);
     ScriptPlayer::Hooks hooks;
     hooks.inspect = [this](const ScriptLine& line) { Inspect(line); };
     hooks.note = [this](const std::string& text) { m_Transcript.Note(text); };
     if (m_Shot && !m_Options.shotDirectory.empty()) hooks.shot = m_Shot;
-    ScriptPlayer player(script, std::move(hooks), m_Options.shotDirectory);
+    m_Player = std::make_unique<ScriptPlayer>(script, std::move(hooks), m_Options.shotDirectory);
+}
+
+bool ScriptRunner::PlayFrame() {
+    if (!m_Player) return false;
+    Engine::World::Scope scope(m_World);
+    const std::optional<float> dt = m_Player->NextFrame();
+    if (!dt) return false;
+    m_World.Step(*dt);
+    return true;
+}
+
+void ScriptRunner::Play(const std::vector<ScriptLine>& script) {
+    Start(script);
     ProgressLine progress(m_Options.progress);
-    while (std::optional<float> dt = player.NextFrame()) {
-        Engine::Runtime::Get().Step(*dt);
-        progress.Update(player.FramesRun(), player.PlannedFrames(), player.WrittenShots());
-    }
+    while (PlayFrame()) progress.Update(m_Player->FramesRun(), m_Player->PlannedFrames(), m_Player->WrittenShots());
     progress.Finish();
 }
 

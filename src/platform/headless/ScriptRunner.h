@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -7,7 +8,9 @@
 
 #include "bridge/HostLink.h"
 #include "engine/app/Log.h"
+#include "engine/app/World.h"
 #include "platform/headless/Script.h"
+#include "platform/headless/ScriptPlayer.h"
 
 namespace Zephron {
 
@@ -49,7 +52,9 @@ struct RunOptions {
     std::ostream* progress = nullptr;
 };
 
-// Plays a parsed script against the built-in scenes, starting with build index 0.
+// Plays a parsed script against the built-in scenes, starting with build index 0, in a
+// viewer (world) of its own: several runners may live side by side and play frames
+// in turn.
 class ScriptRunner {
 public:
     // Takes a picture of the screen into a PNG file; set by the offscreen renderer.
@@ -64,6 +69,14 @@ public:
     void SetGlCountFunction(GlCountFunction f) { m_GlCount = std::move(f); }
     // Plays the script to its end (see ScriptPlayer), answering its `inspect` lines.
     void Play(const std::vector<ScriptLine>& script);
+    // The same a frame at a time: Start, then PlayFrame until it returns false.
+    void Start(const std::vector<ScriptLine>& script);
+    bool PlayFrame();
+
+    // The session's viewer, and its link to the host (the transcript's by default);
+    // SetHostLink returns the link it replaces.
+    Engine::World& GetWorld() { return m_World; }
+    HostLink* SetHostLink(HostLink* link);
 
     // The scene object that receives host messages.
     static std::string BridgeObjectName();
@@ -75,13 +88,14 @@ private:
     void InspectMaterial(const std::string& name, const std::string& param);
     void InspectCounts();
 
+    // The session's own viewer, current while the runner works.
+    Engine::World m_World;
     Transcript m_Transcript;
     TranscriptHostLink m_Link;
     RunOptions m_Options;
     ShotFunction m_Shot;
     GlCountFunction m_GlCount;
-    Engine::Log::Sink m_PreviousSink;
-    HostLink* m_PreviousLink = nullptr;
+    std::unique_ptr<ScriptPlayer> m_Player;
 };
 
 // The built-in demo host session played by `./run` without a display.

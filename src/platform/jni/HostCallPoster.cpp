@@ -60,8 +60,8 @@ bool HostCallPoster::Post(std::u16string_view object, std::u16string_view method
         m_Refused.erase(objectName);
     } else if ((IsDataMethod(methodName) || IsEndMethod(methodName)) && m_Refused.count(objectName)) {
         if (IsEndMethod(methodName)) m_Refused.erase(objectName);
-        Engine::Log::Error(fmt::format("The host call {} on {} is refused: an earlier call of its message was refused",
-                                       methodName, Engine::Log::Excerpt(objectName)));
+        m_Inbox.LogError(fmt::format("The host call {} on {} is refused: an earlier call of its message was refused",
+                                     methodName, Engine::Log::Excerpt(objectName)));
         return false;
     }
     Plan plan = MakePlan(objectName, methodName, text, CarryOf(objectName));

@@ -9,7 +9,7 @@
 #include "bridge/CommunicationManager.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/jni/FrameSurface.h"
 #include "platform/jni/Utf16.h"
@@ -17,32 +17,13 @@
 
 namespace Zephron::Jni {
 
-namespace {
 
-void LogFailure(const char* what) {
-    try {
-        Engine::Log::Error(what);
-    } catch (...) {
-    }
-}
-
-// Runs work and logs whatever escapes it.
-void Guarded(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        LogFailure(e.what());
-    } catch (...) {
-        LogFailure("unknown failure in the viewer");
-    }
-}
-
-}  // namespace
-
-// Holds the frame lock and records its owner, so that calls from inside a frame can tell.
+// Holds the frame lock and records its owner, so that calls from inside a frame can
+// tell; the viewer's world is current on the holding thread meanwhile.
 class FrameLock {
 public:
-    explicit FrameLock(std::mutex& mutex, std::atomic<std::thread::id>& owner) : m_Lock(mutex), m_Owner(owner) {
+    FrameLock(std::mutex& mutex, std::atomic<std::thread::id>& owner, Engine::World& world)
+        : m_Lock(mutex), m_Owner(owner), m_Scope(world) {
         m_Owner.store(std::this_thread::get_id());
     }
     ~FrameLock() { m_Owner.store(std::thread::id()); }
@@ -52,9 +33,32 @@ public:
 private:
     std::lock_guard<std::mutex> m_Lock;
     std::atomic<std::thread::id>& m_Owner;
+    Engine::World::Scope m_Scope;
 };
 
-ViewerHost::ViewerHost() : m_Poster(Engine::Runtime::Get().Inbox()) {}
+ViewerHost::ViewerHost() : m_Poster(m_World.Inbox()) {}
+
+void ViewerHost::LogError(std::string_view text) {
+    try {
+        if (Engine::World::CurrentOrNone() == &m_World) {
+            Engine::Log::Error(text);
+            return;
+        }
+        Engine::World::Scope scope(m_World);
+        Engine::Log::Error(text);
+    } catch (...) {
+    }
+}
+
+void ViewerHost::Guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        LogError(e.what());
+    } catch (...) {
+        LogError("unknown failure in the viewer");
+    }
+}
 
 ViewerHost::~ViewerHost() {
     std::thread thread;
@@ -97,9 +101,9 @@ void ViewerHost::SetAccepting(bool accepting) {
 bool ViewerHost::Post(std::u16string_view object, std::u16string_view method, const std::u16string_view* text) {
     std::lock_guard<std::mutex> lock(m_PostMutex);
     if (!m_Accepting) {
-        LogFailure(fmt::format("There is no viewer to take the host call {} on {}; it is refused",
+        LogError(fmt::format("There is no viewer to take the host call {} on {}; it is refused",
                                Engine::Log::Excerpt(Utf16ToUtf8(method)), Engine::Log::Excerpt(Utf16ToUtf8(object)))
-                       .c_str());
+                       );
         return false;
     }
     return m_Poster.Post(object, method, text);
@@ -108,7 +112,7 @@ bool ViewerHost::Post(std::u16string_view object, std::u16string_view method, co
 bool ViewerHost::PostMessage(std::int32_t id, std::u16string_view param) {
     std::lock_guard<std::mutex> lock(m_PostMutex);
     if (!m_Accepting) {
-        LogFailure(fmt::format("There is no viewer to take the message {}; it is refused", id).c_str());
+        LogError(fmt::format("There is no viewer to take the message {}; it is refused", id));
         return false;
     }
     return m_Poster.PostMessage(id, param);
@@ -119,7 +123,7 @@ bool ViewerHost::Create(int width, int height) {
         // Checked and claimed in one step: of two racing calls, one creates.
         std::lock_guard<std::mutex> lock(m_StateMutex);
         if (m_Created || m_Creating) {
-            LogFailure("The viewer exists already");
+            LogError("The viewer exists already");
             return false;
         }
         m_Creating = true;
@@ -131,7 +135,7 @@ bool ViewerHost::Create(int width, int height) {
         Engine::Application::SetAuthoring(false);
         if (m_Link) HostLink::SetCurrent(m_Link);
         if (m_Surface)
-            Engine::Runtime::Get().SetRenderHook([this] {
+            m_World.SetRenderHook([this] {
                 if (m_SurfaceDrawing) m_Surface->Draw();
             });
         Engine::SceneManager::LoadNow(VIEWER_SCENE);
@@ -165,31 +169,31 @@ std::size_t CountMessages(const std::vector<Engine::HostCall>& calls) {
 
 bool ViewerHost::Destroy() {
     if (InsideFrameOnThisThread()) {
-        LogFailure("The viewer cannot be destroyed from inside one of its frames");
+        LogError("The viewer cannot be destroyed from inside one of its frames");
         return false;
     }
     {
         std::lock_guard<std::mutex> lock(m_StateMutex);
         if (!m_Created) {
-            LogFailure(m_Creating ? "The viewer cannot be destroyed while it is being created"
+            LogError(m_Creating ? "The viewer cannot be destroyed while it is being created"
                                   : "There is no viewer to destroy");
             return false;
         }
     }
     SetAccepting(false);  // from here on, posts are refused
     if (!StopFrameThread()) {
-        LogFailure("The viewer cannot be destroyed while its frame thread still runs");
+        LogError("The viewer cannot be destroyed while its frame thread still runs");
         SetAccepting(true);
         return false;
     }
     Exclusive([&] {
-        const std::vector<Engine::HostCall> dropped = Engine::Runtime::Get().Inbox().TakeAll();
+        const std::vector<Engine::HostCall> dropped = m_World.Inbox().TakeAll();
         if (!dropped.empty())
             Engine::Log::Info(fmt::format("The viewer was destroyed with {} host {} not yet delivered ({} {}); "
                                           "they are dropped",
                                           CountMessages(dropped), CountMessages(dropped) == 1 ? "message" : "messages",
                                           dropped.size(), dropped.size() == 1 ? "call" : "calls"));
-        Engine::Runtime::Get().Reset();
+        m_World.Unload();
         if (m_Link && HostLink::Current() == m_Link) HostLink::SetCurrent(nullptr);
         std::lock_guard<std::mutex> lock(m_PostMutex);
         m_Poster.Clear();
@@ -203,20 +207,20 @@ bool ViewerHost::Step(float dt) {
     {
         std::lock_guard<std::mutex> lock(m_StateMutex);
         if (!m_Created) {
-            LogFailure("A frame was asked for while there is no viewer");
+            LogError("A frame was asked for while there is no viewer");
             return false;
         }
         if (m_ThreadRunning) {
-            LogFailure("A frame was asked for while the frame thread runs the frames");
+            LogError("A frame was asked for while the frame thread runs the frames");
             return false;
         }
     }
     if (InsideFrameOnThisThread()) {
-        LogFailure("A frame was asked for from inside a frame");
+        LogError("A frame was asked for from inside a frame");
         return false;
     }
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
-    FrameLock frame(m_FrameMutex, m_FrameOwner);
+    FrameLock frame(m_FrameMutex, m_FrameOwner, m_World);
     bool paused = false;
     {
         std::lock_guard<std::mutex> lock(m_StateMutex);
@@ -233,7 +237,7 @@ void ViewerHost::Frame(float dt) {
     Guarded([&] {
         const bool draw = m_Surface && m_Surface->BeginFrame();
         m_SurfaceDrawing = draw;
-        Engine::Runtime::Get().Step(dt);
+        m_World.Step(dt);
         m_SurfaceDrawing = false;
         if (draw) m_Surface->EndFrame();
     });
@@ -245,18 +249,18 @@ void ViewerHost::Exclusive(const std::function<void()>& work) {
         Guarded(work);
         return;
     }
-    FrameLock frame(m_FrameMutex, m_FrameOwner);
+    FrameLock frame(m_FrameMutex, m_FrameOwner, m_World);
     Guarded(work);
 }
 
 bool ViewerHost::StartFrameThread() {
     std::unique_lock<std::mutex> lock(m_StateMutex);
     if (!m_Created) {
-        LogFailure("The frame thread cannot start while there is no viewer");
+        LogError("The frame thread cannot start while there is no viewer");
         return false;
     }
     if (m_ThreadRunning) {
-        LogFailure("The frame thread runs already");
+        LogError("The frame thread runs already");
         return false;
     }
     if (m_ThreadHandle.joinable()) {
@@ -273,7 +277,7 @@ bool ViewerHost::StartFrameThread() {
         m_ThreadHandle = std::thread(&ViewerHost::RunFrameThread, this);
     } catch (const std::exception& e) {
         m_ThreadRunning = false;
-        LogFailure(e.what());
+        LogError(e.what());
         return false;
     }
     return true;
@@ -288,7 +292,7 @@ bool ViewerHost::StopFrameThread(std::chrono::milliseconds wait) {
         m_StateChanged.notify_all();
         if (m_ThreadHandle.get_id() == std::this_thread::get_id()) return false;  // ends after this frame
         if (!m_StateChanged.wait_for(lock, wait, [&] { return !m_ThreadRunning; })) {
-            LogFailure("The frame thread did not end in time; it ends after its current frame");
+            LogError("The frame thread did not end in time; it ends after its current frame");
             return false;
         }
         thread = std::move(m_ThreadHandle);
@@ -373,7 +377,7 @@ void ViewerHost::RunTasks(std::unique_lock<std::mutex>& stateLock) {
         tasks.swap(m_Tasks);
         stateLock.unlock();
         for (const auto& task : tasks) {
-            FrameLock frame(m_FrameMutex, m_FrameOwner);
+            FrameLock frame(m_FrameMutex, m_FrameOwner, m_World);
             Guarded(task->work);
         }
         stateLock.lock();
@@ -394,7 +398,7 @@ void ViewerHost::RunFrameThread() {
         hooks = m_Hooks;
     }
     const bool attached = !hooks.attach || hooks.attach();
-    if (!attached) LogFailure("The frame thread could not join the Java VM");
+    if (!attached) LogError("The frame thread could not join the Java VM");
 
     Clock::time_point next = Clock::now();
     Clock::time_point last = next;
@@ -412,7 +416,7 @@ void ViewerHost::RunFrameThread() {
             const bool wanted = m_PauseWanted;
             lock.unlock();
             {
-                FrameLock frame(m_FrameMutex, m_FrameOwner);
+                FrameLock frame(m_FrameMutex, m_FrameOwner, m_World);
                 ApplyPause(wanted);
             }
             lock.lock();
@@ -433,7 +437,7 @@ void ViewerHost::RunFrameThread() {
         fresh = false;
         last = now;
         {
-            FrameLock frame(m_FrameMutex, m_FrameOwner);
+            FrameLock frame(m_FrameMutex, m_FrameOwner, m_World);
             Frame(dt);
             const int target = Engine::Application::TargetFrameRate();
             rate = target > 0 ? target : DEFAULT_FRAME_RATE;
@@ -447,7 +451,7 @@ void ViewerHost::RunFrameThread() {
     lock.unlock();
 
     if (m_Surface) {
-        FrameLock frame(m_FrameMutex, m_FrameOwner);
+        FrameLock frame(m_FrameMutex, m_FrameOwner, m_World);
         Guarded([&] { m_Surface->ReleaseThread(); });
     }
     {

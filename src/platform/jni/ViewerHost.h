@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/HostLink.h"
+#include "engine/app/World.h"
 #include "platform/jni/HostCallPoster.h"
 
 namespace Zephron::Jni {
@@ -43,6 +44,12 @@ public:
     // The process's viewer; it is never destroyed, so a frame thread still running at
     // the process's exit finds it intact.
     static ViewerHost& Get();
+
+    // The viewer's world. It lives as long as this host: values the viewer keeps for
+    // the process (the start-up flag, the statistics, the selection) outlive Destroy.
+    Engine::World& GetWorld() { return m_World; }
+    // Writes an error line to the viewer's log, from any thread.
+    void LogError(std::string_view text);
 
     // Set up before the first frame thread starts.
     void SetThreadHooks(FrameThreadHooks hooks);
@@ -109,6 +116,8 @@ private:
         bool done = false;
     };
 
+    // Runs work and logs whatever escapes it.
+    void Guarded(const std::function<void()>& work);
     void RunFrameThread();
     void RunTasks(std::unique_lock<std::mutex>& stateLock);
     void Frame(float dt);
@@ -118,6 +127,7 @@ private:
 
     void SetAccepting(bool accepting);
 
+    Engine::World m_World;
     FrameThreadHooks m_Hooks;
     FrameSurface* m_Surface = nullptr;
     HostLink* m_Link = nullptr;

@@ -27,12 +27,7 @@ JniHostLink& TheHostLink() {
     return *link;
 }
 
-void LogError(const char* text) {
-    try {
-        Engine::Log::Error(text);
-    } catch (...) {
-    }
-}
+void LogError(const char* text) { ViewerHost::Get().LogError(text); }
 
 // Runs the body of a native method; nothing thrown in C++ may reach the VM.
 template <class R, class F>

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "engine/app/Application.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/touch/GestureRecogniser.h"
@@ -51,12 +51,14 @@ void WebHost::PageLink::ArDataRequest(int id) {
 
 // ---- WebHost ----
 
-WebHost::WebHost(PageSinks sinks, bool answerStartup)
-    : m_Sinks(std::move(sinks)),
+WebHost::WebHost(Engine::World& world, PageSinks sinks, bool answerStartup)
+    : m_World(world),
+      m_Sinks(std::move(sinks)),
       m_PageLink(*this),
       m_TypicalLink(&m_PageLink, [this](const HostMessage& m) { Send(m); }),
       m_Link(answerStartup ? static_cast<HostLink*>(&m_TypicalLink) : &m_PageLink),
-      m_Poster(Engine::Runtime::Get().Inbox()) {
+      m_Poster(world.Inbox()) {
+    Engine::World::Scope scope(m_World);
     m_PreviousLink = HostLink::Current();
     HostLink::SetCurrent(m_Link);
     m_PreviousSink = Engine::Log::SetSink([this](Engine::LogLevel level, std::string text) {
@@ -66,8 +68,9 @@ WebHost::WebHost(PageSinks sinks, bool answerStartup)
 }
 
 WebHost::~WebHost() {
+    Engine::World::Scope scope(m_World);
     // The scene goes first, while the page still listens.
-    Engine::Runtime::Get().Reset();
+    m_World.Unload();
     Engine::GestureRecogniser::Instance().Tapped.Unsubscribe(&m_GestureReceiver);
     Engine::GestureRecogniser::Instance().ShortTapped.Unsubscribe(&m_GestureReceiver);
     Engine::GestureRecogniser::Instance().DoubleTapped.Unsubscribe(&m_GestureReceiver);
@@ -89,7 +92,7 @@ void WebHost::Send(const HostMessage& message) {
             Engine::Log::Error(e.what());
         }
     }
-    PostHostMessage(Engine::Runtime::Get().Inbox(), message);
+    PostHostMessage(m_World.Inbox(), message);
 }
 
 void WebHost::SubscribeGestures() {
@@ -124,7 +127,7 @@ void WebHost::Frame(double seconds, int width, int height) {
                                               : 0.0f;
     if (step > 0.0f) m_Fps = m_Fps <= 0.0f ? 1.0f / step : m_Fps * 0.95f + 0.05f / step;
     m_Mouse.Tick(step);
-    Engine::Runtime::Get().Step(step);
+    m_World.Step(step);
 }
 
 void WebHost::MouseButton(int button, bool down, glm::vec2 position) {

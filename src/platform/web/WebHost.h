@@ -11,6 +11,7 @@
 
 #include "bridge/HostLink.h"
 #include "engine/app/Log.h"
+#include "engine/app/World.h"
 #include "engine/scene/Object.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/MouseTouch.h"
@@ -33,9 +34,10 @@ struct PageSinks {
 
 // The host side of the viewer in a web page: host calls from the page (in UTF-16, as
 // JavaScript holds text) into the engine's inbox, messages and log lines back to the
-// page, the mouse and the page's touches as fingers, and one frame at a time. While
-// it lives it is the current host link and the log's sink. With answerStartup it
-// answers the start-up announcement as a typical host does (screen band, visibility map).
+// page, the mouse and the page's touches as fingers, and one frame at a time, for one
+// viewer (its world). While it lives it is that viewer's host link and log sink; its
+// calls are made with that world current. With answerStartup it answers the start-up
+// announcement as a typical host does (screen band, visibility map).
 class WebHost {
 public:
     // Most fingers followed at once; further touches are ignored until one lifts.
@@ -43,7 +45,7 @@ public:
     // The longest frame step passed on: a stalled tab does not jump the animations.
     static constexpr float MAX_FRAME_STEP = 0.1f;
 
-    WebHost(PageSinks sinks, bool answerStartup);
+    WebHost(Engine::World& world, PageSinks sinks, bool answerStartup);
     ~WebHost();
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
@@ -93,6 +95,7 @@ private:
     void SubscribeGestures();
     int FreeFinger() const;
 
+    Engine::World& m_World;
     PageSinks m_Sinks;
     PageLink m_PageLink;
     TypicalHostLink m_TypicalLink;

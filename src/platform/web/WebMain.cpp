@@ -1,6 +1,7 @@
 // The viewer in a web page: the functions the page's script calls (the host calls,
 // input, frames) and the calls back into it (messages, log lines), over a WebGL 2
-// context on the page's canvas. The page's side is web/zephron-api.js.
+// context on each viewer's canvas; a page holds any number of viewers in this one module.
+// The page's side is web/zephron-api.js.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -9,13 +10,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "engine/app/Log.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/app/Application.h"
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlRenderer.h"
@@ -25,11 +27,11 @@
 
 using namespace Zephron;
 
-// ---- Calls into the page (web/zephron-api.js installs Module.zephronPage) ----
+// ---- Calls into the page (web/zephron-api.js installs Module.zephronPages, by viewer) ----
 
-// A message from the viewer; returns a failure's message (to be freed), or none.
-EM_JS(char*, zephron_page_message, (int id, const char* param), {
-    var page = Module["zephronPage"];
+// A message from a viewer; returns a failure's message (to be freed), or none.
+EM_JS(char*, zephron_page_message, (int viewer, int id, const char* param), {
+    var page = Module["zephronPages"] && Module["zephronPages"][viewer];
     var failure = page ? page.message(id, param ? UTF8ToString(param) : null) : null;
     if (!failure) return 0;
     var size = lengthBytesUTF8(failure) + 1;
@@ -38,24 +40,25 @@ EM_JS(char*, zephron_page_message, (int id, const char* param), {
     return text;
 });
 
-EM_JS(void, zephron_page_log, (int level, const char* text), {
-    var page = Module["zephronPage"];
+EM_JS(void, zephron_page_log, (int viewer, int level, const char* text), {
+    var page = Module["zephronPages"] && Module["zephronPages"][viewer];
     if (page) page.log(level, UTF8ToString(text));
 });
 
-EM_JS(void, zephron_page_sent, (int id, const char* param), {
-    var page = Module["zephronPage"];
+EM_JS(void, zephron_page_sent, (int viewer, int id, const char* param), {
+    var page = Module["zephronPages"] && Module["zephronPages"][viewer];
     if (page) page.sent(id, UTF8ToString(param));
 });
 
-EM_JS(void, zephron_page_gesture, (const char* kind, float x, float y), {
-    var page = Module["zephronPage"];
+EM_JS(void, zephron_page_gesture, (int viewer, const char* kind, float x, float y), {
+    var page = Module["zephronPages"] && Module["zephronPages"][viewer];
     if (page) page.gesture(UTF8ToString(kind), x, y);
 });
 
-// Forgets the WebGL objects of a lost context (the module has one context), so that the
-// renderer made before the loss frees nothing that belongs to no context any more.
-EM_JS(void, zephron_forget_lost_gl_objects, (), {
+// Forgets every WebGL object the module holds (its tables are shared by all contexts),
+// so that renderers made before a context loss free nothing that belongs to no context
+// any more; every viewer's renderer is made again after it.
+EM_JS(void, zephron_forget_gl_objects, (), {
     [GL.buffers, GL.programs, GL.framebuffers, GL.renderbuffers, GL.textures, GL.shaders, GL.vaos, GL.queries,
      GL.samplers, GL.transformFeedbacks, GL.syncs].forEach(function(table) {
         if (table) for (var i = 0; i < table.length; i++) table[i] = null;
@@ -64,7 +67,12 @@ EM_JS(void, zephron_forget_lost_gl_objects, (), {
 
 namespace {
 
+// One viewer of the page: its world, host, renderer and WebGL context. A page may hold
+// several, each on its canvas, all in this one module.
 struct WebViewer {
+    explicit WebViewer(int h) : handle(h) {}
+    int handle;
+    Engine::World world;
     std::unique_ptr<Web::WebHost> host;
     std::unique_ptr<GlRenderer> renderer;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
@@ -72,9 +80,21 @@ struct WebViewer {
     std::string status;
 };
 
-WebViewer& Viewer() {
-    static WebViewer* viewer = new WebViewer();  // lives as long as the page's module
-    return *viewer;
+// The page's viewers by handle; they live until the page stops them.
+struct Viewers {
+    int next = 1;
+    std::map<int, std::unique_ptr<WebViewer>> all;
+};
+
+Viewers& Page() {
+    static Viewers* viewers = new Viewers();  // lives as long as the page's module
+    return *viewers;
+}
+
+WebViewer* Find(int handle) {
+    auto& all = Page().all;
+    auto it = all.find(handle);
+    return it == all.end() ? nullptr : it->second.get();
 }
 
 void LogFailure(const char* text) {
@@ -84,9 +104,11 @@ void LogFailure(const char* text) {
     }
 }
 
-// Runs the body of a call from the page; nothing thrown in C++ reaches the page.
+// Runs the body of a call from the page with the viewer's world current; nothing
+// thrown in C++ reaches the page.
 template <class F>
-void Entry(const F& body) {
+void Entry(WebViewer& v, const F& body) {
+    Engine::World::Scope scope(v.world);
     try {
         body();
     } catch (const std::exception& e) {
@@ -96,20 +118,28 @@ void Entry(const F& body) {
     }
 }
 
-Web::PageSinks MakeSinks() {
+// The same for a viewer that runs (has a host); nothing for any other handle.
+template <class F>
+void Running(int handle, const F& body) {
+    if (WebViewer* v = Find(handle); v && v->host) Entry(*v, [&] { body(*v); });
+}
+
+Web::PageSinks MakeSinks(int handle) {
     Web::PageSinks sinks;
-    sinks.message = [](int id, const std::string* param) {
-        char* failure = zephron_page_message(id, param ? param->c_str() : nullptr);
+    sinks.message = [handle](int id, const std::string* param) {
+        char* failure = zephron_page_message(handle, id, param ? param->c_str() : nullptr);
         if (!failure) return;
         std::string text(failure);
         std::free(failure);
         throw std::runtime_error(text);
     };
-    sinks.log = [](Engine::LogLevel level, const std::string& text) {
-        zephron_page_log(static_cast<int>(level), text.c_str());
+    sinks.log = [handle](Engine::LogLevel level, const std::string& text) {
+        zephron_page_log(handle, static_cast<int>(level), text.c_str());
     };
-    sinks.sent = [](const HostMessage& m) { zephron_page_sent(m.id, m.param.c_str()); };
-    sinks.gesture = [](const std::string& kind, glm::vec2 p) { zephron_page_gesture(kind.c_str(), p.x, p.y); };
+    sinks.sent = [handle](const HostMessage& m) { zephron_page_sent(handle, m.id, m.param.c_str()); };
+    sinks.gesture = [handle](const std::string& kind, glm::vec2 p) {
+        zephron_page_gesture(handle, kind.c_str(), p.x, p.y);
+    };
     return sinks;
 }
 
@@ -129,15 +159,27 @@ std::u16string_view Units(const char16_t* text, int length) {
 
 extern "C" {
 
+// A new viewer of the page, not yet started: its handle, by which the page's script
+// names it in every later call and hears from it (Module.zephronPages[handle]).
+EMSCRIPTEN_KEEPALIVE int zephron_create() {
+    Viewers& page = Page();
+    const int handle = page.next++;
+    page.all.emplace(handle, std::make_unique<WebViewer>(handle));
+    return handle;
+}
+
 // Creates the WebGL 2 context on the canvas (a CSS selector), the renderer and the
 // host, and loads the viewer scene. 0 when it runs; 1 without WebGL 2, 2 when the
-// renderer cannot be set up, 3 when it runs already.
-EMSCRIPTEN_KEEPALIVE int zephron_start(const char* canvas, int antialias, int answerStartup, int width, int height) {
-    WebViewer& v = Viewer();
+// renderer cannot be set up, 3 when it runs already, 4 for no such viewer.
+EMSCRIPTEN_KEEPALIVE int zephron_start(int handle, const char* canvas, int antialias, int answerStartup, int width,
+                                       int height) {
+    WebViewer* found = Find(handle);
+    if (!found) return 4;
+    WebViewer& v = *found;
     if (v.host) return 3;
     int result = 0;
-    Entry([&] {
-        v.host = std::make_unique<Web::WebHost>(MakeSinks(), answerStartup != 0);
+    Entry(v, [&] {
+        v.host = std::make_unique<Web::WebHost>(v.world, MakeSinks(handle), answerStartup != 0);
         EmscriptenWebGLContextAttributes attributes;
         emscripten_webgl_init_context_attributes(&attributes);
         attributes.majorVersion = 2;
@@ -161,11 +203,11 @@ EMSCRIPTEN_KEEPALIVE int zephron_start(const char* canvas, int antialias, int an
             result = 2;
             return;
         }
-        Engine::Runtime::Get().SetRenderHook([] {
-            WebViewer& w = Viewer();
-            if (!w.renderer) return;
+        WebViewer* self = &v;
+        v.world.SetRenderHook([self] {
+            if (!self->renderer) return;
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            DrawLoadedScene(*w.renderer, Engine::Screen::Width(), Engine::Screen::Height());
+            DrawLoadedScene(*self->renderer, Engine::Screen::Width(), Engine::Screen::Height());
         });
         v.host->Start(width, height);
     });
@@ -173,95 +215,100 @@ EMSCRIPTEN_KEEPALIVE int zephron_start(const char* canvas, int antialias, int an
 }
 
 // One frame of `seconds`, with the canvas's drawing buffer at width x height pixels.
-EMSCRIPTEN_KEEPALIVE void zephron_frame(double seconds, int width, int height) {
-    WebViewer& v = Viewer();
-    if (!v.host) return;
-    Entry([&] {
+EMSCRIPTEN_KEEPALIVE void zephron_frame(int handle, double seconds, int width, int height) {
+    Running(handle, [&](WebViewer& v) {
         if (v.context > 0) emscripten_webgl_make_context_current(v.context);
         v.host->Frame(seconds, width, height);
     });
 }
 
-// The page's WebGL context was restored after a loss: the renderer starts afresh.
-EMSCRIPTEN_KEEPALIVE void zephron_context_restored() {
-    WebViewer& v = Viewer();
-    if (!v.host || v.context <= 0) return;
-    Entry([&] {
-        emscripten_webgl_make_context_current(v.context);
-        zephron_forget_lost_gl_objects();
-        v.renderer.reset();
-        MakeRenderer(v);
-    });
+// A WebGL context of the page was restored after a loss: every viewer's renderer
+// starts afresh (the module's WebGL tables are shared, so all are forgotten).
+EMSCRIPTEN_KEEPALIVE void zephron_context_restored(int handle) {
+    WebViewer* lost = Find(handle);
+    if (!lost || !lost->host || lost->context <= 0) return;
+    zephron_forget_gl_objects();
+    for (auto& entry : Page().all) {
+        WebViewer& v = *entry.second;
+        if (!v.host || v.context <= 0) continue;
+        Entry(v, [&] {
+            emscripten_webgl_make_context_current(v.context);
+            v.renderer.reset();
+            MakeRenderer(v);
+        });
+    }
 }
 
-// Unloads the scene and frees the renderer and the context.
-EMSCRIPTEN_KEEPALIVE void zephron_stop() {
-    WebViewer& v = Viewer();
-    Entry([&] {
+// Unloads the viewer's scene, frees its renderer and context, and forgets the viewer.
+EMSCRIPTEN_KEEPALIVE void zephron_stop(int handle) {
+    WebViewer* found = Find(handle);
+    if (!found) return;
+    WebViewer& v = *found;
+    Entry(v, [&] {
         if (v.context > 0) emscripten_webgl_make_context_current(v.context);
         v.host.reset();
         v.renderer.reset();
         if (v.context > 0) emscripten_webgl_destroy_context(v.context);
         v.context = 0;
     });
+    Page().all.erase(handle);
 }
 
 // ---- Host calls (UTF-16 text, as the page holds it) ----
 
 // One transport call; textLength < 0: no text.
-EMSCRIPTEN_KEEPALIVE void zephron_host_call(const char16_t* object, int objectLength, const char16_t* method,
-                                            int methodLength, const char16_t* text, int textLength) {
-    WebViewer& v = Viewer();
-    if (!v.host) return;
-    Entry([&] {
+EMSCRIPTEN_KEEPALIVE void zephron_host_call(int handle, const char16_t* object, int objectLength,
+                                            const char16_t* method, int methodLength, const char16_t* text,
+                                            int textLength) {
+    Running(handle, [&](WebViewer& v) {
         const std::u16string_view units = Units(text, textLength);
         v.host->HostCall(Units(object, objectLength), Units(method, methodLength), textLength >= 0 ? &units : nullptr);
     });
 }
 
-EMSCRIPTEN_KEEPALIVE void zephron_post_message(int id, const char16_t* param, int paramLength) {
-    WebViewer& v = Viewer();
-    if (!v.host) return;
-    Entry([&] { v.host->PostMessage(id, Units(param, paramLength)); });
+EMSCRIPTEN_KEEPALIVE void zephron_post_message(int handle, int id, const char16_t* param, int paramLength) {
+    Running(handle, [&](WebViewer& v) { v.host->PostMessage(id, Units(param, paramLength)); });
 }
 
 // ---- Input (screen pixels from the bottom left) ----
 
-EMSCRIPTEN_KEEPALIVE void zephron_mouse_button(int button, int down, float x, float y) {
-    if (Viewer().host) Entry([&] { Viewer().host->MouseButton(button, down != 0, {x, y}); });
+EMSCRIPTEN_KEEPALIVE void zephron_mouse_button(int handle, int button, int down, float x, float y) {
+    Running(handle, [&](WebViewer& v) { v.host->MouseButton(button, down != 0, {x, y}); });
 }
 
-EMSCRIPTEN_KEEPALIVE void zephron_mouse_move(float x, float y) {
-    if (Viewer().host) Entry([&] { Viewer().host->MouseMove({x, y}); });
+EMSCRIPTEN_KEEPALIVE void zephron_mouse_move(int handle, float x, float y) {
+    Running(handle, [&](WebViewer& v) { v.host->MouseMove({x, y}); });
 }
 
-EMSCRIPTEN_KEEPALIVE void zephron_wheel(float x, float y, float notches) {
-    if (Viewer().host) Entry([&] { Viewer().host->Wheel({x, y}, notches); });
+EMSCRIPTEN_KEEPALIVE void zephron_wheel(int handle, float x, float y, float notches) {
+    Running(handle, [&](WebViewer& v) { v.host->Wheel({x, y}, notches); });
 }
 
-EMSCRIPTEN_KEEPALIVE void zephron_touch(double identifier, int action, float x, float y) {
-    if (Viewer().host) Entry([&] { Viewer().host->Touch(identifier, action, {x, y}); });
+EMSCRIPTEN_KEEPALIVE void zephron_touch(int handle, double identifier, int action, float x, float y) {
+    Running(handle, [&](WebViewer& v) { v.host->Touch(identifier, action, {x, y}); });
 }
 
-EMSCRIPTEN_KEEPALIVE void zephron_key_released(const char* code) {
-    if (Viewer().host && code) Entry([&] { Viewer().host->KeyReleased(code); });
+EMSCRIPTEN_KEEPALIVE void zephron_key_released(int handle, const char* code) {
+    if (code) Running(handle, [&](WebViewer& v) { v.host->KeyReleased(code); });
 }
 
-EMSCRIPTEN_KEEPALIVE void zephron_focus(int focused) {
-    if (Viewer().host) Entry([&] { Viewer().host->FocusChanged(focused != 0); });
+EMSCRIPTEN_KEEPALIVE void zephron_focus(int handle, int focused) {
+    Running(handle, [&](WebViewer& v) { v.host->FocusChanged(focused != 0); });
 }
 
-EMSCRIPTEN_KEEPALIVE void zephron_pause(int paused) {
-    if (Viewer().host) Entry([&] { Viewer().host->PauseChanged(paused != 0); });
+EMSCRIPTEN_KEEPALIVE void zephron_pause(int handle, int paused) {
+    Running(handle, [&](WebViewer& v) { v.host->PauseChanged(paused != 0); });
 }
 
 // ---- For the page's panel and the benchmarks ----
 
-EMSCRIPTEN_KEEPALIVE const char* zephron_status() {
-    WebViewer& v = Viewer();
-    v.status.clear();
-    if (v.host) Entry([&] { v.status = v.host->Status(v.rendererName); });
-    return v.status.c_str();
+EMSCRIPTEN_KEEPALIVE const char* zephron_status(int handle) {
+    static const std::string none;
+    WebViewer* v = Find(handle);
+    if (!v) return none.c_str();
+    v->status.clear();
+    Running(handle, [&](WebViewer& w) { w.status = w.host->Status(w.rendererName); });
+    return v->status.c_str();
 }
 
 // The host commands, their fields and the message names, as JSON.
@@ -270,15 +317,18 @@ EMSCRIPTEN_KEEPALIVE const char* zephron_catalogue() {
     return json.c_str();
 }
 
-// Triangles and draw calls of the last frame drawn.
-EMSCRIPTEN_KEEPALIVE int zephron_frame_triangles() {
-    WebViewer& v = Viewer();
-    return v.renderer ? static_cast<int>(v.renderer->LastFrame().triangles) : 0;
+// Triangles and draw calls of the viewer's last frame drawn.
+EMSCRIPTEN_KEEPALIVE int zephron_frame_triangles(int handle) {
+    WebViewer* v = Find(handle);
+    return v && v->renderer ? static_cast<int>(v->renderer->LastFrame().triangles) : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int zephron_frame_draw_calls() {
-    WebViewer& v = Viewer();
-    return v.renderer ? v.renderer->LastFrame().drawCalls : 0;
+EMSCRIPTEN_KEEPALIVE int zephron_frame_draw_calls(int handle) {
+    WebViewer* v = Find(handle);
+    return v && v->renderer ? v->renderer->LastFrame().drawCalls : 0;
 }
+
+// How many viewers the page holds now (for the tests).
+EMSCRIPTEN_KEEPALIVE int zephron_viewer_count() { return static_cast<int>(Page().all.size()); }
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 
 #include "engine/app/HostInbox.h"
 #include "engine/app/Log.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
@@ -54,7 +54,7 @@ protected:
         });
     }
     void Post(std::string method, std::optional<std::string> argument = std::nullopt, std::string object = "Bridge") {
-        Runtime::Get().Inbox().Post({std::move(object), std::move(method), std::move(argument)});
+        World::Current().Inbox().Post({std::move(object), std::move(method), std::move(argument)});
     }
 };
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Log.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/touch/GestureRecogniser.h"
 #include "engine/touch/Input.h"
@@ -167,7 +167,9 @@ TEST(KeyNames, RoundTripAndShortForms) {
 }
 
 TEST_F(InputTest, EventsMayBeQueuedFromOtherThreads) {
-    auto fingers = [](int first) {
+    World& world = World::Current();
+    auto fingers = [&world](int first) {
+        World::Scope viewer(world);
         for (int i = first; i < first + 100; ++i) Input::QueueFinger(i, FingerAction::Down, {1, 1});
     };
     std::thread a(fingers, 0), b(fingers, 1000);
@@ -187,7 +189,7 @@ TEST_F(InputTest, AFloodOfEventsIsCappedNotFatal) {
 // A scripted tap (down and up queued together) is a real tap for the recogniser,
 // through the frame loop.
 TEST_F(InputTest, AQueuedTapIsRecognisedThroughTheFrameLoop) {
-    Runtime::Get().Reset();
+    World::Current().Unload();
     GestureRecogniser& recogniser = GestureRecogniser::Instance();
     recogniser.Reset();
     std::vector<TapGesture> shortTaps;
@@ -197,15 +199,15 @@ TEST_F(InputTest, AQueuedTapIsRecognisedThroughTheFrameLoop) {
 
     Input::QueueFinger(0, FingerAction::Down, {540, 960});
     Input::QueueFinger(0, FingerAction::Up, {540, 960});
-    Runtime::Get().Step(1.0f / 60.0f);
+    World::Current().Step(1.0f / 60.0f);
     EXPECT_TRUE(shortTaps.empty());
-    Runtime::Get().Step(1.0f / 60.0f);
+    World::Current().Step(1.0f / 60.0f);
     ASSERT_EQ(shortTaps.size(), 1u);
     EXPECT_EQ(shortTaps[0].position, glm::vec2(540, 960));
     EXPECT_NEAR(shortTaps[0].duration, 1.0f / 60.0f, 1e-6f);
 
     recogniser.Reset();
-    Runtime::Get().Reset();
+    World::Current().Unload();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/touch/Input.h"
@@ -480,7 +480,7 @@ TEST_F(ButtonTest, PressesFromBeforeFramesWithoutUIAreForgotten) {
 
 // The canvases give the buttons their turn in the frame loop.
 TEST(UIFrameLoop, AScriptedTapClicksAButtonInALoadedScene) {
-    Runtime::Get().Reset();
+    World::Current().Unload();
     Input::Reset();
     UI::Reset();
     static int clicks;
@@ -498,12 +498,12 @@ TEST(UIFrameLoop, AScriptedTapClicksAButtonInALoadedScene) {
     const glm::vec2 centre{Screen::Width() / 2.0f, Screen::Height() / 2.0f};
     Input::QueueFinger(0, FingerAction::Down, centre);
     Input::QueueFinger(0, FingerAction::Up, centre);
-    Runtime::Get().Step(1.0f / 60.0f);
+    World::Current().Step(1.0f / 60.0f);
     EXPECT_TRUE(UI::IsPointerOverUI());
     EXPECT_EQ(clicks, 0);
-    Runtime::Get().Step(1.0f / 60.0f);
+    World::Current().Step(1.0f / 60.0f);
     EXPECT_EQ(clicks, 1);
-    Runtime::Get().Reset();
+    World::Current().Unload();
     Input::Reset();
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "PictureCheck.h"
-#include "engine/app/ProcessState.h"
 #include "platform/desktop/ShotCommand.h"
 
 using namespace Zephron;
@@ -59,11 +58,9 @@ int Exe(const std::string& args, std::string* output = nullptr) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Every session here starts as a fresh process does: the start-up is announced again.
+// Every session plays in a viewer of its own: the start-up is announced again.
 class ShotCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::ProcessState::ResetToFresh(); }
-    void TearDown() override { Engine::ProcessState::ResetToFresh(); }
 };
 
 TEST_F(ShotCommandTest, WritesAPictureOfTheScreenForEachShotLine) {

@@ -8,21 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/ProcessState.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
 
 namespace {
 
-// The JSON lines of a script played in this process, as a fresh process would.
+// The JSON lines of a script played in a viewer of its own, as a fresh process would.
 std::vector<nlohmann::json> Play(const std::string& script) {
-    Engine::ProcessState::ResetToFresh();
     std::ostringstream out;
     {
         Zephron::ScriptRunner runner(out, Zephron::RunOptions{});
         runner.Play(Zephron::ParseScript(script));
     }
-    Engine::ProcessState::ResetToFresh();
     std::vector<nlohmann::json> lines;
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);)

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/app/Application.h"
-#include "engine/app/ProcessState.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
@@ -43,15 +42,13 @@ std::vector<HostLine> HostLines(const std::string& output, std::vector<std::stri
     return out;
 }
 
-// Plays a script in this process, as a fresh process would.
+// Plays a script in a viewer of its own, as a fresh process would.
 std::string Play(const std::string& script) {
-    Engine::ProcessState::ResetToFresh();
     std::ostringstream out;
     {
         Zephron::ScriptRunner runner(out, Zephron::RunOptions{});
         runner.Play(Zephron::ParseScript(script));
     }
-    Engine::ProcessState::ResetToFresh();
     return out.str();
 }
 

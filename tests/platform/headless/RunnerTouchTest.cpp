@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
+#include "engine/app/World.h"
 #include "engine/touch/GestureRecogniser.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
@@ -16,6 +18,7 @@ TEST(RunnerTouchTest, TouchLinesReachTheRecogniser) {
     std::ostringstream out;
     ScriptRunner runner(out, RunOptions{});
     std::vector<std::string> seen;
+    std::optional<Engine::World::Scope> viewer(runner.GetWorld());  // the runner's recogniser
     auto& r = GestureRecogniser::Instance();
     Engine::Object key;  // the receiver the handlers belong to
     r.Panned.Subscribe(&key, [&](const Engine::PanGesture& p) {
@@ -26,6 +29,7 @@ TEST(RunnerTouchTest, TouchLinesReachTheRecogniser) {
     });
     r.ShortTapped.Subscribe(&key, [&](const Engine::TapGesture&) { seen.push_back("short"); });
     r.DoubleTapped.Subscribe(&key, [&](const Engine::TapGesture&) { seen.push_back("double"); });
+    viewer.reset();
     runner.Play(ParseScript(
         "touch down 0 100 100\nframes 1\ntouch move 0 160 110\nframes 1\ntouch up 0 160 110\nframes 1\n"
         "tap 300 400\nframes 3\ntap 302 401\nframes 3\n"));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/EngineFixture.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/touch/Input.h"
@@ -18,7 +18,7 @@ protected:
         std::vector<float> frames;
         while (auto dt = script.NextFrame()) {
             frames.push_back(*dt);
-            Engine::Runtime::Get().Step(*dt);
+            Engine::World::Current().Step(*dt);
             if (static_cast<int>(frames.size()) >= most) break;
         }
         return frames;
@@ -47,7 +47,7 @@ TEST_F(ScriptPlayerTest, OneFrameBeforeTheFirstLineThenTheFramesAskedFor) {
     };
     for (const auto& [source, expected] : cases) {
         SCOPED_TRACE(source);
-        Engine::Runtime::Get().Reset();
+        Engine::World::Current().Unload();
         ScriptPlayer script(ParseScript(source), {}, "");
         EXPECT_FALSE(script.Done());
         const std::vector<float> frames = Play(script);
@@ -65,17 +65,17 @@ TEST_F(ScriptPlayerTest, HostMessagesTouchesAndLoadsGoToTheEngine) {
                                      "touch down 3 10 20\ntap 5 6\nload 1\nframes 1\n"),
                          {}, "");
     ASSERT_TRUE(script.NextFrame());  // the first frame: nothing has run yet
-    EXPECT_EQ(Engine::Runtime::Get().Inbox().Pending(), 0u);
-    Engine::Runtime::Get().Step(1.0f / 60);
+    EXPECT_EQ(Engine::World::Current().Inbox().Pending(), 0u);
+    Engine::World::Current().Step(1.0f / 60);
     ASSERT_TRUE(script.NextFrame());  // every line up to `frames 1`
-    EXPECT_EQ(Engine::Runtime::Get().Inbox().Pending(), 3u + 2u + 3u);
+    EXPECT_EQ(Engine::World::Current().Inbox().Pending(), 3u + 2u + 3u);
     EXPECT_TRUE(Engine::SceneManager::HasPendingLoad());
     Engine::Input::BeginFrame();
     ASSERT_EQ(Engine::Input::TouchCount(), 2u);
     EXPECT_EQ(Engine::Input::Touches()[0].finger, 3);
     EXPECT_EQ(Engine::Input::Touches()[0].position, glm::vec2(10, 20));
     EXPECT_EQ(Engine::Input::Touches()[1].position, glm::vec2(5, 6));
-    Engine::Runtime::Get().Inbox().Clear();
+    Engine::World::Current().Inbox().Clear();
 }
 
 TEST_F(ScriptPlayerTest, ScreenShotsAndNotesGoToTheHooks) {

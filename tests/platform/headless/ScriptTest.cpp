@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/app/Time.h"
+#include "engine/app/World.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
 
@@ -147,6 +148,7 @@ TEST(ScriptTest, RunnerSecondsAgreeWithFrames) {
         std::ostringstream out;
         ScriptRunner runner(out, RunOptions{});
         runner.Play(ParseScript(source));
+        Engine::World::Scope viewer(runner.GetWorld());
         return Engine::Time::FrameCount();
     };
     const int first = framesRun("");  // the frame that loads the scene

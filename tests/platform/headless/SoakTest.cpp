@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/ProcessState.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
 #include "platform/headless/SoakSession.h"
@@ -23,13 +22,11 @@ TEST(SoakTest, AShortSessionRunsToItsEndWithoutGrowing) {
     options.countsEvery = 500;
     const std::string script = Zephron::MakeSoakSession(options);
     EXPECT_EQ(script, Zephron::MakeSoakSession(options));  // the same seed, the same session
-    Engine::ProcessState::ResetToFresh();
     std::ostringstream out;
     {
         Zephron::ScriptRunner runner(out, Zephron::RunOptions{});
         runner.Play(Zephron::ParseScript(script));
     }
-    Engine::ProcessState::ResetToFresh();
 
     std::vector<nlohmann::json> counts;
     int lastFrame = 0, hostCalls = 0, errors = 0;

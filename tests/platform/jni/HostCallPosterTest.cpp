@@ -32,14 +32,14 @@ protected:
             other = scene.CreateObject("Other")->Attach<CallRecorder>();
         });
     }
-    void Deliver() { Engine::Runtime::Get().Inbox().DeliverAll(); }
+    void Deliver() { Engine::World::Current().Inbox().DeliverAll(); }
     void Data(std::u16string_view object, std::u16string text) {
         const std::u16string_view view(text);
         poster.Post(object, u"ReceiveNativeCallData", &view);
     }
     void Call(std::u16string_view object, std::u16string_view method) { poster.Post(object, method, nullptr); }
 
-    HostCallPoster poster{Engine::Runtime::Get().Inbox()};
+    HostCallPoster poster{Engine::World::Current().Inbox()};
     CallRecorder* bridge = nullptr;
     CallRecorder* other = nullptr;
     const std::u16string bridgeName = u"ZephronBridge";

@@ -13,7 +13,7 @@
 #include "bridge/HostLink.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/jni/ViewerHost.h"
@@ -57,13 +57,13 @@ private:
 // Collects log lines from any thread.
 class ThreadSafeLog {
 public:
-    ThreadSafeLog() {
-        m_Previous = Engine::Log::SetSink([this](Engine::LogLevel, const std::string& text) {
+    explicit ThreadSafeLog(Engine::World& world) : m_World(world) {
+        m_Previous = Engine::Log::SetSink(m_World, [this](Engine::LogLevel, const std::string& text) {
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Lines.push_back(text);
         });
     }
-    ~ThreadSafeLog() { Engine::Log::SetSink(std::move(m_Previous)); }
+    ~ThreadSafeLog() { Engine::Log::SetSink(m_World, std::move(m_Previous)); }
     bool Contains(const std::string& line) {
         std::lock_guard<std::mutex> lock(m_Mutex);
         for (const auto& l : m_Lines)
@@ -74,6 +74,7 @@ public:
 private:
     std::mutex m_Mutex;
     std::vector<std::string> m_Lines;
+    Engine::World& m_World;
     Engine::Log::Sink m_Previous;
 };
 
@@ -89,29 +90,23 @@ bool Eventually(F condition, std::chrono::milliseconds limit = 5000ms) {
 
 class ViewerHostTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Engine::Runtime::Get().Reset();
-        Engine::SceneManager::ClearRegistry();
-        viewer.SetHostLink(&link);
-    }
-    void TearDown() override {
-        viewer.Destroy();
-        Engine::Runtime::Get().Reset();
-        Engine::SceneManager::ClearRegistry();
-        HostLink::SetCurrent(nullptr);
-    }
+    void SetUp() override { viewer.SetHostLink(&link); }
+    void TearDown() override { viewer.Destroy(); }
     bool AskForSelectedOrgan() { return viewer.PostMessage(117, u""); }
+    Engine::HostInbox& Inbox() { return viewer.GetWorld().Inbox(); }
 
-    ThreadSafeLog log;
     ThreadSafeLink link;
     ViewerHost viewer;
+    ThreadSafeLog log{viewer.GetWorld()};
 };
 
 TEST_F(ViewerHostTest, CreateLoadsTheViewerSceneAndStepsDeliverHostMessages) {
     ASSERT_TRUE(viewer.Create(720, 1280));
     EXPECT_TRUE(viewer.IsCreated());
-    EXPECT_EQ(Engine::Screen::Width(), 720);
-    EXPECT_EQ(HostLink::Current(), &link);
+    viewer.Exclusive([&] {
+        EXPECT_EQ(Engine::Screen::Width(), 720);
+        EXPECT_EQ(HostLink::Current(), &link);
+    });
     AskForSelectedOrgan();
     EXPECT_TRUE(link.Calls().empty());
     ASSERT_TRUE(viewer.Step(1.0f / 60.0f));
@@ -169,7 +164,7 @@ TEST_F(ViewerHostTest, WorkBetweenFramesNeverOverlapsAFrame) {
     ASSERT_TRUE(viewer.StartFrameThread());
     int inFrame = 0;
     for (int i = 0; i < 200; ++i)
-        viewer.Exclusive([&] { inFrame += Engine::Runtime::Get().InFrame() ? 1 : 0; });
+        viewer.Exclusive([&] { inFrame += Engine::World::Current().InFrame() ? 1 : 0; });
     std::thread::id ranOn;
     ASSERT_TRUE(viewer.OnFrameThread([&] { ranOn = std::this_thread::get_id(); }));
     EXPECT_TRUE(viewer.StopFrameThread());
@@ -183,7 +178,7 @@ TEST_F(ViewerHostTest, WorkBetweenFramesNeverOverlapsAFrame) {
 TEST_F(ViewerHostTest, PauseHoldsFramesBackAndRaisesThePauseNotification) {
     std::vector<bool> notified;
     int key = 0;
-    Engine::Application::PauseChanged.Subscribe(&key, [&](bool paused) { notified.push_back(paused); });
+    Engine::Application::PauseChanged.In(viewer.GetWorld()).Subscribe(&key, [&](bool paused) { notified.push_back(paused); });
     ASSERT_TRUE(viewer.Create(100, 100));
     ASSERT_TRUE(viewer.StartFrameThread());
     viewer.Pause();
@@ -202,7 +197,7 @@ TEST_F(ViewerHostTest, PauseHoldsFramesBackAndRaisesThePauseNotification) {
     EXPECT_FALSE(viewer.Step(0.1f));
     viewer.Resume();
     EXPECT_TRUE(viewer.Step(0.1f));
-    Engine::Application::PauseChanged.Unsubscribe(&key);
+    Engine::Application::PauseChanged.In(viewer.GetWorld()).Unsubscribe(&key);
     EXPECT_EQ(notified, (std::vector<bool>{true, false, true, false}));
 }
 
@@ -229,8 +224,10 @@ TEST_F(ViewerHostTest, DestroyDropsUndeliveredCallsAndCreateStartsAgain) {
     ASSERT_TRUE(viewer.Destroy());
     EXPECT_FALSE(viewer.FrameThreadRunning());
     EXPECT_FALSE(viewer.IsCreated());
-    EXPECT_EQ(HostLink::Current(), nullptr);
-    EXPECT_EQ(Engine::SceneManager::Current(), nullptr);
+    viewer.Exclusive([&] {
+        EXPECT_EQ(HostLink::Current(), nullptr);
+        EXPECT_EQ(Engine::SceneManager::Current(), nullptr);
+    });
     ASSERT_TRUE(viewer.Create(100, 100));
     ASSERT_TRUE(viewer.Step(0.1f));
     EXPECT_TRUE(link.Calls().empty());
@@ -245,13 +242,13 @@ TEST_F(ViewerHostTest, ADestroyedViewersInboxIsDroppedAndCounted) {
     ASSERT_TRUE(viewer.Post(u"ZephronBridge", u"StartReceiveNativeCall", &id));
     ASSERT_TRUE(viewer.Destroy());
     EXPECT_TRUE(log.Contains("The viewer was destroyed with 3 host messages not yet delivered (5 calls); they are dropped"));
-    EXPECT_EQ(Engine::Runtime::Get().Inbox().Pending(), 0u);
+    EXPECT_EQ(Inbox().Pending(), 0u);
     // Nothing reaches the next viewer: what was posted without a viewer is refused.
     EXPECT_FALSE(AskForSelectedOrgan());
     EXPECT_TRUE(log.Contains("There is no viewer to take the message 117; it is refused"));
     EXPECT_FALSE(viewer.Post(u"ZephronBridge", u"EndReceiveNativeCall", nullptr));
     EXPECT_TRUE(log.Contains("There is no viewer to take the host call EndReceiveNativeCall on ZephronBridge; it is refused"));
-    EXPECT_EQ(Engine::Runtime::Get().Inbox().Pending(), 0u);
+    EXPECT_EQ(Inbox().Pending(), 0u);
     EXPECT_FALSE(viewer.Destroy());
     EXPECT_TRUE(log.Contains("There is no viewer to destroy"));
     ASSERT_TRUE(viewer.Create(100, 100));
@@ -266,17 +263,17 @@ TEST_F(ViewerHostTest, AFullInboxRefusesPostsUntilFramesEmptyIt) {
     ASSERT_TRUE(viewer.Create(100, 100));
     ASSERT_TRUE(viewer.Step(0.1f));
     viewer.Pause();  // nothing is delivered while paused
-    Engine::Runtime::Get().Inbox().SetLimit(64 * 1024);
+    Inbox().SetLimit(64 * 1024);
     const std::u16string kilobyte(1024, u'x');
     int accepted = 0;
     while (viewer.PostMessage(101, kilobyte)) ++accepted;
     EXPECT_GT(accepted, 40);
     EXPECT_LT(accepted, 64);
-    EXPECT_LE(Engine::Runtime::Get().Inbox().PendingBytes(), 64u * 1024u);
+    EXPECT_LE(Inbox().PendingBytes(), 64u * 1024u);
     EXPECT_TRUE(log.Contains(fmt::format("The host call inbox is full ({} bytes wait for the next frame, {} more would "
                                          "pass the bound of 65536): the message 101 is refused",
-                                         Engine::Runtime::Get().Inbox().PendingBytes(),
-                                         Engine::Runtime::Get().Inbox().PendingBytes() / accepted)));
+                                         Inbox().PendingBytes(),
+                                         Inbox().PendingBytes() / accepted)));
     // A three-call message cut by the bound is refused to its end, not delivered in part.
     const std::u16string_view id(u"101");
     const std::u16string_view small(u"abc");
@@ -288,11 +285,11 @@ TEST_F(ViewerHostTest, AFullInboxRefusesPostsUntilFramesEmptyIt) {
                              "message was refused"));
     viewer.Resume();
     ASSERT_TRUE(viewer.Step(0.1f));
-    EXPECT_EQ(Engine::Runtime::Get().Inbox().PendingBytes(), 0u);
+    EXPECT_EQ(Inbox().PendingBytes(), 0u);
     EXPECT_TRUE(AskForSelectedOrgan());
     ASSERT_TRUE(viewer.Step(0.1f));
     EXPECT_EQ(link.Calls().size(), 1u);
-    Engine::Runtime::Get().Inbox().SetLimit(Engine::HostInbox::DEFAULT_LIMIT_BYTES);
+    Inbox().SetLimit(Engine::HostInbox::DEFAULT_LIMIT_BYTES);
 }
 
 TEST_F(ViewerHostTest, OfRacingCreatesOneSucceeds) {

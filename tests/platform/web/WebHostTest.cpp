@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(WebHostTest, AnswersTheStartupAnnouncementAsATypicalHost) {
-    WebHost host(m_Page.Sinks(), true);
+    WebHost host(Engine::World::Current(), m_Page.Sinks(), true);
     host.Start(400, 600);
     for (int i = 0; i < 4; ++i) host.Frame(1.0 / 60.0, 400, 600);
     ASSERT_FALSE(m_Page.messages.empty());
@@ -75,7 +75,7 @@ TEST_F(WebHostTest, AnswersTheStartupAnnouncementAsATypicalHost) {
 }
 
 TEST_F(WebHostTest, WithoutTheTypicalHostTheStartupGoesUnanswered) {
-    WebHost host(m_Page.Sinks(), false);
+    WebHost host(Engine::World::Current(), m_Page.Sinks(), false);
     host.Start(400, 600);
     for (int i = 0; i < 4; ++i) host.Frame(1.0 / 60.0, 400, 600);
     EXPECT_TRUE(std::any_of(m_Page.messages.begin(), m_Page.messages.end(),
@@ -97,7 +97,7 @@ TEST_F(WebHostTest, WithoutTheTypicalHostTheStartupGoesUnanswered) {
 }
 
 TEST_F(WebHostTest, FramesBeforeTheStartAndOddFrameStepsAreHarmless) {
-    WebHost host(m_Page.Sinks(), true);
+    WebHost host(Engine::World::Current(), m_Page.Sinks(), true);
     host.Frame(1.0 / 60.0, 300, 300);  // not started: nothing runs
     EXPECT_EQ(Engine::Time::FrameCount(), 0);
     host.Start(0, -5);
@@ -116,9 +116,9 @@ TEST_F(WebHostTest, FramesBeforeTheStartAndOddFrameStepsAreHarmless) {
 }
 
 TEST_F(WebHostTest, ThePagesTouchesBecomeFingersByIdentifier) {
-    WebHost host(m_Page.Sinks(), true);
+    WebHost host(Engine::World::Current(), m_Page.Sinks(), true);
     const auto fingers = [] {
-        Engine::Runtime::Get().Step(1.0f / 60.0f);
+        Engine::World::Current().Step(1.0f / 60.0f);
         std::vector<int> out;
         for (const Engine::Touch& t : Engine::Input::Touches())
             if (t.stage != Engine::TouchStage::Lifted && t.stage != Engine::TouchStage::Cancelled) out.push_back(t.finger);
@@ -145,11 +145,11 @@ TEST_F(WebHostTest, ThePagesTouchesBecomeFingersByIdentifier) {
 }
 
 TEST_F(WebHostTest, AClickIsATapAtItsPixelAndKeysGoByTheirCodes) {
-    WebHost host(m_Page.Sinks(), true);
+    WebHost host(Engine::World::Current(), m_Page.Sinks(), true);
     host.MouseButton(0, true, {120, 80});
-    Engine::Runtime::Get().Step(1.0f / 60.0f);
+    Engine::World::Current().Step(1.0f / 60.0f);
     host.MouseButton(0, false, {120, 80});
-    for (int i = 0; i < 3; ++i) Engine::Runtime::Get().Step(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) Engine::World::Current().Step(1.0f / 60.0f);
     EXPECT_EQ(m_Page.gestures, (std::vector<std::string>{"tap 120,80", "short-tap 120,80"}));
 
     struct Case {
@@ -161,7 +161,7 @@ TEST_F(WebHostTest, AClickIsATapAtItsPixelAndKeysGoByTheirCodes) {
                          Case{"ArrowLeft", Engine::Key::Left}, Case{"Escape", Engine::Key::Escape},
                          Case{"ShiftLeft", std::nullopt}, Case{"", std::nullopt}, Case{"KeyQQ", std::nullopt}}) {
         host.KeyReleased(c.code);
-        Engine::Runtime::Get().Step(1.0f / 60.0f);
+        Engine::World::Current().Step(1.0f / 60.0f);
         if (c.key) EXPECT_TRUE(Engine::Input::KeyReleased(*c.key)) << c.code;
         else EXPECT_FALSE(Engine::Input::KeyReleased(Engine::Key::Q)) << c.code;
     }

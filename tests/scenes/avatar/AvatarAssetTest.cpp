@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/ProcessState.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/scene/SceneManager.h"
 #include "scenes/BuiltinScenes.h"
 #include "scenes/avatar/AvatarAsset.h"
@@ -127,13 +126,11 @@ TEST(AvatarAsset, RefusesDamagedBytes) {
 // The viewer's scenes take their meshes, the camera anchors included, from the asset:
 // loading them and running a while builds no avatar.
 TEST(AvatarAsset, ViewerScenesBuildNoAvatar) {
-    Engine::ProcessState::ResetToFresh();
     const std::size_t before = AvatarGeometryBuildCount();
     RegisterBuiltinScenes();
     for (int scene : {VIEWER_SCENE, AR_SCENE, VIEWER_SCENE}) {
         Engine::SceneManager::LoadNow(scene);
-        Engine::Runtime::Get().Run(30, 1.0f / 60.0f);
+        Engine::World::Current().Run(30, 1.0f / 60.0f);
     }
     EXPECT_EQ(AvatarGeometryBuildCount(), before);
-    Engine::ProcessState::ResetToFresh();
 }

@@ -12,8 +12,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/LiveCounts.h"
 #include "engine/app/Log.h"
-#include "engine/app/ProcessState.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/scene/SceneManager.h"
 #include "scenes/BuiltinScenes.h"
 
@@ -54,7 +53,6 @@ public:
 class LongRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ProcessState::ResetToFresh();
         m_PreviousSink = Engine::Log::SetSink([](Engine::LogLevel, std::string) {});  // keeps nothing
         Engine::Application::SetAuthoring(false);
         HostLink::SetCurrent(&m_Host);
@@ -62,14 +60,14 @@ protected:
         RegisterBuiltinScenes();
         Engine::SceneManager::LoadScene(VIEWER_SCENE);
         // Past what runs once in a process (the performance monitor's first block).
-        Engine::Runtime::Get().Run(240, 1.0f / 60.0f);
+        Engine::World::Current().Run(240, 1.0f / 60.0f);
     }
     void TearDown() override {
-        Engine::ProcessState::ResetToFresh();
+        Engine::SceneManager::Unload();
         HostLink::SetCurrent(nullptr);
         Engine::Log::SetSink(std::move(m_PreviousSink));
     }
-    static void Frames() { Engine::Runtime::Get().Run(kFramesAfter, 1.0f / 60.0f); }
+    static void Frames() { Engine::World::Current().Run(kFramesAfter, 1.0f / 60.0f); }
 
     Engine::Log::Sink m_PreviousSink;
     QuietHost m_Host;
@@ -77,7 +75,7 @@ protected:
 
 TEST_F(LongRunTest, AThousandResetsComeBackToTheSameCounts) {
     const auto reset = [] {
-        PostWholeMessage(Engine::Runtime::Get().Inbox(), ARAPI::NATIVE_REQUEST_ZEPHRON_RESET, "");
+        PostWholeMessage(Engine::World::Current().Inbox(), ARAPI::NATIVE_REQUEST_ZEPHRON_RESET, "");
         Frames();
     };
     int loads = 0;

@@ -11,8 +11,7 @@
 #include "bridge/RecordingHostLink.h"
 #include "camera/CameraManager.h"
 #include "engine/app/Application.h"
-#include "engine/app/ProcessState.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/touch/Input.h"
@@ -33,14 +32,13 @@ using KeltavoAR::SelectionGroup;
 class SelectionScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::ProcessState::ResetToFresh();
         Engine::Screen::SetSize(1080, 1920);
         Zephron::RegisterBuiltinScenes();
         Engine::SceneManager::LoadScene(KeltavoAR::VIEWER_SCENE);
         Frames(2);
     }
-    void TearDown() override { Engine::ProcessState::ResetToFresh(); }
-    static void Frames(int n) { Engine::Runtime::Get().Run(n, 1.0f / 60.0f); }
+    void TearDown() override { Engine::SceneManager::Unload(); }
+    static void Frames(int n) { Engine::World::Current().Run(n, 1.0f / 60.0f); }
     static void Send(int id, const std::string& param) {
         CommunicationManager::SendMessageToAR(id, param);
         Frames(1);

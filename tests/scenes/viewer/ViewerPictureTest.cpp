@@ -6,7 +6,7 @@
 
 #include "bridge/CommunicationManager.h"
 #include "engine/app/Application.h"
-#include "engine/app/Runtime.h"
+#include "engine/app/World.h"
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/physics/Collider.h"
@@ -48,14 +48,14 @@ protected:
     void SetUp() override {
         if (!s_Context) GTEST_SKIP() << "no GL context";
         Engine::Screen::SetSize(kWidth, kHeight);
-        Engine::Runtime::Get().Reset();
+        Engine::World::Current().Unload();
         RegisterBuiltinScenes();
         Engine::SceneManager::LoadScene(VIEWER_SCENE);
         // As a host does: every organ visible; then the intro beams the layers in and
         // the organs blend into their zoom-driven strength.
-        Engine::Runtime::Get().Run(2, 1.0f / 60.0f);
+        Engine::World::Current().Run(2, 1.0f / 60.0f);
         CommunicationManager::SendMessageToAR(122, "0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1");
-        Engine::Runtime::Get().Run(14 * 30, 1.0f / 30.0f);
+        Engine::World::Current().Run(14 * 30, 1.0f / 30.0f);
         // Facing the camera again, whatever the idle spin did meanwhile.
         Engine::SceneObject* pivot = Engine::SceneManager::FindObject(AVATAR_PIVOT_NAME);
         pivot->FindComponent<KeltavoAR::TouchRotationBehaviour>()->SetIntroRotate(false);
@@ -68,7 +68,7 @@ protected:
             m_Heart->SetMainColor(m_HeartTint);
             m_Heart->SetFloat("_TextureState", 1.0f);
         }
-        Engine::Runtime::Get().Reset();
+        Engine::World::Current().Unload();
     }
     RgbaImage Picture() {
         s_Target->Bind();
@@ -170,7 +170,7 @@ namespace {
 
 TEST_F(ViewerPictureTest, ASnapZoomToTheHeartFillsTheMiddleWithIt) {
     CommunicationManager::SendMessageToAR(110, "2;0;0");
-    Engine::Runtime::Get().Run(2, 1.0f / 60.0f);
+    Engine::World::Current().Run(2, 1.0f / 60.0f);
     const std::vector<glm::ivec2> heart = HeartPixels();
     // The middle of the picture: the central half of its width and of its height.
     int inMiddle = 0;
@@ -195,7 +195,7 @@ TEST_F(ViewerPictureTest, TheNameLabelIsDrawnOverItsObject) {
     ASSERT_NE(heartObject, nullptr);
     const RgbaImage without = Picture();
     label->EnableAnnotation(heartObject->FindComponent<Engine::Collider>(), "Heart");
-    Engine::Runtime::Get().Run(1, 1.0f / 60.0f);
+    Engine::World::Current().Run(1, 1.0f / 60.0f);
     const RgbaImage with = Picture();
     // Where the heart's centre is on the picture (rows from the top).
     const glm::vec3 centre = heartObject->FindComponent<Engine::Renderer>()->WorldBounds().center;
@@ -240,7 +240,7 @@ class LayerPictureTest : public ViewerPictureTest {
 protected:
     void SelectLayer(int layer) {
         CommunicationManager::SendMessageToAR(111, std::to_string(layer));
-        Engine::Runtime::Get().Run(60, 1.0f / 30.0f);
+        Engine::World::Current().Run(60, 1.0f / 30.0f);
     }
     // Pixels where a material's surfaces are: those that change when it is not drawn.
     std::vector<glm::ivec2> PixelsOf(AvatarMaterial kind) {
@@ -297,11 +297,11 @@ TEST_F(LayerPictureTest, AHiddenOrgansPixelsAreGone) {
     m_Heart->SetFloat("_TextureState", 0.0f);
     const RgbaImage without = Picture();
     CommunicationManager::SendMessageToAR(122, "2:0");
-    Engine::Runtime::Get().Run(45, 1.0f / 30.0f);
+    Engine::World::Current().Run(45, 1.0f / 30.0f);
     EXPECT_FLOAT_EQ(m_Heart->GetFloat("_TextureState"), 0.0f);
     EXPECT_LT(ShareDiffering(Picture(), without, heart), 0.02);
     CommunicationManager::SendMessageToAR(122, "2:1");
-    Engine::Runtime::Get().Run(3, 1.0f / 30.0f);
+    Engine::World::Current().Run(3, 1.0f / 30.0f);
     EXPECT_GT(ShareDiffering(Picture(), without, heart), 0.9);
 }
 
