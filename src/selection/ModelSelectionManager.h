@@ -71,6 +71,7 @@ private:
 
     static inline Engine::Ref<ModelSelectionManager> m_Instance;
     int m_LayerMask = -1;
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

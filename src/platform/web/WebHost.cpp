@@ -68,9 +68,7 @@ WebHost::WebHost(PageSinks sinks, bool answerStartup)
 WebHost::~WebHost() {
     // The scene goes first, while the page still listens.
     Engine::Runtime::Get().Reset();
-    Engine::GestureRecogniser::Instance().Tapped.Unsubscribe(&m_GestureReceiver);
-    Engine::GestureRecogniser::Instance().ShortTapped.Unsubscribe(&m_GestureReceiver);
-    Engine::GestureRecogniser::Instance().DoubleTapped.Unsubscribe(&m_GestureReceiver);
+    m_GestureSubscriptions.Clear();
     if (HostLink::Current() == m_Link) HostLink::SetCurrent(m_PreviousLink);
     Engine::Log::SetSink(std::move(m_PreviousSink));
 }
@@ -100,9 +98,9 @@ void WebHost::SubscribeGestures() {
             if (m_Sinks.gesture) m_Sinks.gesture(kind, tap.position);
         };
     };
-    recogniser.Tapped.Subscribe(&m_GestureReceiver, report("tap"));
-    recogniser.ShortTapped.Subscribe(&m_GestureReceiver, report("short-tap"));
-    recogniser.DoubleTapped.Subscribe(&m_GestureReceiver, report("double-tap"));
+    m_GestureSubscriptions += recogniser.Tapped.SubscribeScoped(report("tap"));
+    m_GestureSubscriptions += recogniser.ShortTapped.SubscribeScoped(report("short-tap"));
+    m_GestureSubscriptions += recogniser.DoubleTapped.SubscribeScoped(report("double-tap"));
 }
 
 void WebHost::Start(int width, int height) {
