@@ -5,13 +5,11 @@
 namespace KeltavoAR {
 
 void ARGenderManager::OnStart() {
-    ARAPI::OnSetAvatarGenderEvent.Subscribe(this, &ARGenderManager::OnSelectAvatarGenderEvent);
+    m_Subscriptions += ARAPI::OnSetAvatarGenderEvent.SubscribeScoped(this, &ARGenderManager::OnSelectAvatarGenderEvent);
     OnSelectAvatarGenderEvent(ModelSelectionManager::SelectedGender());
 }
 
-void ARGenderManager::OnDestroyed() {
-    ARAPI::OnSetAvatarGenderEvent.Unsubscribe(this, &ARGenderManager::OnSelectAvatarGenderEvent);
-}
+void ARGenderManager::OnDestroyed() { m_Subscriptions.Clear(); }
 
 void ARGenderManager::OnSelectAvatarGenderEvent(ARAPI::Gender gender) {
     if (Engine::SceneObject* female = m_FemaleAvatar.Get()) female->SetActive(gender == ARAPI::Gender::Female);

@@ -1,5 +1,6 @@
 #pragma once
 #include "bridge/ARAPI.h"
+#include "engine/app/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -17,6 +18,9 @@ public:
 protected:
     void OnStart() override;
     void OnDestroyed() override;
+
+private:
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

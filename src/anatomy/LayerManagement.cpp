@@ -15,8 +15,9 @@ void LayerManagement::MuscularGroup::SetActive(bool active) const {
 }
 
 void LayerManagement::OnStart() {
-    ARAPI::OnLayerSelectEvent.Subscribe(this, &LayerManagement::OnLayerSelectEvent);
-    ARAPI::OnRequestSelectedLayerEvent.Subscribe(this, &LayerManagement::OnRequestSelectedLayerEvent);
+    m_Subscriptions += ARAPI::OnLayerSelectEvent.SubscribeScoped(this, &LayerManagement::OnLayerSelectEvent);
+    m_Subscriptions +=
+        ARAPI::OnRequestSelectedLayerEvent.SubscribeScoped(this, &LayerManagement::OnRequestSelectedLayerEvent);
     // Each depth must be there once; a repeated one keeps its first group.
     for (const MuscularGroup& group : m_MuscleGroups) m_MuscleLayerDictionary.emplace(group.layerType, group);
     const auto collect = [](const std::vector<Engine::Ref<Engine::SceneObject>>& roots,
@@ -30,15 +31,11 @@ void LayerManagement::OnStart() {
     collect(m_SkeletalParents, m_SkeletalObjects);
     for (ObjectPropertyHandler* handler : m_MuscleObjects) handler->Init();
     for (ObjectPropertyHandler* handler : m_SkeletalObjects) handler->Init();
-    // The recogniser drops the registration when this component is destroyed.
-    Engine::GestureRecogniser::Instance().ShortTapped.Subscribe(this, &LayerManagement::OnTapCallBack);
+    m_Subscriptions +=
+        Engine::GestureRecogniser::Instance().ShortTapped.SubscribeScoped(this, &LayerManagement::OnTapCallBack);
 }
 
-void LayerManagement::OnDestroyed() {
-    ARAPI::OnLayerSelectEvent.Unsubscribe(this, &LayerManagement::OnLayerSelectEvent);
-    ARAPI::OnRequestSelectedLayerEvent.Unsubscribe(this, &LayerManagement::OnRequestSelectedLayerEvent);
-    Engine::GestureRecogniser::Instance().ShortTapped.Unsubscribe(this, &LayerManagement::OnTapCallBack);
-}
+void LayerManagement::OnDestroyed() { m_Subscriptions.Clear(); }
 
 void LayerManagement::OnLayerSelectEvent(Layer layerType) {
     const Layer previous = m_SelectedLayer;

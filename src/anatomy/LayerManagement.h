@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bridge/ARAPI.h"
+#include "engine/app/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneObject.h"
@@ -62,6 +63,7 @@ private:
     std::vector<ObjectPropertyHandler*> m_SkeletalObjects;
     std::map<ARAPI::LayerType, MuscularGroup> m_MuscleLayerDictionary;
     ARAPI::LayerType m_SelectedLayer = ARAPI::LayerType::Organ;
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

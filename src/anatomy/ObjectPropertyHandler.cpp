@@ -89,8 +89,9 @@ void ObjectPropertyHandler::Init() {
     if (m_Init) return;
     m_MeshCollider = Engine::Ref<Engine::Collider>(FindComponent<Engine::Collider>());
     if (Engine::Collider* collider = m_MeshCollider.Get()) collider->SetEnabled(false);
-    ModelSelectionManager::OnObjectSelected.Subscribe(this, &ObjectPropertyHandler::OnObjectSelected);
-    ARAPI::OnLayerSelectEvent.Subscribe(this, &ObjectPropertyHandler::OnLayerSelectEvent);
+    m_Subscriptions +=
+        ModelSelectionManager::OnObjectSelected.SubscribeScoped(this, &ObjectPropertyHandler::OnObjectSelected);
+    m_Subscriptions += ARAPI::OnLayerSelectEvent.SubscribeScoped(this, &ObjectPropertyHandler::OnLayerSelectEvent);
     ExcludedWords();
     CalculateObjectName();
     m_Renderer = Engine::Ref<Engine::Renderer>(FindComponent<Engine::Renderer>());
@@ -98,11 +99,7 @@ void ObjectPropertyHandler::Init() {
     m_Init = true;
 }
 
-void ObjectPropertyHandler::OnDestroyed() {
-    if (!m_Init) return;
-    ModelSelectionManager::OnObjectSelected.Unsubscribe(this, &ObjectPropertyHandler::OnObjectSelected);
-    ARAPI::OnLayerSelectEvent.Unsubscribe(this, &ObjectPropertyHandler::OnLayerSelectEvent);
-}
+void ObjectPropertyHandler::OnDestroyed() { m_Subscriptions.Clear(); }
 
 void ObjectPropertyHandler::CalculateObjectName() { m_ObjectName = DisplayName(Name()); }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/ARAPI.h"
+#include "engine/app/Event.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/physics/Collider.h"
@@ -67,6 +68,7 @@ private:
     bool m_Init = false;
     Engine::EndOfFrame m_FrameDelay;
     bool m_Active = false;
+    Engine::Subscriptions m_Subscriptions;  // from Init to destruction
     static inline Engine::PerWorld<Engine::Ref<Engine::SceneObject>> m_SelectedObject;
 };
 

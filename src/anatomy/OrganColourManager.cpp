@@ -2,13 +2,12 @@
 
 
 void OrganColourManager::OnStart() {
-    ARAPI::OnSetOrganColourEvent.Subscribe(this, &OrganColourManager::OnSetOrganColourEvent);
-    ARAPI::OnResetOrganColourEvent.Subscribe(this, &OrganColourManager::ResetAllOrganColours);
+    m_Subscriptions += ARAPI::OnSetOrganColourEvent.SubscribeScoped(this, &OrganColourManager::OnSetOrganColourEvent);
+    m_Subscriptions += ARAPI::OnResetOrganColourEvent.SubscribeScoped(this, &OrganColourManager::ResetAllOrganColours);
 }
 
 void OrganColourManager::OnDestroyed() {
-    ARAPI::OnSetOrganColourEvent.Unsubscribe(this, &OrganColourManager::OnSetOrganColourEvent);
-    ARAPI::OnResetOrganColourEvent.Unsubscribe(this, &OrganColourManager::ResetAllOrganColours);
+    m_Subscriptions.Clear();
     ResetAllOrganColours();
 }
 

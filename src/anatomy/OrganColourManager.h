@@ -43,4 +43,7 @@ protected:
     void OnStart() override;
     // Leaves the shared materials grey.
     void OnDestroyed() override;
+
+private:
+    Engine::Subscriptions m_Subscriptions;
 };

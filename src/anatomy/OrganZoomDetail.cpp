@@ -14,13 +14,12 @@ OrganZoomDetail* OrganZoomDetail::Instance() { return m_Instance->GetOrFind(); }
 void OrganZoomDetail::OnCreated() { m_Instance->Set(this); }
 
 void OrganZoomDetail::OnStart() {
-    ARAPI::OnSetOrganVisibilityEvent.Subscribe(this, &OrganZoomDetail::OnSetOrganVisibilityEvent);
+    m_Subscriptions +=
+        ARAPI::OnSetOrganVisibilityEvent.SubscribeScoped(this, &OrganZoomDetail::OnSetOrganVisibilityEvent);
     if (const auto& map = m_VisibilityMap.Get()) ApplyVisibility(*map);
 }
 
-void OrganZoomDetail::OnDestroyed() {
-    ARAPI::OnSetOrganVisibilityEvent.Unsubscribe(this, &OrganZoomDetail::OnSetOrganVisibilityEvent);
-}
+void OrganZoomDetail::OnDestroyed() { m_Subscriptions.Clear(); }
 
 void OrganZoomDetail::OnSetOrganVisibilityEvent(const ARAPI::OrganVisibilityMap& visibilityMap) {
     m_VisibilityMap = visibilityMap;

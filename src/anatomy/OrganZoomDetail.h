@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bridge/ARAPI.h"
+#include "engine/app/Event.h"
 #include "engine/graphics/Material.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
@@ -62,6 +63,7 @@ private:
     bool m_IsActive = false;
     std::vector<float> m_StartValues;  // the blend-in's start value of each organ
     Engine::EndOfFrame m_FrameDelay;
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

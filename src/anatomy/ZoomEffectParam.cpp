@@ -10,14 +10,13 @@ namespace KeltavoAR {
 
 void ZoomEffectParam::OnStart() {
     StartRoutine(UpdateShaderValue());
-    OrganColourManager::OnOrganColourChangeEvent.Subscribe(this, &ZoomEffectParam::OnOrganColourChangeEvent);
-    OrganColourManager::OnOrganColourResetEvent.Subscribe(this, &ZoomEffectParam::OnOrganColourResetEvent);
+    m_Subscriptions +=
+        OrganColourManager::OnOrganColourChangeEvent.SubscribeScoped(this, &ZoomEffectParam::OnOrganColourChangeEvent);
+    m_Subscriptions +=
+        OrganColourManager::OnOrganColourResetEvent.SubscribeScoped(this, &ZoomEffectParam::OnOrganColourResetEvent);
 }
 
-void ZoomEffectParam::OnDestroyed() {
-    OrganColourManager::OnOrganColourChangeEvent.Unsubscribe(this, &ZoomEffectParam::OnOrganColourChangeEvent);
-    OrganColourManager::OnOrganColourResetEvent.Unsubscribe(this, &ZoomEffectParam::OnOrganColourResetEvent);
-}
+void ZoomEffectParam::OnDestroyed() { m_Subscriptions.Clear(); }
 
 void ZoomEffectParam::SetFlags(const std::vector<Engine::MaterialPtr>& materials, bool follows) {
     for (MaterialGroup& group : m_MaterialGroups) {

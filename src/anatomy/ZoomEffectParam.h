@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Event.h"
 #include "engine/graphics/Material.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
@@ -43,6 +44,7 @@ private:
     void SetFlags(const std::vector<Engine::MaterialPtr>& materials, bool follows);
 
     Engine::Seconds m_Interval{INTERVAL};
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

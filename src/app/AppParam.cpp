@@ -25,9 +25,9 @@ void AppParam::OnStart() {
     if (Engine::Application::IsAuthoring()) return;
 
     ARDeviceCheck();
-    ARAPI::OnRequestSetARButtonEvent.Subscribe(this, &AppParam::OnRequestSetArButtonEvent);
-    ARAPI::OnRequestZephronResetEvent.Subscribe(this, &AppParam::ResetZephron);
-    ARAPI::OnRequestHideAvatarEvent.Subscribe(this, &AppParam::SetAvatarVisibility);
+    m_Subscriptions += ARAPI::OnRequestSetARButtonEvent.SubscribeScoped(this, &AppParam::OnRequestSetArButtonEvent);
+    m_Subscriptions += ARAPI::OnRequestZephronResetEvent.SubscribeScoped(this, &AppParam::ResetZephron);
+    m_Subscriptions += ARAPI::OnRequestHideAvatarEvent.SubscribeScoped(this, &AppParam::SetAvatarVisibility);
 
     // This load carried out one waiting reset; the next one reloads again.
     if (s_ResetsWaiting > 0) --s_ResetsWaiting;
@@ -37,11 +37,7 @@ void AppParam::OnStart() {
     }
 }
 
-void AppParam::OnDestroyed() {
-    ARAPI::OnRequestSetARButtonEvent.Unsubscribe(this, &AppParam::OnRequestSetArButtonEvent);
-    ARAPI::OnRequestZephronResetEvent.Unsubscribe(this, &AppParam::ResetZephron);
-    ARAPI::OnRequestHideAvatarEvent.Unsubscribe(this, &AppParam::SetAvatarVisibility);
-}
+void AppParam::OnDestroyed() { m_Subscriptions.Clear(); }
 
 void AppParam::ARDeviceCheck() {
     const std::string& cpu = Engine::Application::ProcessorType();

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/app/Event.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -36,6 +37,8 @@ protected:
 private:
     Engine::Routine ResetZephronCR();
     Engine::Routine SetAvatarVisibilityCR(bool active);
+
+    Engine::Subscriptions m_Subscriptions;
 
     // Every reset reloads the viewer scene once, even when several arrive in one
     // frame and the engine folds their loads into one: the reloaded scene's

@@ -12,22 +12,19 @@
 
 namespace KeltavoAR {
 
-void FPSDisplay::OnCreated() { ARAPI::OnRequestPerformanceEvent.Subscribe(this, &FPSDisplay::OnRequestPerformanceEvent); }
-
-void FPSDisplay::OnDestroyed() {
-    ARAPI::OnRequestPerformanceEvent.Unsubscribe(this, &FPSDisplay::OnRequestPerformanceEvent);
+void FPSDisplay::OnCreated() {
+    m_Subscriptions += ARAPI::OnRequestPerformanceEvent.SubscribeScoped(this, &FPSDisplay::OnRequestPerformanceEvent);
 }
+
+void FPSDisplay::OnDestroyed() { m_Subscriptions.Clear(); }
 
 // Focus and pause changes reach the component while it is active and enabled.
 void FPSDisplay::OnEnabled() {
-    Engine::Application::FocusChanged.Subscribe(this, &FPSDisplay::OnFocusChanged);
-    Engine::Application::PauseChanged.Subscribe(this, &FPSDisplay::OnPauseChanged);
+    m_EnabledSubscriptions += Engine::Application::FocusChanged.SubscribeScoped(this, &FPSDisplay::OnFocusChanged);
+    m_EnabledSubscriptions += Engine::Application::PauseChanged.SubscribeScoped(this, &FPSDisplay::OnPauseChanged);
 }
 
-void FPSDisplay::OnDisabled() {
-    Engine::Application::FocusChanged.Unsubscribe(this, &FPSDisplay::OnFocusChanged);
-    Engine::Application::PauseChanged.Unsubscribe(this, &FPSDisplay::OnPauseChanged);
-}
+void FPSDisplay::OnDisabled() { m_EnabledSubscriptions.Clear(); }
 
 void FPSDisplay::OnStart() { StartRoutine(RecordBlockCR()); }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/app/Event.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -60,6 +61,8 @@ private:
     float deltaTime = 0.0f;
     float fpsAverage = 0.0f;
     bool recordBlock = true;
+    Engine::Subscriptions m_Subscriptions;         // from creation to destruction
+    Engine::Subscriptions m_EnabledSubscriptions;  // while enabled
 
     // Viewer-wide: they survive scene loads and viewer resets.
     static inline Engine::PerWorld<std::vector<float>> m_LongAverage;

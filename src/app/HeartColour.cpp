@@ -6,10 +6,10 @@ namespace KeltavoAR {
 
 void HeartColour::OnStart() {
     m_HeartRenderer = Engine::Ref<Engine::Renderer>(FindComponent<Engine::Renderer>());
-    ARAPI::OnNativeMessageEvent.Subscribe(this, &HeartColour::NativeTestMessage);
+    m_Subscriptions += ARAPI::OnNativeMessageEvent.SubscribeScoped(this, &HeartColour::NativeTestMessage);
 }
 
-void HeartColour::OnDestroyed() { ARAPI::OnNativeMessageEvent.Unsubscribe(this, &HeartColour::NativeTestMessage); }
+void HeartColour::OnDestroyed() { m_Subscriptions.Clear(); }
 
 void HeartColour::NativeTestMessage(const std::string& message) {
     Engine::Color colour(0.5f, 0.5f, 0.5f, 1.0f);

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/app/Event.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/math/Color.h"
 #include "engine/scene/Object.h"
@@ -24,6 +25,7 @@ protected:
 
 private:
     Engine::Ref<Engine::Renderer> m_HeartRenderer;
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

@@ -10,12 +10,10 @@ namespace KeltavoAR {
 
 
 void OnLevelLoadNotifier::OnEnabled() {
-    Engine::SceneManager::SceneLoaded.Subscribe(this, &OnLevelLoadNotifier::OnSceneLoaded);
+    m_Subscriptions += Engine::SceneManager::SceneLoaded.SubscribeScoped(this, &OnLevelLoadNotifier::OnSceneLoaded);
 }
 
-void OnLevelLoadNotifier::OnDisabled() {
-    Engine::SceneManager::SceneLoaded.Unsubscribe(this, &OnLevelLoadNotifier::OnSceneLoaded);
-}
+void OnLevelLoadNotifier::OnDisabled() { m_Subscriptions.Clear(); }
 
 void OnLevelLoadNotifier::OnSceneLoaded(int buildIndex) {
     if (FIRST_LOAD) {

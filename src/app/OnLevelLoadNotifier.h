@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/app/Event.h"
 #include "engine/scene/Component.h"
 
 namespace KeltavoAR {
@@ -17,6 +18,9 @@ public:
 protected:
     void OnEnabled() override;
     void OnDisabled() override;
+
+private:
+    Engine::Subscriptions m_Subscriptions;  // while enabled
 };
 
 }  // namespace KeltavoAR

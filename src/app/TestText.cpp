@@ -8,19 +8,14 @@
 namespace KeltavoAR {
 
 void TestText::OnStart() {
-    ARAPI::OnNativeMessageEvent.Subscribe(this, &TestText::NativeTestMessage);
-    ARAPI::OnARAssetDLProgressEvent.Subscribe(this, &TestText::OnArAssetDlProgressEvent);
-    ARAPI::OnARAssetDLCompleteEvent.Subscribe(this, &TestText::OnArAssetDlCompleteEvent);
-    ARAPI::OnARAssetDLFailEvent.Subscribe(this, &TestText::OnArAssetDlFailEvent);
+    m_Subscriptions += ARAPI::OnNativeMessageEvent.SubscribeScoped(this, &TestText::NativeTestMessage);
+    m_Subscriptions += ARAPI::OnARAssetDLProgressEvent.SubscribeScoped(this, &TestText::OnArAssetDlProgressEvent);
+    m_Subscriptions += ARAPI::OnARAssetDLCompleteEvent.SubscribeScoped(this, &TestText::OnArAssetDlCompleteEvent);
+    m_Subscriptions += ARAPI::OnARAssetDLFailEvent.SubscribeScoped(this, &TestText::OnArAssetDlFailEvent);
     m_Text = Engine::Ref<Engine::UIText>(FindComponent<Engine::UIText>());
 }
 
-void TestText::OnDestroyed() {
-    ARAPI::OnNativeMessageEvent.Unsubscribe(this, &TestText::NativeTestMessage);
-    ARAPI::OnARAssetDLProgressEvent.Unsubscribe(this, &TestText::OnArAssetDlProgressEvent);
-    ARAPI::OnARAssetDLCompleteEvent.Unsubscribe(this, &TestText::OnArAssetDlCompleteEvent);
-    ARAPI::OnARAssetDLFailEvent.Unsubscribe(this, &TestText::OnArAssetDlFailEvent);
-}
+void TestText::OnDestroyed() { m_Subscriptions.Clear(); }
 
 void TestText::NativeTestMessage(const std::string& message) { SetText("Message from native code: " + message); }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/Singleton.h"
+#include "engine/app/Event.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UIText.h"
 
@@ -26,6 +27,7 @@ protected:
 
 private:
     Engine::Ref<Engine::UIText> m_Text;
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

@@ -34,13 +34,18 @@ void GestureManager::OnCreated() {
     m_Instance->Set(this);
     m_TutorialSubscriptions +=
         ARAPI::OnRequestSelectionTutorialEvent.SubscribeScoped(this, &GestureManager::OnRequestSelectionTutorialEvent);
-    m_TutorialSubscriptions += ARAPI::OnRequestZoomTutorialEvent.SubscribeScoped(this, &GestureManager::OnRequestZoomTutorialEvent);
+    m_TutorialSubscriptions +=
+        ARAPI::OnRequestZoomTutorialEvent.SubscribeScoped(this, &GestureManager::OnRequestZoomTutorialEvent);
     m_TutorialSubscriptions +=
         ARAPI::OnSelectionTutorialCompleteEvent.SubscribeScoped(this, &GestureManager::OnTutorialCompleteEvent);
-    m_TutorialSubscriptions += ARAPI::OnZoomTutorialCompleteEvent.SubscribeScoped(this, &GestureManager::OnTutorialCompleteEvent);
+    m_TutorialSubscriptions +=
+        ARAPI::OnZoomTutorialCompleteEvent.SubscribeScoped(this, &GestureManager::OnTutorialCompleteEvent);
 }
 
-void GestureManager::OnDestroyed() { m_TutorialSubscriptions.Clear(); }
+void GestureManager::OnDestroyed() {
+    m_TutorialSubscriptions.Clear();
+    m_GestureSubscriptions.Clear();
+}
 
 void GestureManager::OnStart() {
     if (!m_CameraTransform)
@@ -54,9 +59,9 @@ void GestureManager::OnStart() {
 
 void GestureManager::SubscribeGestureEvents() {
     Engine::GestureRecogniser& recogniser = Engine::GestureRecogniser::Instance();
-    recogniser.Panned.Subscribe(this, &GestureManager::CallbackPanning);
-    recogniser.Tapped.Subscribe(this, &GestureManager::CallbackSingleTap);
-    recogniser.DoubleTapped.Subscribe(this, &GestureManager::CallbackDoubleTap);
+    m_GestureSubscriptions += recogniser.Panned.SubscribeScoped(this, &GestureManager::CallbackPanning);
+    m_GestureSubscriptions += recogniser.Tapped.SubscribeScoped(this, &GestureManager::CallbackSingleTap);
+    m_GestureSubscriptions += recogniser.DoubleTapped.SubscribeScoped(this, &GestureManager::CallbackDoubleTap);
 }
 
 // ---- Measures ----

@@ -118,6 +118,7 @@ private:
     const Engine::EndOfFrame frameDelay{};
     bool m_TutorialBlockInput = false;
     Engine::Subscriptions m_TutorialSubscriptions;
+    Engine::Subscriptions m_GestureSubscriptions;
 };
 
 }  // namespace KeltavoAR

@@ -34,17 +34,13 @@ void ModelSelectionManager::OnCreated() { m_Instance = Engine::Ref<ModelSelectio
 void ModelSelectionManager::OnStart() {
     m_LayerMask = Engine::Layers::Mask({"3DBodyParts"});
     TouchInput();
-    ARAPI::OnDeSelectOrganEvent.Subscribe(this, &ModelSelectionManager::OnDeSelectOrganEvent);
-    ARAPI::OnSetAvatarGenderEvent.Subscribe(this, &ModelSelectionManager::SelectAvatarGender);
+    m_Subscriptions += ARAPI::OnDeSelectOrganEvent.SubscribeScoped(this, &ModelSelectionManager::OnDeSelectOrganEvent);
+    m_Subscriptions += ARAPI::OnSetAvatarGenderEvent.SubscribeScoped(this, &ModelSelectionManager::SelectAvatarGender);
     SelectAvatarGender(s_Gender);
 }
 
 void ModelSelectionManager::OnDestroyed() {
-    ARAPI::OnDeSelectOrganEvent.Unsubscribe(this, &ModelSelectionManager::OnDeSelectOrganEvent);
-    ARAPI::OnSetAvatarGenderEvent.Unsubscribe(this, &ModelSelectionManager::SelectAvatarGender);
-    Engine::GestureRecogniser& recogniser = Engine::GestureRecogniser::Instance();
-    recogniser.ShortTapped.Unsubscribe(this, &ModelSelectionManager::OnTapCallBack);
-    recogniser.DoubleTapped.Unsubscribe(this, &ModelSelectionManager::CallbackDoubleTap);
+    m_Subscriptions.Clear();
     OnGroupSelected.Clear();
     OnOrganSelected.Clear();
     OnObjectSelected.Clear();
@@ -52,8 +48,8 @@ void ModelSelectionManager::OnDestroyed() {
 
 void ModelSelectionManager::TouchInput() {
     Engine::GestureRecogniser& recogniser = Engine::GestureRecogniser::Instance();
-    recogniser.ShortTapped.Subscribe(this, &ModelSelectionManager::OnTapCallBack);
-    recogniser.DoubleTapped.Subscribe(this, &ModelSelectionManager::CallbackDoubleTap);
+    m_Subscriptions += recogniser.ShortTapped.SubscribeScoped(this, &ModelSelectionManager::OnTapCallBack);
+    m_Subscriptions += recogniser.DoubleTapped.SubscribeScoped(this, &ModelSelectionManager::CallbackDoubleTap);
 }
 
 void ModelSelectionManager::SelectAvatarGender(ARAPI::Gender gender) {

@@ -68,6 +68,7 @@ private:
 
     static inline Engine::PerWorld<Engine::Ref<ModelSelectionManager>> m_Instance;
     int m_LayerMask = -1;
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

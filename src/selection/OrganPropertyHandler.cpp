@@ -16,12 +16,18 @@ constexpr float FADE_AMOUNT = 0.1f;
 }  // namespace
 
 void OrganPropertyHandler::OnCreated() {
-    ModelSelectionManager::OnOrganSelected.Subscribe(this, &OrganPropertyHandler::OnOrganSelection);
-    ARAPI::OnSetOrganVisibilityEvent.Subscribe(this, &OrganPropertyHandler::OnSetOrganVisibilityEvent);
-    ARAPI::OnRequestSelectionTutorialEvent.Subscribe(this, &OrganPropertyHandler::OnRequestSelectionTutorialEvent);
-    ARAPI::OnRequestZoomTutorialEvent.Subscribe(this, &OrganPropertyHandler::OnRequestZoomTutorialEvent);
-    ARAPI::OnSelectionTutorialCompleteEvent.Subscribe(this, &OrganPropertyHandler::OnTutorialCompleteEvent);
-    ARAPI::OnZoomTutorialCompleteEvent.Subscribe(this, &OrganPropertyHandler::OnTutorialCompleteEvent);
+    m_Subscriptions +=
+        ModelSelectionManager::OnOrganSelected.SubscribeScoped(this, &OrganPropertyHandler::OnOrganSelection);
+    m_Subscriptions +=
+        ARAPI::OnSetOrganVisibilityEvent.SubscribeScoped(this, &OrganPropertyHandler::OnSetOrganVisibilityEvent);
+    m_Subscriptions +=
+        ARAPI::OnRequestSelectionTutorialEvent.SubscribeScoped(this, &OrganPropertyHandler::OnRequestSelectionTutorialEvent);
+    m_Subscriptions +=
+        ARAPI::OnRequestZoomTutorialEvent.SubscribeScoped(this, &OrganPropertyHandler::OnRequestZoomTutorialEvent);
+    m_Subscriptions +=
+        ARAPI::OnSelectionTutorialCompleteEvent.SubscribeScoped(this, &OrganPropertyHandler::OnTutorialCompleteEvent);
+    m_Subscriptions +=
+        ARAPI::OnZoomTutorialCompleteEvent.SubscribeScoped(this, &OrganPropertyHandler::OnTutorialCompleteEvent);
 }
 
 void OrganPropertyHandler::OnStart() {
@@ -29,14 +35,7 @@ void OrganPropertyHandler::OnStart() {
     if (m_VisibilityMap->has_value()) CheckVisibility();
 }
 
-void OrganPropertyHandler::OnDestroyed() {
-    ModelSelectionManager::OnOrganSelected.Unsubscribe(this, &OrganPropertyHandler::OnOrganSelection);
-    ARAPI::OnSetOrganVisibilityEvent.Unsubscribe(this, &OrganPropertyHandler::OnSetOrganVisibilityEvent);
-    ARAPI::OnRequestSelectionTutorialEvent.Unsubscribe(this, &OrganPropertyHandler::OnRequestSelectionTutorialEvent);
-    ARAPI::OnRequestZoomTutorialEvent.Unsubscribe(this, &OrganPropertyHandler::OnRequestZoomTutorialEvent);
-    ARAPI::OnSelectionTutorialCompleteEvent.Unsubscribe(this, &OrganPropertyHandler::OnTutorialCompleteEvent);
-    ARAPI::OnZoomTutorialCompleteEvent.Unsubscribe(this, &OrganPropertyHandler::OnTutorialCompleteEvent);
-}
+void OrganPropertyHandler::OnDestroyed() { m_Subscriptions.Clear(); }
 
 Engine::Renderer* OrganPropertyHandler::OrganRenderer() {
     if (!m_RendererLookedUp) {

@@ -5,6 +5,7 @@
 
 #include "bridge/ARAPI.h"
 #include "bridge/SelectedBodyPart.h"
+#include "engine/app/Event.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/physics/Collider.h"
@@ -89,6 +90,7 @@ private:
     bool m_TutorialBlockInput = false;
     ARAPI::BodyParts m_TutorialBodyPart = ARAPI::BodyParts::none;
     Engine::EndOfFrame m_FrameDelay;
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

@@ -10,12 +10,11 @@ namespace KeltavoAR {
 void SelectionGroup::OnStart() {
     if (Engine::Camera* camera = Engine::Camera::Main()) m_CameraTransform = &camera->Owner();
     m_GroupCollider = FindComponent<Engine::Collider>();
-    ModelSelectionManager::OnGroupSelected.Subscribe(this, &SelectionGroup::OnSelectionOfGroup);
+    m_Subscriptions +=
+        ModelSelectionManager::OnGroupSelected.SubscribeScoped(this, &SelectionGroup::OnSelectionOfGroup);
 }
 
-void SelectionGroup::OnDestroyed() {
-    ModelSelectionManager::OnGroupSelected.Unsubscribe(this, &SelectionGroup::OnSelectionOfGroup);
-}
+void SelectionGroup::OnDestroyed() { m_Subscriptions.Clear(); }
 
 bool SelectionGroup::IsThresholdReached() const {
     const Engine::SceneObject* camera = m_CameraTransform.Get();

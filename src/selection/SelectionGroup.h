@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Event.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RayHit.h"
 #include "engine/scene/Component.h"
@@ -42,6 +43,7 @@ private:
     bool m_IsGroupSelectionInitiated = false;
     Engine::Ref<Engine::SceneObject> m_CameraTransform;
     Engine::Ref<Engine::Collider> m_GroupCollider;
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

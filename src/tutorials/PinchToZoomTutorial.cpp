@@ -16,7 +16,8 @@ constexpr float SLIDE_END_DISTANCE = 10.0f;  // UI units between the upper image
 }  // namespace
 
 void PinchToZoomTutorial::OnCreated() {
-    ARAPI::OnRequestZoomTutorialEvent.Subscribe(this, &PinchToZoomTutorial::OnRequestZoomTutorialEvent);
+    m_Subscriptions +=
+        ARAPI::OnRequestZoomTutorialEvent.SubscribeScoped(this, &PinchToZoomTutorial::OnRequestZoomTutorialEvent);
 }
 
 void PinchToZoomTutorial::OnStart() {
@@ -24,9 +25,7 @@ void PinchToZoomTutorial::OnStart() {
     if (const Engine::UIImage* lower = m_LowerSprite.Get()) m_LowerStartPos = lower->GetTransform().LocalPosition();
 }
 
-void PinchToZoomTutorial::OnDestroyed() {
-    ARAPI::OnRequestZoomTutorialEvent.Unsubscribe(this, &PinchToZoomTutorial::OnRequestZoomTutorialEvent);
-}
+void PinchToZoomTutorial::OnDestroyed() { m_Subscriptions.Clear(); }
 
 void PinchToZoomTutorial::OnRequestZoomTutorialEvent(bool enable) {
     if (enable) TriggerTutorial();

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "common/Singleton.h"
+#include "engine/app/Event.h"
 #include "engine/math/Color.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Object.h"
@@ -47,6 +48,7 @@ private:
     Engine::EndOfFrame m_FrameDelay;
     glm::vec3 m_UpperStartPos{0.0f};
     glm::vec3 m_LowerStartPos{0.0f};
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

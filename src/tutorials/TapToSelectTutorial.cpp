@@ -13,14 +13,13 @@
 namespace KeltavoAR {
 
 void TapToSelectTutorial::OnCreated() {
-    ARAPI::OnRequestSelectionTutorialEvent.Subscribe(this, &TapToSelectTutorial::OnRequestSelectionTutorialEvent);
-    ModelSelectionManager::OnOrganSelected.Subscribe(this, &TapToSelectTutorial::OnOrganSelected);
+    m_Subscriptions +=
+        ARAPI::OnRequestSelectionTutorialEvent.SubscribeScoped(this, &TapToSelectTutorial::OnRequestSelectionTutorialEvent);
+    m_Subscriptions +=
+        ModelSelectionManager::OnOrganSelected.SubscribeScoped(this, &TapToSelectTutorial::OnOrganSelected);
 }
 
-void TapToSelectTutorial::OnDestroyed() {
-    ARAPI::OnRequestSelectionTutorialEvent.Unsubscribe(this, &TapToSelectTutorial::OnRequestSelectionTutorialEvent);
-    ModelSelectionManager::OnOrganSelected.Unsubscribe(this, &TapToSelectTutorial::OnOrganSelected);
-}
+void TapToSelectTutorial::OnDestroyed() { m_Subscriptions.Clear(); }
 
 void TapToSelectTutorial::OnRequestSelectionTutorialEvent(bool enable, ARAPI::BodyParts bodyPart) {
     if (!enable) {

@@ -3,6 +3,7 @@
 
 #include "bridge/ARAPI.h"
 #include "common/Singleton.h"
+#include "engine/app/Event.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Object.h"
@@ -54,6 +55,7 @@ private:
     Engine::Seconds m_AnimResetTime{1.5f};
     Engine::Ref<Engine::Renderer> m_Target;
     ARAPI::BodyParts m_TargetBodyType = ARAPI::BodyParts::brain;
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

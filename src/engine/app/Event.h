@@ -210,41 +210,11 @@ public:
     }
 
     // Calls every handler; the first exception ends the raise and propagates.
-    void Raise(Args... args) const {
-        const Snapshot snapshot = m_List->entries;  // the list is replaced whole on change
-        if (!snapshot) return;
-        bool dead = false;
-        for (const Entry& e : *snapshot) {
-            if (!e.Alive()) {
-                dead = true;
-                continue;
-            }
-            (*e.function)(args...);
-        }
-        if (dead) DropDead();
-    }
+    void Raise(Args... args) const { RaiseEach<false>(args...); }
     void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
     // Calls every handler; an exception is logged and the remaining handlers still run.
-    void RaiseLogged(Args... args) const {
-        const Snapshot snapshot = m_List->entries;
-        if (!snapshot) return;
-        bool dead = false;
-        for (const Entry& e : *snapshot) {
-            if (!e.Alive()) {
-                dead = true;
-                continue;
-            }
-            try {
-                (*e.function)(args...);
-            } catch (const std::exception& ex) {
-                Log::Exception(ex.what());
-            } catch (...) {
-                Log::Exception("unknown exception in an event handler");
-            }
-        }
-        if (dead) DropDead();
-    }
+    void RaiseLogged(Args... args) const { RaiseEach<true>(args...); }
 
     void Clear() { m_List->entries.reset(); }
     // Subscriptions whose receivers are still alive.
@@ -272,6 +242,33 @@ private:
         Snapshot entries;
         std::uint64_t nextId = 1;
     };
+
+    // The one raise loop: over the list as it was when the raise began, skipping (and
+    // afterwards dropping) the entries whose receivers are gone.
+    template <bool Logged>
+    void RaiseEach(Args&... args) const {
+        const Snapshot snapshot = m_List->entries;  // the list is replaced whole on change
+        if (!snapshot) return;
+        bool dead = false;
+        for (const Entry& e : *snapshot) {
+            if (!e.Alive()) {
+                dead = true;
+                continue;
+            }
+            if constexpr (Logged) {
+                try {
+                    (*e.function)(args...);
+                } catch (const std::exception& ex) {
+                    Log::Exception(ex.what());
+                } catch (...) {
+                    Log::Exception("unknown exception in an event handler");
+                }
+            } else {
+                (*e.function)(args...);
+            }
+        }
+        if (dead) DropDead();
+    }
 
     template <class T>
     static Function MemberCall(T* receiver, void (T::*operation)(Args...)) {

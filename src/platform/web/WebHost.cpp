@@ -71,9 +71,7 @@ WebHost::~WebHost() {
     Engine::World::Scope scope(m_World);
     // The scene goes first, while the page still listens.
     m_World.Unload();
-    Engine::GestureRecogniser::Instance().Tapped.Unsubscribe(&m_GestureReceiver);
-    Engine::GestureRecogniser::Instance().ShortTapped.Unsubscribe(&m_GestureReceiver);
-    Engine::GestureRecogniser::Instance().DoubleTapped.Unsubscribe(&m_GestureReceiver);
+    m_GestureSubscriptions.Clear();
     if (HostLink::Current() == m_Link) HostLink::SetCurrent(m_PreviousLink);
     Engine::Log::SetSink(std::move(m_PreviousSink));
 }
@@ -103,9 +101,9 @@ void WebHost::SubscribeGestures() {
             if (m_Sinks.gesture) m_Sinks.gesture(kind, tap.position);
         };
     };
-    recogniser.Tapped.Subscribe(&m_GestureReceiver, report("tap"));
-    recogniser.ShortTapped.Subscribe(&m_GestureReceiver, report("short-tap"));
-    recogniser.DoubleTapped.Subscribe(&m_GestureReceiver, report("double-tap"));
+    m_GestureSubscriptions += recogniser.Tapped.SubscribeScoped(report("tap"));
+    m_GestureSubscriptions += recogniser.ShortTapped.SubscribeScoped(report("short-tap"));
+    m_GestureSubscriptions += recogniser.DoubleTapped.SubscribeScoped(report("double-tap"));
 }
 
 void WebHost::Start(int width, int height) {

@@ -11,8 +11,8 @@
 
 #include "bridge/HostLink.h"
 #include "engine/app/Log.h"
+#include "engine/app/Event.h"
 #include "engine/app/World.h"
-#include "engine/scene/Object.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/MouseTouch.h"
 #include "platform/jni/HostCallPoster.h"
@@ -105,7 +105,7 @@ private:
     Jni::HostCallPoster m_Poster;
     MouseTouch m_Mouse;
     std::map<double, int> m_Touches;  // page touch identifier -> finger
-    Engine::Object m_GestureReceiver;
+    Engine::Subscriptions m_GestureSubscriptions;
     bool m_Started = false;
     float m_Fps = 0.0f;
     std::string m_LastGesture = "none";

@@ -152,6 +152,29 @@ TEST(EventTest, AScopedSubscriptionEndsWithItsOwner) {
     outliving.Cancel();
 }
 
+// An event emptied by Clear (as the viewer reset does) while scoped subscriptions of
+// it are held: ending them later touches none of the subscriptions made since, not
+// even one of the same receiver and operation.
+TEST(EventTest, AScopedSubscriptionClearedAwayEndsWithoutTouchingLaterOnes) {
+    std::vector<std::string> log;
+    Receiver r{&log, "r"};
+    Event<int> e;
+    Engine::Subscriptions before;
+    before += e.SubscribeScoped(&r, &Receiver::First);
+    before += e.SubscribeScoped(&r, &Receiver::Second);
+    e.Clear();
+    Subscription after = e.SubscribeScoped(&r, &Receiver::First);
+    e.Subscribe(&r, &Receiver::Second);
+    before.Clear();
+    e.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.First 1", "r.Second 1"}));
+    EXPECT_TRUE(after.Active());
+    after.Cancel();
+    log.clear();
+    e.Raise(2);
+    EXPECT_EQ(log, std::vector<std::string>{"r.Second 2"});
+}
+
 TEST(EventTest, RaiseLoggedLogsAFailureAndGoesOn) {
     std::vector<std::string> log;
     Event<int> e;

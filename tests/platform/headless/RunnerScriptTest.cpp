@@ -70,6 +70,12 @@ TEST(RunnerScriptTest, HostSessionsOfTheAppShell) {
         {"AR scene and back", "load 1\nframes 2\nload 0\nframes 2\n", {{1, kNone}, {11, kNone}, {12, kNone}}},
         {"reset in the AR scene", "load 1\nframes 2\nsend 119\nframes 3\n",
          {{1, kNone}, {11, kNone}, {12, kNone}, {1, kNone}}},
+        // The reset empties the layer selection's subscribers; the reloaded scene alone
+        // answers afterwards, once per request, and follows the next selection.
+        {"layers across a reset",
+         "frames 2\nsend 111 1\nframes 2\nsend 118\nframes 1\nsend 119\nframes 3\n"
+         "send 118\nframes 1\nsend 111 2\nframes 2\nsend 118\nframes 1\n",
+         {{1, kNone}, {17, "1"}, {12, kNone}, {1, kNone}, {17, "0"}, {17, "2"}}},
         {"performance in the first second", "send 123\nframes 1\n", {{1, kNone}, {19, "60;0;0"}}},
         {"avatar hidden and shown", "send 121 0\nframes 1\nsend 121 1\nframes 1\n",
          {{1, kNone}, {18, "0"}, {18, "1"}}},
