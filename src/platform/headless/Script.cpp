@@ -3,10 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <array>
+#include <cctype>
 #include <cmath>
-#include <cstdlib>
-#include <sstream>
+#include <istream>
+#include <locale>
+#include <streambuf>
+#include <string_view>
 
 namespace Zephron {
 
@@ -15,30 +18,55 @@ ScriptError::ScriptError(int line, const std::string& message)
 
 namespace {
 
-bool ParseInt(const std::string& s, long long min, long long max, long long& out) {
+// A whole number: an optional sign and decimal digits, from `min` to `max`.
+bool ParseInt(std::string_view s, long long min, long long max, long long& out) {
+    const bool negative = !s.empty() && s.front() == '-';
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
     if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    constexpr long long CAP = 1LL << 40;  // beyond any bound a script uses; longer numbers stay here
+    long long magnitude = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        magnitude = std::min(CAP, magnitude * 10 + (c - '0'));
+    }
+    const long long v = negative ? -magnitude : magnitude;
+    if (v < min || v > max) return false;
     out = v;
     return true;
 }
 
-bool ParseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    std::istringstream in(s);
-    in.imbue(std::locale::classic());
-    double v;
-    in >> v;
-    if (!in || !in.eof() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
+// Reads numbers as a stream in the classic locale reads them, straight from the
+// script's text: one reader serves a whole script.
+class NumberReader {
+public:
+    NumberReader() : m_In(&m_Text) { m_In.imbue(std::locale::classic()); }
 
-// A screen position in pixels: a number no larger than the screen could ever be (a
-// larger one would not fit the touch's single-precision position).
-bool ParsePixel(const std::string& s, double& out) { return ParseNumber(s, out) && std::fabs(out) <= 1e7; }
+    // The whole of `s` as a finite number.
+    bool Read(std::string_view s, double& out) {
+        if (s.empty()) return false;
+        m_Text.Show(s);
+        m_In.clear();
+        double v;
+        m_In >> v;
+        if (!m_In || !m_In.eof() || !std::isfinite(v)) return false;
+        out = v;
+        return true;
+    }
+
+    // A screen position in pixels: a number no larger than the screen could ever be (a
+    // larger one would not fit the touch's single-precision position).
+    bool ReadPixel(std::string_view s, double& out) { return Read(s, out) && std::fabs(out) <= 1e7; }
+
+private:
+    struct Text : std::streambuf {
+        void Show(std::string_view s) {
+            char* begin = const_cast<char*>(s.data());  // only ever read
+            setg(begin, begin, begin + s.size());
+        }
+    };
+    Text m_Text;
+    std::istream m_In;
+};
 
 // A line of a script as an error message quotes it: at most EXCERPT_BYTES, with
 // control bytes and bytes that are not UTF-8 written as \xNN.
@@ -65,117 +93,227 @@ std::string Excerpt(std::string_view raw) {
     return out;
 }
 
-std::vector<std::string> Words(const std::string& s) {
-    std::vector<std::string> out;
-    std::istringstream in(s);
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
+// What separates the words of a line's arguments: the white space of the classic locale.
+constexpr std::string_view WHITE_SPACE = " \t\n\v\f\r";
+
+// The first N words of a line's arguments and how many there are, counted up to N + 1
+// (so `count > N` says "more than N" without reading a long line to its end).
+template <std::size_t N>
+struct Words {
+    std::array<std::string_view, N> at{};
+    std::size_t count = 0;
+
+    explicit Words(std::string_view s) {
+        for (std::size_t i = s.find_first_not_of(WHITE_SPACE); i != std::string_view::npos && count <= N;
+             i = s.find_first_not_of(WHITE_SPACE, i)) {
+            const std::size_t end = std::min(s.find_first_of(WHITE_SPACE, i), s.size());
+            if (count < N) at[count] = s.substr(i, end - i);
+            ++count;
+            i = end;
+        }
+    }
+};
+
+// A script line as its kind's reader sees it.
+struct Line {
+    int number;
+    std::string_view raw;   // the line as written, less its line end (errors quote it)
+    bool separated;         // a space or tab follows the keyword
+    std::string_view rest;  // everything after that one space or tab, exactly
+    NumberReader& numbers;
+};
+
+[[noreturn]] void Fail(const Line& line, std::string_view why) {
+    throw ScriptError(line.number, fmt::format("{}: {}", why, Excerpt(line.raw)));
 }
+
+using K = ScriptLine::Kind;
+
+void ReadScreen(const Line& line, ScriptLine& out) {
+    const Words<2> w(line.rest);
+    long long width = 0, height = 0;
+    if (w.count != 2 || !ParseInt(w.at[0], 1, 16384, width) || !ParseInt(w.at[1], 1, 16384, height))
+        Fail(line, "expected 'screen WIDTH HEIGHT' with sizes from 1 to 16384");
+    out.x = static_cast<float>(width);
+    out.y = static_cast<float>(height);
+}
+
+void ReadSend(const Line& line, ScriptLine& out) {
+    const std::size_t idEnd = line.rest.find_first_of(" \t");
+    long long id = 0;
+    if (!ParseInt(line.rest.substr(0, idEnd), -2147483648LL, 2147483647LL, id))
+        Fail(line, "expected 'send ID [TEXT]' with a whole-number ID");
+    out.id = static_cast<int>(id);
+    if (idEnd != std::string_view::npos) out.text = line.rest.substr(idEnd + 1);
+}
+
+void ReadStart(const Line& line, ScriptLine& out) {
+    if (!line.separated) Fail(line, "expected 'start TEXT'");
+    out.text = line.rest;
+}
+
+void ReadData(const Line& line, ScriptLine& out) {
+    if (!line.separated) Fail(line, "expected 'data TEXT'");
+    out.text = line.rest;
+}
+
+void ReadEnd(const Line& line, ScriptLine&) {
+    if (Words<0>(line.rest).count != 0) Fail(line, "'end' takes no arguments");
+}
+
+void ReadFrames(const Line& line, ScriptLine& out) {
+    const Words<1> w(line.rest);
+    long long n = 0;
+    if (w.count != 1 || !ParseInt(w.at[0], 0, 10000000, n)) Fail(line, "expected 'frames N' with N from 0 to 10000000");
+    out.id = static_cast<int>(n);
+}
+
+void ReadSeconds(const Line& line, ScriptLine& out) {
+    const Words<1> w(line.rest);
+    if (w.count != 1 || !line.numbers.Read(w.at[0], out.number) || out.number < 0 || out.number > 1e6)
+        Fail(line, "expected 'seconds S' with S from 0 to 1000000");
+}
+
+void ReadDt(const Line& line, ScriptLine& out) {
+    const Words<1> w(line.rest);
+    if (w.count != 1 || !line.numbers.Read(w.at[0], out.number) || out.number <= 0 || out.number > 10)
+        Fail(line, "expected 'dt S' with S above 0 and at most 10");
+}
+
+void ReadTouch(const Line& line, ScriptLine& out) {
+    const Words<4> w(line.rest);
+    const std::string_view action = w.at[0];
+    long long finger = 0;
+    double x = 0, y = 0;
+    if (w.count != 4 || !(action == "down" || action == "move" || action == "up" || action == "cancel") ||
+        !ParseInt(w.at[1], 0, 1000, finger) || !line.numbers.ReadPixel(w.at[2], x) ||
+        !line.numbers.ReadPixel(w.at[3], y))
+        Fail(line, "expected 'touch down|move|up|cancel FINGER X Y' with FINGER from 0 to 1000");
+    out.words = {std::string(action)};
+    out.id = static_cast<int>(finger);
+    out.x = static_cast<float>(x);
+    out.y = static_cast<float>(y);
+}
+
+void ReadTap(const Line& line, ScriptLine& out) {
+    const Words<2> w(line.rest);
+    double x = 0, y = 0;
+    if (w.count != 2 || !line.numbers.ReadPixel(w.at[0], x) || !line.numbers.ReadPixel(w.at[1], y))
+        Fail(line, "expected 'tap X Y'");
+    out.x = static_cast<float>(x);
+    out.y = static_cast<float>(y);
+}
+
+void ReadLoad(const Line& line, ScriptLine& out) {
+    const Words<1> w(line.rest);
+    long long index = 0;
+    if (w.count != 1 || !ParseInt(w.at[0], 0, 1000, index))
+        Fail(line, "expected 'load INDEX' with INDEX from 0 to 1000");
+    out.id = static_cast<int>(index);
+}
+
+void ReadInspect(const Line& line, ScriptLine& out) {
+    const Words<3> w(line.rest);
+    if (w.count == 0) Fail(line, "expected 'inspect camera|counts|object PATH|material NAME PARAM'");
+    const std::string_view what = w.at[0];
+    const std::size_t arguments = w.count - 1;
+    const bool ok = ((what == "camera" || what == "counts") && arguments == 0) ||
+                    (what == "object" && arguments == 1) || (what == "material" && arguments == 2);
+    if (!ok)
+        Fail(line,
+             "expected 'inspect camera', 'inspect counts', 'inspect object PATH' or 'inspect material NAME PARAM'");
+    out.text = what;
+    out.words.assign(w.at.begin() + 1, w.at.begin() + 1 + static_cast<std::ptrdiff_t>(arguments));
+}
+
+void ReadShot(const Line& line, ScriptLine& out) {
+    const Words<1> w(line.rest);
+    if (w.count != 1) Fail(line, "expected 'shot NAME'");
+    for (char c : w.at[0])
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'))
+            Fail(line, "a shot name may hold only letters, digits, '-' and '_'");
+    out.text = w.at[0];
+}
+
+// One form of a script line: its keyword, how `zephron help` shows its arguments and
+// what it does, and the reader that takes it. A line is read by the first form with its
+// keyword; a kind with several forms (inspect) lists them one after the other.
+struct LineForm {
+    K kind;
+    std::string_view keyword;
+    std::string_view arguments;
+    std::string_view description;  // a '\n' continues it on the next row of help
+    void (*read)(const Line& line, ScriptLine& out);
+};
+
+constexpr LineForm FORMS[] = {
+    {K::Screen, "screen", "W H", "screen size in pixels (default 1080 1920, a phone held upright)", ReadScreen},
+    {K::Send, "send", "ID [TEXT]", "deliver a host message (start, data, end) before the next frame", ReadSend},
+    {K::Start, "start", "TEXT", "the three transport calls one by one: start with the ID text,", ReadStart},
+    {K::Data, "data", "TEXT", "data with a chunk of the parameter string,", ReadData},
+    {K::End, "end", "", "and end", ReadEnd},
+    {K::Frames, "frames", "N", "run N frames (0 to 10000000)", ReadFrames},
+    {K::Seconds, "seconds", "S", "run frames until S seconds of frame time have passed", ReadSeconds},
+    {K::Dt, "dt", "S", "the frame step in seconds (default 1/60)", ReadDt},
+    {K::Touch, "touch", "down|move|up|cancel FINGER X Y", "a finger at pixel (X, Y) from the bottom left", ReadTouch},
+    {K::Tap, "tap", "X Y", "a finger down and up again at one point", ReadTap},
+    {K::Load, "load", "INDEX", "load a scene: 0 the 3D viewer, 1 the AR scene", ReadLoad},
+    {K::Inspect, "inspect", "camera", "print the camera pose", ReadInspect},
+    {K::Inspect, "inspect", "counts",
+     "print what is alive: scene objects, components, routines, event\n"
+     "subscriptions, library materials, per-renderer material copies\n"
+     "(and GL objects with 'zephron shot' and 'zephron view')",
+     ReadInspect},
+    {K::Inspect, "inspect", "object PATH", "print a scene object's active flags and world pose", ReadInspect},
+    {K::Inspect, "inspect", "material NAME PARAM", "print a material value", ReadInspect},
+    {K::Shot, "shot", "NAME", "write NAME.png (zephron shot and view)", ReadShot},
+};
+
+// Every kind of line has a form, in the order of the kinds, and every form a reader.
+constexpr bool EveryKindHasAForm() {
+    int next = 0;
+    for (const LineForm& f : FORMS) {
+        const int kind = static_cast<int>(f.kind);
+        if (kind == next) ++next;
+        else if (kind != next - 1) return false;
+        if (f.read == nullptr || f.keyword.empty()) return false;
+    }
+    return next == static_cast<int>(K::Shot) + 1;
+}
+static_assert(EveryKindHasAForm(), "every kind of script line needs a form, in the order of the kinds");
 
 }  // namespace
 
 std::vector<ScriptLine> ParseScript(const std::string& source) {
     std::vector<ScriptLine> lines;
-    std::istringstream in(source);
-    std::string raw;
+    NumberReader numbers;
+    const std::string_view text = source;
     int number = 0;
-    while (std::getline(in, raw)) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lineEnd = std::min(text.find('\n', at), text.size());
+        std::string_view raw = text.substr(at, lineEnd - at);
+        at = lineEnd + 1;
         ++number;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         // A byte-order mark at the top of the file (editors on some systems write one).
-        if (number == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
+        if (number == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
         // Blank lines and comments.
-        std::size_t first = raw.find_first_not_of(" \t");
-        if (first == std::string::npos || raw[first] == '#') continue;
-        // The command is the first word at the start of the line; what follows the
+        const std::size_t first = raw.find_first_not_of(" \t");
+        if (first == std::string_view::npos || raw[first] == '#') continue;
+        // The keyword is the first word at the start of the line; what follows the
         // single space or tab after it is kept exactly for send/start/data.
-        std::string line = raw.substr(first);
-        std::size_t space = line.find_first_of(" \t");
-        std::string command = line.substr(0, space);
-        std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
-        std::vector<std::string> words = Words(rest);
-        ScriptLine out{};
+        const std::string_view line = raw.substr(first);
+        const std::size_t space = line.find_first_of(" \t");
+        const std::string_view keyword = line.substr(0, space);
+        const bool separated = space != std::string_view::npos;
+        const Line read{number, raw, separated, separated ? line.substr(space + 1) : std::string_view(), numbers};
+        const auto form = std::find_if(std::begin(FORMS), std::end(FORMS),
+                                       [&](const LineForm& f) { return f.keyword == keyword; });
+        if (form == std::end(FORMS)) Fail(read, "unknown command ('zephron help' lists the commands)");
+        ScriptLine& out = lines.emplace_back();
+        out.kind = form->kind;
         out.lineNumber = number;
-        auto fail = [&](const std::string& why) { throw ScriptError(number, fmt::format("{}: {}", why, Excerpt(raw))); };
-        long long iv = 0;
-        if (command == "screen") {
-            long long w = 0, h = 0;
-            if (words.size() != 2 || !ParseInt(words[0], 1, 16384, w) || !ParseInt(words[1], 1, 16384, h))
-                fail("expected 'screen WIDTH HEIGHT' with sizes from 1 to 16384");
-            out.kind = ScriptLine::Kind::Screen;
-            out.x = static_cast<float>(w);
-            out.y = static_cast<float>(h);
-        } else if (command == "send") {
-            std::size_t idEnd = rest.find_first_of(" \t");
-            std::string id = rest.substr(0, idEnd);
-            if (!ParseInt(id, -2147483648LL, 2147483647LL, iv)) fail("expected 'send ID [TEXT]' with a whole-number ID");
-            out.kind = ScriptLine::Kind::Send;
-            out.id = static_cast<int>(iv);
-            out.text = idEnd == std::string::npos ? std::string() : rest.substr(idEnd + 1);
-        } else if (command == "start") {
-            if (space == std::string::npos) fail("expected 'start TEXT'");
-            out.kind = ScriptLine::Kind::Start;
-            out.text = rest;
-        } else if (command == "data") {
-            if (space == std::string::npos) fail("expected 'data TEXT'");
-            out.kind = ScriptLine::Kind::Data;
-            out.text = rest;
-        } else if (command == "end") {
-            if (!words.empty()) fail("'end' takes no arguments");
-            out.kind = ScriptLine::Kind::End;
-        } else if (command == "frames") {
-            if (words.size() != 1 || !ParseInt(words[0], 0, 10000000, iv)) fail("expected 'frames N' with N from 0 to 10000000");
-            out.kind = ScriptLine::Kind::Frames;
-            out.id = static_cast<int>(iv);
-        } else if (command == "seconds") {
-            if (words.size() != 1 || !ParseNumber(words[0], out.number) || out.number < 0 || out.number > 1e6)
-                fail("expected 'seconds S' with S from 0 to 1000000");
-            out.kind = ScriptLine::Kind::Seconds;
-        } else if (command == "dt") {
-            if (words.size() != 1 || !ParseNumber(words[0], out.number) || out.number <= 0 || out.number > 10)
-                fail("expected 'dt S' with S above 0 and at most 10");
-            out.kind = ScriptLine::Kind::Dt;
-        } else if (command == "touch") {
-            double x = 0, y = 0;
-            if (words.size() != 4 || !(words[0] == "down" || words[0] == "move" || words[0] == "up" || words[0] == "cancel") ||
-                !ParseInt(words[1], 0, 1000, iv) || !ParsePixel(words[2], x) || !ParsePixel(words[3], y))
-                fail("expected 'touch down|move|up|cancel FINGER X Y' with FINGER from 0 to 1000");
-            out.kind = ScriptLine::Kind::Touch;
-            out.words = {words[0]};
-            out.id = static_cast<int>(iv);
-            out.x = static_cast<float>(x);
-            out.y = static_cast<float>(y);
-        } else if (command == "tap") {
-            double x = 0, y = 0;
-            if (words.size() != 2 || !ParsePixel(words[0], x) || !ParsePixel(words[1], y)) fail("expected 'tap X Y'");
-            out.kind = ScriptLine::Kind::Tap;
-            out.x = static_cast<float>(x);
-            out.y = static_cast<float>(y);
-        } else if (command == "load") {
-            if (words.size() != 1 || !ParseInt(words[0], 0, 1000, iv)) fail("expected 'load INDEX' with INDEX from 0 to 1000");
-            out.kind = ScriptLine::Kind::Load;
-            out.id = static_cast<int>(iv);
-        } else if (command == "inspect") {
-            if (words.empty()) fail("expected 'inspect camera|counts|object PATH|material NAME PARAM'");
-            out.kind = ScriptLine::Kind::Inspect;
-            out.text = words[0];
-            out.words.assign(words.begin() + 1, words.end());
-            bool ok = ((out.text == "camera" || out.text == "counts") && out.words.empty()) ||
-                      (out.text == "object" && out.words.size() == 1) || (out.text == "material" && out.words.size() == 2);
-            if (!ok)
-                fail("expected 'inspect camera', 'inspect counts', 'inspect object PATH' or 'inspect material NAME PARAM'");
-        } else if (command == "shot") {
-            if (words.size() != 1) fail("expected 'shot NAME'");
-            for (char c : words[0])
-                if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'))
-                    fail("a shot name may hold only letters, digits, '-' and '_'");
-            out.kind = ScriptLine::Kind::Shot;
-            out.text = words[0];
-        } else {
-            fail("unknown command ('zephron help' lists the commands)");
-        }
-        lines.push_back(std::move(out));
+        form->read(read, out);
     }
     return lines;
 }
@@ -189,26 +327,24 @@ std::int64_t FramesForSeconds(double seconds, double dt) {
     return static_cast<std::int64_t>(std::ceil(steps));
 }
 
-const char* ScriptSyntax() {
-    return "  screen W H             screen size in pixels (default 1080 1920, a phone held upright)\n"
-           "  send ID [TEXT]         deliver a host message (start, data, end) before the next frame\n"
-           "  start TEXT             the three transport calls one by one: start with the ID text,\n"
-           "  data TEXT              data with a chunk of the parameter string,\n"
-           "  end                    and end\n"
-           "  frames N               run N frames (0 to 10000000)\n"
-           "  seconds S              run frames until S seconds of frame time have passed\n"
-           "  dt S                   the frame step in seconds (default 1/60)\n"
-           "  touch down|move|up|cancel FINGER X Y   a finger at pixel (X, Y) from the bottom left\n"
-           "  tap X Y                a finger down and up again at one point\n"
-           "  load INDEX             load a scene: 0 the 3D viewer, 1 the AR scene\n"
-           "  inspect camera         print the camera pose\n"
-           "  inspect counts         print what is alive: scene objects, components, routines, event\n"
-           "                         subscriptions, library materials, per-renderer material copies\n"
-           "                         (and GL objects with 'zephron shot' and 'zephron view')\n"
-           "  inspect object PATH    print a scene object's active flags and world pose\n"
-           "  inspect material NAME PARAM   print a material value\n"
-           "  shot NAME              write NAME.png (zephron shot and view)\n"
-           "The text after 'send ID ', 'start ' and 'data ' is kept exactly as it stands.\n";
+std::string ScriptSyntax() {
+    // Descriptions start in one column; a longer form pushes its own a little further.
+    constexpr std::size_t DESCRIPTION_COLUMN = 23, LEAST_GAP = 3;
+    std::string out;
+    for (const LineForm& f : FORMS) {
+        const std::string form =
+            f.arguments.empty() ? std::string(f.keyword) : fmt::format("{} {}", f.keyword, f.arguments);
+        const std::size_t column = std::max(DESCRIPTION_COLUMN, form.size() + LEAST_GAP);
+        std::string_view description = f.description;
+        for (bool firstRow = true;; firstRow = false) {
+            const std::size_t rowEnd = description.find('\n');
+            out += fmt::format("  {:<{}}{}\n", firstRow ? form : std::string(), column, description.substr(0, rowEnd));
+            if (rowEnd == std::string_view::npos) break;
+            description.remove_prefix(rowEnd + 1);
+        }
+    }
+    out += "The text after 'send ID ', 'start ' and 'data ' is kept exactly as it stands.\n";
+    return out;
 }
 
 }  // namespace Zephron

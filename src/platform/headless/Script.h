@@ -6,23 +6,10 @@
 
 namespace Zephron {
 
-// One line of a runner script, parsed.
+// One line of a runner script, parsed. The forms of each kind, with their arguments,
+// are the table in Script.cpp that `zephron help` prints.
 struct ScriptLine {
-    enum class Kind {
-        Screen,    // screen W H
-        Send,      // send ID [TEXT]
-        Start,     // start ID-TEXT
-        Data,      // data TEXT
-        End,       // end
-        Frames,    // frames N
-        Seconds,   // seconds S
-        Dt,        // dt S
-        Touch,     // touch down|move|up|cancel FINGER X Y
-        Tap,       // tap X Y
-        Load,      // load INDEX
-        Inspect,   // inspect camera | counts | object PATH | material NAME PARAM
-        Shot,      // shot NAME
-    };
+    enum class Kind { Screen, Send, Start, Data, End, Frames, Seconds, Dt, Touch, Tap, Load, Inspect, Shot };
     Kind kind;
     int lineNumber = 0;
     std::string text;               // send/start/data text, kept exactly; inspect target; shot name
@@ -52,7 +39,8 @@ std::vector<ScriptLine> ParseScript(const std::string& source);
 // as that number (so `seconds 2` at 1/60 s is `frames 120`). None for S or dt not above 0.
 std::int64_t FramesForSeconds(double seconds, double dt);
 
-// The script's lines, explained, one per line (for `zephron help`).
-const char* ScriptSyntax();
+// The script's lines, explained, one form per row, from the table the parser reads
+// them by (for `zephron help`).
+std::string ScriptSyntax();
 
 }  // namespace Zephron

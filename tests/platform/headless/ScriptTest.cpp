@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/app/Time.h"
@@ -8,6 +10,7 @@
 #include "platform/headless/ScriptRunner.h"
 
 using namespace Zephron;
+using namespace std::string_literals;
 
 namespace {
 
@@ -104,6 +107,10 @@ TEST(ScriptTest, MalformedLinesNameTheirLine) {
         {"end now\n", 1},
         {"frames 2\nshot ../escape\n", 2},
         {"start\n", 1},
+        // A number is its digits and nothing after them: not a byte after a NUL, not white space before.
+        {"frames 3\0junk\n"s, 1},
+        {"send 110\0 2;2\n"s, 1},
+        {"send \v110 2;2\n", 1},
     };
     for (const auto& [source, line] : cases) {
         try {
@@ -114,6 +121,55 @@ TEST(ScriptTest, MalformedLinesNameTheirLine) {
             EXPECT_NE(std::string(e.what()).find("line " + std::to_string(line)), std::string::npos) << e.what();
         }
     }
+}
+
+// Numbers are read as a C++ stream reads them in the classic locale: a sign, digits
+// with one point, an exponent after a digit; nothing else, and nothing out of range.
+TEST(ScriptTest, NumbersReadAsAStreamReadsThem) {
+    struct Case {
+        std::string word;
+        bool accepted;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"2", true, 2},         {"+1", true, 1},     {"-0", true, 0},      {".5", true, 0.5},   {"5.", true, 5},
+        {"5.e1", true, 50},     {"1E+1", true, 10},  {"2.5e-1", true, 0.25}, {"000.5", true, 0.5},
+        {"1e-400", true, 0},  // too small for a double: it reads as 0
+        {"1e", false, 0},       {".", false, 0},     {"+-1", false, 0},    {"e5", false, 0},    {"0x10", false, 0},
+        {"inf", false, 0},      {"nan", false, 0},   {"1e400", false, 0},  {"1,5", false, 0},   {"1.2.3", false, 0},
+        {"1\0"s, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        try {
+            const std::vector<ScriptLine> lines = ParseScript("seconds " + c.word + "\ntap " + c.word + " 1\n");
+            ASSERT_TRUE(c.accepted);
+            EXPECT_EQ(lines[0].number, c.value);
+            EXPECT_EQ(lines[1].x, static_cast<float>(c.value));
+        } catch (const ScriptError& e) {
+            EXPECT_FALSE(c.accepted) << e.what();
+            EXPECT_EQ(e.Line(), 1);
+        }
+    }
+}
+
+// README's list of script lines is the one `zephron help` prints, row for row.
+TEST(ScriptTest, ReadmeListsTheLinesHelpPrints) {
+    std::ifstream in(std::filesystem::path(ZEPHRON_SOURCE_DIR) / "README.md");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    const std::string intro = "A script is a list of lines";
+    const std::size_t list = readme.find("```\n", readme.find(intro));
+    ASSERT_NE(list, std::string::npos) << "README has no list after '" << intro << "'";
+    const std::size_t begin = list + 4, end = readme.find("```", begin);
+    ASSERT_NE(end, std::string::npos);
+    // Help's rows are indented; its closing note is prose, which README gives in its own words.
+    std::string rows;
+    std::istringstream help(ScriptSyntax());
+    for (std::string row; std::getline(help, row);)
+        if (row.rfind("  ", 0) == 0) rows += row + "\n";
+    EXPECT_EQ(readme.substr(begin, end - begin), rows);
 }
 
 TEST(ScriptTest, RunnerPrintsJsonLinesForHostCallsAndLogs) {
