@@ -188,6 +188,10 @@ std::string AvatarObjectName(const AvatarPartInfo& info, AvatarGender gender, bo
     return name;
 }
 
+std::string AvatarStructureName(const AvatarPartInfo& info, bool right) {
+    return AvatarObjectName(info, AvatarGender::Male, right);
+}
+
 std::vector<AvatarPart> AvatarParts(AvatarGender gender) {
     std::vector<AvatarPart> out;
     for (const auto& info : AvatarPartTable()) {

@@ -53,6 +53,11 @@ bool AvatarHasPart(const AvatarPartInfo& info, AvatarGender gender);
 std::string AvatarObjectName(const AvatarPartInfo& info, AvatarGender gender, bool right);
 // Every piece of one avatar, pairs expanded (left before right).
 std::vector<AvatarPart> AvatarParts(AvatarGender gender);
+// The structure's name as hosts know it, the same on both avatars: the base name, then
+// "_L"/"_R" for a piece of a pair ("Heart", "Lung_L", "Rib_03_R"). It has no ':', ';'
+// or space.
+std::string AvatarStructureName(const AvatarPartInfo& info, bool right);
+
 // The row of a scene-object name, on either avatar; null when unknown.
 const AvatarPart* FindAvatarPart(const std::string& objectName, AvatarGender gender);
 

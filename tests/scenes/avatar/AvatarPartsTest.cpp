@@ -109,3 +109,26 @@ TEST(AvatarParts, LayersAndMaterials) {
     }
     EXPECT_EQ(AvatarOrganMaterial(AvatarBodyPart::bones), AvatarMaterial::Count);
 }
+
+// Every piece of either avatar has a structure name that hosts can send back: one per
+// piece, the same on both avatars, and free of the message separators.
+TEST(AvatarParts, StructureNamesAreUniqueSharedByBothAvatarsAndPlain) {
+    std::set<std::string> names;
+    std::size_t pieces = 0;
+    for (const AvatarPartInfo& info : AvatarPartTable()) {
+        const std::vector<bool> sides = info.side == AvatarSide::Pair ? std::vector<bool>{false, true}
+                                                                      : std::vector<bool>{false};
+        for (bool right : sides) {
+            const std::string name = AvatarStructureName(info, right);
+            ++pieces;
+            EXPECT_TRUE(names.insert(name).second) << name;
+            EXPECT_EQ(name.find_first_of(":; "), std::string::npos) << name;
+            EXPECT_EQ(name, AvatarObjectName(info, AvatarGender::Male, right));
+            if (info.side == AvatarSide::Pair) EXPECT_EQ(name.substr(name.size() - 2), right ? "_R" : "_L");
+        }
+    }
+    EXPECT_EQ(names.size(), pieces);
+    for (AvatarGender gender : {AvatarGender::Male, AvatarGender::Female})
+        for (const AvatarPart& part : AvatarParts(gender))
+            EXPECT_TRUE(names.count(AvatarStructureName(*part.info, part.right))) << part.name;
+}
