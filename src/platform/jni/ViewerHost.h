@@ -12,6 +12,7 @@
 #include "bridge/HostLink.h"
 #include "engine/app/World.h"
 #include "platform/jni/HostCallPoster.h"
+#include "platform/jni/TouchStream.h"
 
 namespace Zephron::Jni {
 
@@ -60,6 +61,10 @@ public:
     // an error line) when there is none, or when its inbox is full (see HostCallPoster).
     bool Post(std::u16string_view object, std::u16string_view method, const std::u16string_view* text);
     bool PostMessage(std::int32_t id, std::u16string_view param);
+    // A touch event of the host's view (from its UI thread), queued for the next frame
+    // as the viewer's fingers (see TouchStream): refused (false, with an error line)
+    // when there is no viewer or the event makes no sense.
+    bool PostTouch(const TouchEvent& event);
 
     // Registers the built-in scenes and loads the viewer scene now, with the screen
     // size given. False (with an error line) when the viewer exists already or is being
@@ -93,7 +98,12 @@ public:
     void Resume();
     bool Paused() const;
 
+    // The screen size in pixels; touches are measured in it from then on.
     void SetScreenSize(int width, int height);
+
+    // The system asks for memory back (Android's trim levels): the surface frees what
+    // it can, between frames. The scene stays.
+    void TrimMemory(int level);
 
     // Runs the work between frames on the calling thread (at once when called from
     // inside a frame on that frame's thread). A failure that escapes is logged.
@@ -132,12 +142,13 @@ private:
     FrameSurface* m_Surface = nullptr;
     HostLink* m_Link = nullptr;
     HostCallPoster m_Poster;
+    TouchStream m_Touches;  // under m_PostMutex
 
     // Held while a frame runs or work between frames is done.
     std::mutex m_FrameMutex;
     std::atomic<std::thread::id> m_FrameOwner{};
 
-    // Whether host calls are taken (a viewer exists); held while one is posted.
+    // Whether host calls and touches are taken (a viewer exists); held while one is posted.
     std::mutex m_PostMutex;
     bool m_Accepting = false;
 
