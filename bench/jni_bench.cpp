@@ -4,7 +4,9 @@
 //    line with the log discarded, link);
 //  - RoundTrip: a Java post, delivered by the next frame (stepped at once), to the
 //    reply arriving back in the Java host; IdleFrame is the same frame with nothing
-//    to deliver.
+//    to deliver;
+//  - TouchEvent: a touch event (a move of one or two fingers, with or without
+//    historical samples) from the Java call until it is queued for the next frame.
 // Each iteration is timed where it happens (native or Java), not the JNI call that
 // asks for it.
 #include <benchmark/benchmark.h>
@@ -21,7 +23,7 @@ namespace {
 JavaVM* g_Vm = nullptr;
 JNIEnv* g_Env = nullptr;
 jclass g_BenchHost = nullptr;
-jmethodID g_Outbound = nullptr, g_RoundTrip = nullptr, g_IdleFrame = nullptr;
+jmethodID g_Outbound = nullptr, g_RoundTrip = nullptr, g_IdleFrame = nullptr, g_TouchEvent = nullptr;
 
 bool StartVm() {
     std::string classPath = std::string("-Djava.class.path=") + ZEPHRON_JNI_CLASS_PATH;
@@ -39,8 +41,9 @@ bool StartVm() {
     g_Outbound = g_Env->GetStaticMethodID(g_BenchHost, "outboundNanos", "(IZ)J");
     g_RoundTrip = g_Env->GetStaticMethodID(g_BenchHost, "roundTripNanos", "()J");
     g_IdleFrame = g_Env->GetStaticMethodID(g_BenchHost, "idleFrameNanos", "()J");
+    g_TouchEvent = g_Env->GetStaticMethodID(g_BenchHost, "touchEventNanos", "(II)J");
     jmethodID setUp = g_Env->GetStaticMethodID(g_BenchHost, "setUp", "()V");
-    if (!g_Outbound || !g_RoundTrip || !g_IdleFrame || !setUp) return false;
+    if (!g_Outbound || !g_RoundTrip || !g_IdleFrame || !g_TouchEvent || !setUp) return false;
     g_Env->CallStaticVoidMethod(g_BenchHost, setUp);
     return !g_Env->ExceptionCheck();
 }
@@ -82,6 +85,18 @@ void BM_IdleFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IdleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One touch event: a move of `pointers` fingers with `samples` historical samples each.
+void BM_TouchEvent(benchmark::State& state) {
+    const jint pointers = static_cast<jint>(state.range(0));
+    const jint samples = static_cast<jint>(state.range(1));
+    for (auto _ : state) {
+        Report(state, g_Env->CallStaticLongMethod(g_BenchHost, g_TouchEvent, pointers, samples));
+        if (state.error_occurred()) break;
+    }
+}
+BENCHMARK(BM_TouchEvent)->ArgNames({"pointers", "samples"})->Args({1, 0})->Args({2, 0})->Args({2, 4})
+    ->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -174,6 +174,14 @@ endfunction()
 foreach(test Outbound Inbound HostFailures Threads Lifecycle Cycles Touch)
   zephron_jni_test(${test} 180 --run com.pemtoril.zephron.test.${test}Test)
 endforeach()
+# The view through a phone's lifecycle, drawing into pbuffers: a thousand cycles. Every
+# context made again compiles the same shaders again: the driver's shader cache (a
+# phone's driver keeps one too) makes that quick, in a folder of the build. Its small
+# pictures draw as fast on one thread of the software rasteriser, which other tests
+# running at the same time then do not slow down.
+zephron_jni_test(ViewLifecycle 600 --run com.pemtoril.zephron.test.ViewLifecycleTest)
+set_tests_properties(jni.ViewLifecycle PROPERTIES ENVIRONMENT
+  "MESA_SHADER_CACHE_DISABLE=false;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-shader-cache;LP_NUM_THREADS=1")
 
 # The VM's exit while the frame thread still runs: returning from main, System.exit,
 # and a host call that never returns. Each must end the process soon and cleanly.

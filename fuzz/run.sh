@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs it for a fixed time.
 #   fuzz/run.sh [seconds] [extra libFuzzer options...]       the host-bridge target
 #   ZEPHRON_FUZZ_TARGET=script fuzz/run.sh [seconds] [...]   the runner's script parser
+#   ZEPHRON_FUZZ_TARGET=touch fuzz/run.sh [seconds] [...]    the phone's touch stream
 # for example `fuzz/run.sh 300 -fork=4` to run four fuzzing processes side by side.
 # Inputs reach a megabyte; one that takes more than 25 seconds counts as a hang (a
 # megabyte organ map of bad pairs, a million error lines, takes about 7 s here).
@@ -24,7 +25,9 @@ case "$target" in
       $(find "$root/src/selection" "$root/src/input" "$root/src/camera" "$root/src/anatomy" -name '*.cpp')" ;;
   script)
     sources="$root/src/platform/headless/Script.cpp" ;;
-  *) echo "fuzz/run.sh: unknown target $target (bridge or script)" >&2; exit 2 ;;
+  touch)
+    sources="$(find "$root/src/engine" -name '*.cpp') $root/src/platform/jni/TouchStream.cpp" ;;
+  *) echo "fuzz/run.sh: unknown target $target (bridge, script or touch)" >&2; exit 2 ;;
 esac
 
 objects=""

@@ -30,6 +30,7 @@ import android.view.SurfaceView;
  */
 public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
     private boolean destroyed;
+    private boolean ownFrameThread = true;
     // The arrays of the last touch event, used again while the pointer count stays.
     private int[] pointerIds = new int[0];
     private float[] xs = new float[0];
@@ -53,6 +54,17 @@ public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
         getHolder().addCallback(this);
     }
 
+    /**
+     * Whether the view runs the viewer's frames on their own thread (the default), or
+     * the host steps them itself with {@link ZephronNative#step} (from a Choreographer
+     * callback, say). Turning it off stops the frame thread.
+     */
+    public void setOwnFrameThread(boolean own) {
+        ownFrameThread = own;
+        if (!own) ZephronNative.stopFrameThread();
+        else if (ZephronNative.isCreated() && !ZephronNative.isFrameThreadRunning()) ZephronNative.startFrameThread();
+    }
+
     // ---- The surface ----
 
     /** The size comes with {@link #surfaceChanged}, which follows at once. */
@@ -61,7 +73,8 @@ public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
 
     /**
      * The surface appeared or took another size: the viewer is created at that size
-     * (or takes it on) and draws into the surface; its frame thread starts.
+     * (or takes it on) and draws into the surface; its frame thread starts (unless the
+     * host steps the frames).
      */
     @Override
     public void surfaceChanged(SurfaceHolder holder, int format, int width, int height) {
@@ -72,7 +85,7 @@ public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
             ZephronNative.setScreenSize(width, height);
         }
         ZephronNative.attachSurface(holder.getSurface());
-        if (!ZephronNative.isFrameThreadRunning()) ZephronNative.startFrameThread();
+        if (ownFrameThread && !ZephronNative.isFrameThreadRunning()) ZephronNative.startFrameThread();
     }
 
     /** The surface goes: once this returns, nothing draws into it. The scene stays. */

@@ -29,12 +29,11 @@ public final class TouchTest extends ViewerTest {
         HostVariants.setInstance(true);
         if (ZephronNative.isCreated()) ZephronNative.destroy();
         phone = new Phone(WIDTH, HEIGHT);
-        phone.view.onPause();  // no frames of the frame thread: this test steps them
+        phone.view.setOwnFrameThread(false);  // this test steps the frames
+        phone.view.onResume();
         phone.showSurface();
         Check.isTrue(ZephronNative.isCreated(), "the view made the viewer at its size");
-        Check.isTrue(ZephronNative.isFrameThreadRunning(), "and started its frames");
-        Check.isTrue(ZephronNative.stopFrameThread(), "stopped to step them");
-        phone.view.onResume();
+        Check.isTrue(!ZephronNative.isFrameThreadRunning(), "the host steps the frames");
         forgetSoFar();
     }
 
