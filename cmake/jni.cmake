@@ -188,6 +188,10 @@ set_tests_properties(jni.ViewLifecycle PROPERTIES ENVIRONMENT
 foreach(mode return exit blocked)
   zephron_jni_test(Exit.${mode} 30 --main com.pemtoril.zephron.test.ExitScenario ${mode})
 endforeach()
+# The keep rules a host's R8 build takes name what exists.
+zephron_jni_test(KeepRules 60 --run com.pemtoril.zephron.test.KeepRulesTest)
+set_property(TEST jni.KeepRules APPEND PROPERTY ENVIRONMENT
+  "JDK_JAVA_OPTIONS=-Dzephron.keepRules=${ZEPHRON_JAVA_DIR}/bridge/zephron-rules.pro")
 # The checker's warnings do show: a deliberate misuse must print one.
 add_test(NAME jni.CheckerWarnings COMMAND ${ZEPHRON_JNI_JAVA} --main com.pemtoril.zephron.test.CheckerScenario)
 set_tests_properties(jni.CheckerWarnings PROPERTIES LABELS "jni" TIMEOUT 30

@@ -38,12 +38,22 @@ public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
     private float[] historicalX = new float[0];
     private float[] historicalY = new float[0];
 
+    /**
+     * The view, made in code.
+     *
+     * @param context the Activity it is shown in
+     */
     public ZephronView(Context context) {
         super(context);
         init();
     }
 
-    /** The constructor a layout file inflates. */
+    /**
+     * The view, inflated from a layout file.
+     *
+     * @param context the Activity it is shown in
+     * @param attrs the layout's attributes
+     */
     public ZephronView(Context context, AttributeSet attrs) {
         super(context, attrs);
         init();
@@ -58,6 +68,8 @@ public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
      * Whether the view runs the viewer's frames on their own thread (the default), or
      * the host steps them itself with {@link ZephronNative#step} (from a Choreographer
      * callback, say). Turning it off stops the frame thread.
+     *
+     * @param own true for the viewer's own frame thread
      */
     public void setOwnFrameThread(boolean own) {
         ownFrameThread = own;
@@ -174,6 +186,8 @@ public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
      * From the Activity's (or the application's) onTrimMemory: while the view is not on
      * show, the viewer frees its OpenGL ES context and everything built in it, and makes
      * them again when it is drawn next.
+     *
+     * @param level the level the Activity's {@code onTrimMemory} was given
      */
     public void onTrimMemory(int level) {
         ZephronNative.trimMemory(level);
