@@ -13,8 +13,6 @@
 namespace Engine {
 
 namespace {
-thread_local World* t_Current = nullptr;
-
 void Flush() {
     if (Scene* scene = SceneManager::Current()) scene->FlushDestroyed();
 }
@@ -52,12 +50,7 @@ void World::Unload() {
     m_Inbox.Clear();
 }
 
-World& World::Current() {
-    if (!t_Current) throw std::logic_error("No viewer is current on this thread");
-    return *t_Current;
-}
-
-World* World::CurrentOrNone() { return t_Current; }
+void World::NoneIsCurrent() { throw std::logic_error("No viewer is current on this thread"); }
 
 World::Scope::Scope(World& world) : m_Previous(t_Current) { t_Current = &world; }
 

@@ -42,8 +42,11 @@ public:
     World& operator=(const World&) = delete;
 
     // The world current on this thread; throws std::logic_error when there is none.
-    static World& Current();
-    static World* CurrentOrNone();
+    static World& Current() {
+        if (!t_Current) NoneIsCurrent();
+        return *t_Current;
+    }
+    static World* CurrentOrNone() { return t_Current; }
 
     // Makes a world current on this thread while it lives; the previous one after.
     class Scope {
@@ -111,6 +114,9 @@ public:
     };
 
 private:
+    [[noreturn]] static void NoneIsCurrent();
+    static inline thread_local World* t_Current = nullptr;
+
     template <class T>
     static std::size_t PartIndex() {
         static const std::size_t index = NewSlotIndex();

@@ -45,14 +45,14 @@ State& S() { return World::Current().Part<State>(); }
 void Finish(RoutineRun* run) { S().runs.erase(run->id); }
 
 // Resumes a suspended routine of a run and ends the run if it finished, failed or was stopped.
-void ResumeRun(RoutineRun* run, coro::coroutine_handle<> handle) {
+void ResumeRun(State& s, RoutineRun* run, coro::coroutine_handle<> handle) {
     const std::uint64_t id = run->id;
     ++run->executing;
-    ++S().executing;
+    ++s.executing;
     handle.resume();
-    --S().executing;
-    auto it = S().runs.find(id);
-    if (it == S().runs.end()) return;
+    --s.executing;
+    auto it = s.runs.find(id);
+    if (it == s.runs.end()) return;
     --run->executing;
     if (run->executing > 0) return;
     auto& promise = run->root.GetHandle().promise();
@@ -73,7 +73,8 @@ void ResumeRun(RoutineRun* run, coro::coroutine_handle<> handle) {
 void ResumeList(std::vector<Wait>& list, bool frameWaits) {
     if (list.empty()) return;
     // A routine resumed here that waits again adds to `list`, never to `due`.
-    std::vector<Wait>& due = S().due;
+    State& s = S();
+    std::vector<Wait>& due = s.due;
     due.clear();
     const int frame = Time::FrameCount();
     const float now = Time::SinceStart();
@@ -90,9 +91,9 @@ void ResumeList(std::vector<Wait>& list, bool frameWaits) {
     list.resize(kept);
     for (std::size_t i = 0; i < due.size(); ++i) {
         const Wait w = due[i];
-        auto it = S().runs.find(w.run);
-        if (it == S().runs.end() || it->second->stopped) continue;
-        ResumeRun(it->second.get(), w.handle);
+        auto it = s.runs.find(w.run);
+        if (it == s.runs.end() || it->second->stopped) continue;
+        ResumeRun(s, it->second.get(), w.handle);
     }
 }
 
@@ -121,7 +122,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     RoutineRun* raw = run.get();
     const std::uint64_t id = raw->id;
     S().runs.emplace(id, std::move(run));
-    ResumeRun(raw, raw->root.GetHandle());
+    ResumeRun(S(), raw, raw->root.GetHandle());
     return RoutineHandle{id};
 }
 
