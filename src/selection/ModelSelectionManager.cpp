@@ -7,9 +7,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UI.h"
 #include "engine/view/Camera.h"
-#include "input/GestureManager.h"
 #include "selection/OrganPropertyHandler.h"
 #include "selection/SelectionGroup.h"
+#include "state/ViewMeasures.h"
 
 namespace KeltavoAR {
 
@@ -36,7 +36,7 @@ void ModelSelectionManager::ResetStatics() {
 }
 
 bool ModelSelectionManager::IsValiedForSelection() const {
-    const GestureManager* gestures = GestureManager::Instance();
+    const ViewMeasures* gestures = ViewMeasures::Current();
     return gestures && gestures->ZoomPercentage() >= m_RequiredZoomFactor;
 }
 
@@ -77,7 +77,7 @@ bool ModelSelectionManager::IsPointerOverUIObject() { return Engine::UI::IsPoint
 
 void ModelSelectionManager::OnTapCallBack(const Engine::TapGesture& tap) {
     if (IsPointerOverUIObject()) return;
-    const GestureManager* gestures = GestureManager::Instance();
+    const ViewMeasures* gestures = ViewMeasures::Current();
     if (!gestures || gestures->ZoomPercentage() <= TAP_ZOOM_LIMIT) return;
     StartRoutine(TapWait(tap));
 }

@@ -53,12 +53,13 @@ TEST_P(IncludeFloors, AFolderIncludesOnlyWhatItStandsOn) {
             EXPECT_TRUE(floor.mayInclude.count(folder)) << file.string() << " includes from " << folder << "/";
 }
 
-const std::set<std::string> kSubsystems = {"engine", "common", "bridge", "app",    "anatomy",
+const std::set<std::string> kSubsystems = {"engine", "common", "bridge", "state", "app", "anatomy",
                                            "selection", "camera", "input", "tutorials"};
 
 INSTANTIATE_TEST_SUITE_P(Tree, IncludeFloors,
                          ::testing::Values(Floor{"engine", {"engine"}}, Floor{"common", {"engine", "common"}},
                                            Floor{"bridge", {"engine", "common", "bridge"}},
+                                           Floor{"state", {"engine", "common", "bridge", "state"}},
                                            Floor{"app", kSubsystems}, Floor{"anatomy", kSubsystems},
                                            Floor{"selection", kSubsystems}, Floor{"camera", kSubsystems},
                                            Floor{"input", kSubsystems}, Floor{"tutorials", kSubsystems}),
