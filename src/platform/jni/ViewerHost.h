@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bridge/HostLink.h"
-#include "platform/jni/HostCallPoster.h"
+#include "host/HostCallPoster.h"
 
 namespace Zephron::Jni {
 

@@ -12,9 +12,9 @@
 #include "bridge/HostLink.h"
 #include "engine/app/Log.h"
 #include "engine/scene/Object.h"
-#include "platform/desktop/DesktopHost.h"
-#include "platform/desktop/MouseTouch.h"
-#include "platform/jni/HostCallPoster.h"
+#include "host/DesktopHost.h"
+#include "host/HostCallPoster.h"
+#include "host/MouseTouch.h"
 
 namespace Zephron::Web {
 
