@@ -16,6 +16,13 @@ target_precompile_headers(zephron_test_pch PRIVATE <gtest/gtest.h> <glm/glm.hpp>
 
 set(ZEPHRON_TEST_DIRS)
 
+# Files with helpers (in an unnamed namespace) of the same names as a neighbour's are
+# compiled on their own.
+foreach(f engine/app/HostInboxTest platform/headless/RunnerScriptTest scenes/avatar/AvatarBuilderTest
+    scenes/avatar/AvatarGeometryTest)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/${f}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endforeach()
+
 # zephron_test(DIR LIBRARIES...): the program of one folder of tests/.
 function(zephron_test dir)
   string(REPLACE "/" "_" name ${dir})
@@ -30,6 +37,13 @@ function(zephron_test dir)
   # the libraries under test keep their optimisation.
   target_compile_options(${name} PRIVATE -O0)
   target_precompile_headers(${name} REUSE_FROM zephron_test_pch)
+  # The files of a program are compiled together, a few at a time: most of a test file's
+  # cost is the code of the templates it uses, which files of one folder share.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZEPHRON_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  if(ZEPHRON_UNITY_TESTS)
+    # A test file taken into another is no header: its unnamed namespace is its own.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_compile_definitions(${name} PRIVATE
     ZEPHRON_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEPHRON_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
@@ -94,10 +108,14 @@ if(TARGET zephron_desktop)
   zephron_test(tests/platform/desktop zephron_desktop zephron_stb)
   target_compile_definitions(tests_platform_desktop PRIVATE ZEPHRON_EXE="$<TARGET_FILE:zephron>")
   add_dependencies(tests_platform_desktop zephron)
+else()
+  zephron_test_not_built(tests/platform/desktop "no window")
+endif()
 
+if(TARGET zephron_desktop AND NOT ZEPHRON_SANITIZE)
   # The window test: `zephron view --script` in a real window under Xvfb, and ./run's
-  # choice without a usable display (label "window"). One at a time: two xvfb-run -a
-  # starting together can pick the same display.
+  # choice without a usable display (label "window"; the sanitizer pass runs only
+  # "unit"). One at a time: two xvfb-run -a starting together can pick the same display.
   add_executable(tests_window ${CMAKE_SOURCE_DIR}/tests/platform/desktop/WindowTest.cpp)
   target_link_libraries(tests_window PRIVATE zephron_stb GTest::gtest GTest::gtest_main)
   target_compile_definitions(tests_window PRIVATE ZEPHRON_WINDOW_TEST=1
@@ -107,8 +125,6 @@ if(TARGET zephron_desktop)
   gtest_discover_tests(tests_window DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "window" ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true" TIMEOUT 240
     RESOURCE_LOCK xvfb)
-else()
-  zephron_test_not_built(tests/platform/desktop "no window")
 endif()
 
 # Every folder of tests/ with .cpp files is one of the above.

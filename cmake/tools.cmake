@@ -1,4 +1,8 @@
-# Command-line tools of the project's own checks (tools/*.cpp, one program each).
+# Command-line tools of the project's own checks (tools/*.cpp, one program each); the
+# sanitizer pass builds only what its unit tests run.
+if(ZEPHRON_SANITIZE)
+  return()
+endif()
 function(zephron_tool name)
   add_executable(${name} ${CMAKE_SOURCE_DIR}/tools/${name}.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN})

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The floors of the source tree. Each folder stands on a floor and includes only from
@@ -86,9 +86,30 @@ std::optional<std::string> Fault(const std::vector<Floor>& floors, const Include
 // ("#include "a/b.h"", spaces allowed around the '#'); a path with no folder is not one
 // of the tree's.
 std::vector<std::string> IncludedPaths(const std::string& text) {
-    static const std::regex line(R"re(^[ \t]*#[ \t]*include[ \t]*"([^"]+/[^"]+)")re", std::regex::multiline);
     std::vector<std::string> paths;
-    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) paths.push_back((*it)[1]);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
+        const auto skipBlanks = [&line] {
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        };
+        skipBlanks();
+        if (line.empty() || line.front() != '#') continue;
+        line.remove_prefix(1);
+        skipBlanks();
+        if (!line.starts_with("include")) continue;
+        line.remove_prefix(7);
+        skipBlanks();
+        if (line.empty() || line.front() != '"') continue;
+        line.remove_prefix(1);
+        const std::size_t close = line.find('"');
+        if (close == std::string_view::npos) continue;
+        const std::string_view path = line.substr(0, close);
+        if (path.find('/') != std::string_view::npos) paths.emplace_back(path);
+    }
     return paths;
 }
 
@@ -192,9 +213,12 @@ TEST(FloorChecker, ReadsOnlyIncludeDirectivesOfTreePaths) {
         "#include \"Local.h\"\n"
         "// #include \"selection/Commented.h\"\n"
         "const char* s = \"#include \\\"input/InAString.h\\\"\";\n"
-        "#include\t\"platform/gl/GlRenderer.h\"\n";
-    EXPECT_EQ(IncludedPaths(text),
-              (std::vector<std::string>{"bridge/ARAPI.h", "engine/app/Log.h", "platform/gl/GlRenderer.h"}));
+        "#include\t\"platform/gl/GlRenderer.h\"\n"
+        "#include_next \"engine/Next.h\"\n"
+        "#include \"unclosed/Quote.h\n"
+        "#include \"apps/zephron/LastLine.h\"";
+    EXPECT_EQ(IncludedPaths(text), (std::vector<std::string>{"bridge/ARAPI.h", "engine/app/Log.h",
+                                                              "platform/gl/GlRenderer.h", "apps/zephron/LastLine.h"}));
 }
 
 TEST(FloorChecker, NamesTheFolderOfAPath) {
