@@ -1,6 +1,7 @@
 # The viewer's floors (ARCHITECTURE.md, tests/layout/IncludeFloorsTest.cpp): one static
-# library per folder of src/, each linking only the libraries of the floors below it,
-# so that an include of a floor above fails to link in the tests of the floor.
+# library per folder of src/, each linking only the libraries of the floors below it. An
+# include of a floor above fails the floor test; a call into one fails to link in every
+# program that links the floor without it.
 #
 #   engine < common < bridge < state < {input, app} < {camera, anatomy} < selection
 #     < tutorials < scenes
