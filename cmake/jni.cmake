@@ -5,16 +5,9 @@
 
 set(ZEPHRON_JNI_DIR ${CMAKE_SOURCE_DIR}/src/platform/jni)
 
-# The pieces without JNI (text conversion, posting host calls, running frames); their
-# unit tests are tests/platform/jni (label "unit", from the top CMakeLists).
-add_library(zephron_jni_core STATIC
-  ${ZEPHRON_JNI_DIR}/Utf16.cpp
-  ${ZEPHRON_JNI_DIR}/HostCallPoster.cpp
-  ${ZEPHRON_JNI_DIR}/ViewerHost.cpp)
-target_link_libraries(zephron_jni_core PUBLIC zephron_scenes)
-if(TARGET tests_platform_jni)
-  target_link_libraries(tests_platform_jni PRIVATE zephron_jni_core)
-endif()
+# The embedded viewer without JNI (running frames, on a frame thread or stepped); its
+# unit tests are tests/platform/jni (label "unit").
+zephron_library(zephron_jni_core SOURCES ${ZEPHRON_JNI_DIR}/ViewerHost.cpp LINKS zephron_host zephron_scenes)
 
 if(NOT ZEPHRON_WITH_JNI)
   return()
@@ -40,10 +33,6 @@ if(NOT ANDROID)
   endif()
 endif()
 
-# The static libraries end up inside a shared one.
-set_target_properties(zephron_engine zephron_viewer zephron_avatar_geometry zephron_scenes zephron_jni_core
-  PROPERTIES POSITION_INDEPENDENT_CODE ON)
-
 set(ZEPHRON_JNI_SRC
   ${ZEPHRON_JNI_DIR}/JavaVmAccess.cpp
   ${ZEPHRON_JNI_DIR}/JniHostLink.cpp
@@ -56,6 +45,8 @@ else()
   list(APPEND ZEPHRON_JNI_SRC ${ZEPHRON_JNI_DIR}/probe/ViewerProbe.cpp)
 endif()
 
+# The static libraries (position-independent, as every library of the viewer) end up
+# inside a shared one.
 add_library(zephron_jni SHARED ${ZEPHRON_JNI_SRC})
 target_link_libraries(zephron_jni PRIVATE zephron_jni_core)
 # Only JNI_OnLoad and the probe's natives are exported; everything else binds inside.
@@ -64,22 +55,7 @@ target_link_options(zephron_jni PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefine
 if(ANDROID)
   # The NDK's sysroot has jni.h, EGL and GLES 3; the app's own build compiles
   # ZephronNative.java. The renderer draws into the host's window.
-  if(TARGET zephron_gl)
-    set_target_properties(zephron_gl PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    target_link_libraries(zephron_jni PRIVATE zephron_gl)
-  else()
-    # Configured with ZEPHRON_WITH_GL=OFF (the desktop finds EGL and GLES through
-    # pkg-config, the NDK has none): the renderer's sources are built in here.
-    zephron_sources(ZEPHRON_JNI_GL_SRC src/platform/gl)
-    # The phone writes no picture files (the NDK has no libpng).
-    list(FILTER ZEPHRON_JNI_GL_SRC EXCLUDE REGEX "/PngWriter\\.cpp$")
-    target_sources(zephron_jni PRIVATE ${ZEPHRON_JNI_GL_SRC})
-    set(ZEPHRON_STB_DIR "" CACHE PATH "The folder with stb_truetype.h and stb_rect_pack.h (Android builds)")
-    if(ZEPHRON_STB_DIR)
-      target_include_directories(zephron_jni PRIVATE ${ZEPHRON_STB_DIR})
-    endif()
-  endif()
-  target_link_libraries(zephron_jni PRIVATE android log EGL GLESv3)
+  target_link_libraries(zephron_jni PRIVATE zephron_gl android log)
   return()
 endif()
 target_include_directories(zephron_jni PRIVATE ${JNI_INCLUDE_DIRS})
@@ -157,12 +133,7 @@ add_test(NAME jni.CheckerWarnings COMMAND ${ZEPHRON_JNI_JAVA} --main com.pemtori
 set_tests_properties(jni.CheckerWarnings PROPERTIES LABELS "jni" TIMEOUT 30
   PASS_REGULAR_EXPRESSION "WARNING in native method")
 
-# ---- The benchmark: a JVM started through the invocation API ----
-if(TARGET bench_jni)
-  target_include_directories(bench_jni PRIVATE ${JNI_INCLUDE_DIRS})
-  target_link_libraries(bench_jni PRIVATE ${JAVA_JVM_LIBRARY})
-  target_compile_definitions(bench_jni PRIVATE ZEPHRON_JNI_BENCH=1
-    ZEPHRON_JNI_CLASS_PATH="${ZEPHRON_BRIDGE_JAR}:${ZEPHRON_JNI_TESTS_JAR}:${ZEPHRON_STANDARD_HOST_JAR}"
-    ZEPHRON_JNI_LIBRARY_DIR="$<TARGET_FILE_DIR:zephron_jni>")
-  add_dependencies(bench_jni zephron_jni zephron_bridge_jar zephron_jni_tests_jar zephron_host_standard_jar)
-endif()
+# ---- What the JNI benchmark needs (bench/jni_bench.cpp starts a JVM through the
+# invocation API; cmake/bench.cmake builds it) ----
+set(ZEPHRON_JNI_BENCH_READY ON)
+set(ZEPHRON_JNI_BENCH_CLASS_PATH "${ZEPHRON_BRIDGE_JAR}:${ZEPHRON_JNI_TESTS_JAR}:${ZEPHRON_STANDARD_HOST_JAR}")

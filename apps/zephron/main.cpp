@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/MessageCatalogue.h"
+#include "host/MessageCatalogue.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptPlayer.h"
 #include "platform/headless/ScriptRunner.h"

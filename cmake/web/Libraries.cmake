@@ -3,12 +3,17 @@
 # host's C library under /usr/include.
 set(ZEPHRON_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${ZEPHRON_WEB_INCLUDE})
-foreach(lib glm fmt)
-  if(NOT EXISTS /usr/include/${lib})
-    message(FATAL_ERROR "The browser build needs /usr/include/${lib} (tools/deps.sh installs it)")
+foreach(probe glm/glm.hpp fmt/format.h)
+  get_filename_component(header ${probe} NAME)
+  get_filename_component(lib ${probe} DIRECTORY)
+  # The folder that holds the library's own folder. The emscripten toolchain searches
+  # its sysroot and /, so Debian's folder is named as the place to look last.
+  find_path(ZEPHRON_WEB_${lib}_PARENT ${lib}/${header} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT ZEPHRON_WEB_${lib}_PARENT)
+    message(FATAL_ERROR "The browser build needs the ${lib} headers (tools/deps.sh installs them)")
   endif()
   if(NOT EXISTS ${ZEPHRON_WEB_INCLUDE}/${lib})
-    file(CREATE_LINK /usr/include/${lib} ${ZEPHRON_WEB_INCLUDE}/${lib} SYMBOLIC)
+    file(CREATE_LINK ${ZEPHRON_WEB_${lib}_PARENT}/${lib} ${ZEPHRON_WEB_INCLUDE}/${lib} SYMBOLIC)
   endif()
 endforeach()
 

@@ -5,26 +5,10 @@
 set(ZEPHRON_WEB_OUT ${CMAKE_BINARY_DIR}/web)
 set(ZEPHRON_WEB_PAGE_DIR ${CMAKE_SOURCE_DIR}/web)
 
-# The renderer: everything of src/platform/gl but the EGL context of offscreen pictures
-# and the picture files (a page writes none).
-zephron_sources(ZEPHRON_WEB_GL_SRC src/platform/gl)
-list(FILTER ZEPHRON_WEB_GL_SRC EXCLUDE REGEX "/(OffscreenContext|PngWriter)\\.cpp$")
-
-add_executable(zephron_web
-  ${ZEPHRON_WEB_GL_SRC}
-  ${CMAKE_SOURCE_DIR}/src/platform/web/WebHost.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/web/PageCatalogue.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/web/WebMain.cpp
-  # The host pieces the web page shares with the desktop window and the phone.
-  ${CMAKE_SOURCE_DIR}/src/platform/desktop/DesktopHost.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/desktop/HostCommands.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/headless/MessageCatalogue.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/desktop/MouseTouch.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/jni/HostCallPoster.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/jni/Utf16.cpp)
-target_link_libraries(zephron_web PRIVATE zephron_scenes)
-target_include_directories(zephron_web PRIVATE /usr/include/stb)
-target_compile_definitions(zephron_web PRIVATE ZEPHRON_WITH_GL=1 ZEPHRON_ASSET_DIR="/assets")
+# The page's program: its main over the web host (cmake/web.cmake) and the renderer
+# (cmake/gl.cmake, without the EGL context of offscreen pictures and the picture files).
+add_executable(zephron_web ${CMAKE_SOURCE_DIR}/src/platform/web/WebMain.cpp)
+target_link_libraries(zephron_web PRIVATE zephron_web_host zephron_gl)
 
 set(ZEPHRON_WEB_API ${ZEPHRON_WEB_PAGE_DIR}/zephron-api.js)
 set(ZEPHRON_WEB_FONT ${CMAKE_SOURCE_DIR}/assets/fonts/DejaVuSans.ttf)

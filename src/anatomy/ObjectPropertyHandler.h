@@ -17,8 +17,9 @@ namespace KeltavoAR {
 
 // A selectable muscle or bone (a body-part object). Gives the object its display
 // name, switches its collider with the selected layer, and answers object
-// selections: the tapped object shows its label and stays at full strength, the
-// other objects of the shown layers dim to half strength, a second tap clears it.
+// selections: the tapped object stays at full strength (the name label, which hears
+// the same selections, shows its name), the other objects of the shown layers dim to
+// half strength, a second tap clears it.
 class ObjectPropertyHandler : public Engine::Component {
 public:
     static constexpr const char* TEXTURE_STATE_PARAM = "_TextureState";

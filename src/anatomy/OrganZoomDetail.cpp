@@ -4,7 +4,7 @@
 
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
-#include "input/GestureManager.h"
+#include "state/ViewMeasures.h"
 
 namespace KeltavoAR {
 
@@ -50,7 +50,7 @@ void OrganZoomDetail::StopZoomFade() {
 
 float OrganZoomDetail::ZoomMeasure() const {
     // The zoom needs the scene's gesture manager; without one the view counts as zoomed out.
-    GestureManager* gestures = GestureManager::Instance();
+    const ViewMeasures* gestures = ViewMeasures::Current();
     return gestures ? gestures->ZoomPercentage01() : 0.0f;
 }
 

@@ -4,7 +4,7 @@
 
 #include "anatomy/OrganColourManager.h"
 #include "engine/math/Math.h"
-#include "input/GestureManager.h"
+#include "state/ViewMeasures.h"
 
 namespace KeltavoAR {
 
@@ -54,7 +54,7 @@ Engine::Routine ZoomEffectParam::UpdateShaderValue() {
     for (;;) {
         co_await m_Interval;
         // The zoom measure needs the scene's gesture manager; without one nothing moves.
-        if (GestureManager* gestures = GestureManager::Instance()) ApplyZoom(gestures->ZoomPercentage01());
+        if (const ViewMeasures* gestures = ViewMeasures::Current()) ApplyZoom(gestures->ZoomPercentage01());
     }
 }
 

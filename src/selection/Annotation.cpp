@@ -1,5 +1,6 @@
 #include "selection/Annotation.h"
 
+#include "anatomy/ObjectPropertyHandler.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneManager.h"
@@ -20,7 +21,7 @@ void Annotation::OnStart() {
     m_Subscriptions += ARAPI::OnLayerSelectEvent.SubscribeScoped(this, &Annotation::OnLayerSelectEvent);
     m_Subscriptions += ARAPI::OnSetAvatarGenderEvent.SubscribeScoped(this, &Annotation::OnSetAvatarGenderEvent);
     m_Subscriptions += ModelSelectionManager::OnOrganSelected.SubscribeScoped(this, &Annotation::OnObjectSelected);
-    m_Subscriptions += ModelSelectionManager::OnObjectSelected.SubscribeScoped(this, &Annotation::OnObjectSelected);
+    m_Subscriptions += ModelSelectionManager::OnObjectSelected.SubscribeScoped(this, &Annotation::OnBodyPartSelected);
     if (!m_label) m_label = FindComponentBelow<Engine::UIText>(true);
     if (!m_BackGround)
         if (Engine::UIImage* image = FindComponentBelow<Engine::UIImage>(true)) m_BackGround = &image->Owner();
@@ -55,6 +56,21 @@ void Annotation::OnLayerSelectEvent(ARAPI::LayerType) { DisableAnnotation(); }
 void Annotation::OnSetAvatarGenderEvent(ARAPI::Gender) { DisableAnnotation(); }
 void Annotation::OnObjectSelected(Engine::SceneObject* selection) {
     if (!selection) DisableAnnotation();
+}
+void Annotation::OnBodyPartSelected(Engine::SceneObject* selection) {
+    if (!selection) {
+        DisableAnnotation();
+        return;
+    }
+    // The body part answers the same selection only while it is initialised, shown and
+    // of the shown layers; its selection changes a frame later, so it is still the
+    // one before this tap.
+    const ObjectPropertyHandler* part = selection->FindComponent<ObjectPropertyHandler>();
+    if (!part || !part->IsInitialised() || !selection->ActiveInScene() || !part->IsActiveLayer()) return;
+    if (selection == ObjectPropertyHandler::SelectedObject())
+        DisableAnnotation();
+    else
+        EnableAnnotation(part->MeshCollider(), part->ObjectName());
 }
 
 void Annotation::OnLateUpdate() {

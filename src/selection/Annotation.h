@@ -17,7 +17,8 @@ namespace KeltavoAR {
 // The floating name label of the 3D view. A selected body-part object shows its name
 // here; after every frame's updates the label is placed on the line from the camera
 // to the centre of the object's drawn bounds, a fixed distance in front of the
-// camera, so it stays over the object. Deselection, a layer or a gender change hides it.
+// camera, so it stays over the object. A second tap on the object, deselection, a
+// layer or a gender change hides it.
 class Annotation : public Engine::Component {
 public:
     // ---- Scene-configured (found among the children when not set) ----
@@ -40,6 +41,9 @@ public:
     void OnLayerSelectEvent(ARAPI::LayerType layerType);
     void OnSetAvatarGenderEvent(ARAPI::Gender avatarGender);
     void OnObjectSelected(Engine::SceneObject* selection);
+    // A body-part object (muscle or bone) a tap hit, or none: a body part of the shown
+    // layers shows its name, or hides it when it was the selected one.
+    void OnBodyPartSelected(Engine::SceneObject* selection);
 
     const Engine::Renderer* AttachedObject() const { return m_AttachedObject.Get(); }
 

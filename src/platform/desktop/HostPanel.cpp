@@ -9,7 +9,7 @@
 #include <map>
 
 #include "bridge/ARAPI.h"
-#include "platform/desktop/HostCommands.h"
+#include "host/HostCommands.h"
 
 namespace Zephron {
 

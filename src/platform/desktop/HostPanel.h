@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/DesktopHost.h"
+#include "host/DesktopHost.h"
 
 namespace Zephron {
 

@@ -8,7 +8,7 @@
 
 #include "bridge/HostLink.h"
 #include "engine/app/World.h"
-#include "platform/desktop/DesktopHost.h"
+#include "host/DesktopHost.h"
 #include "platform/desktop/ScenePicture.h"
 
 namespace Zephron {

@@ -11,8 +11,8 @@
 #include "engine/app/Log.h"
 #include "engine/app/World.h"
 #include "engine/scene/SceneManager.h"
+#include "host/Utf16.h"
 #include "platform/jni/FrameSurface.h"
-#include "platform/jni/Utf16.h"
 #include "scenes/BuiltinScenes.h"
 
 namespace Zephron::Jni {

@@ -11,7 +11,7 @@
 
 #include "bridge/HostLink.h"
 #include "engine/app/World.h"
-#include "platform/jni/HostCallPoster.h"
+#include "host/HostCallPoster.h"
 
 namespace Zephron::Jni {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/desktop/HostCommands.h"
+#include "host/HostCommands.h"
 
 namespace Zephron::Web {
 

@@ -13,9 +13,9 @@
 #include "engine/app/Log.h"
 #include "engine/app/Event.h"
 #include "engine/app/World.h"
-#include "platform/desktop/DesktopHost.h"
-#include "platform/desktop/MouseTouch.h"
-#include "platform/jni/HostCallPoster.h"
+#include "host/DesktopHost.h"
+#include "host/HostCallPoster.h"
+#include "host/MouseTouch.h"
 
 namespace Zephron::Web {
 

@@ -14,7 +14,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Time.h"
 #include "engine/touch/Input.h"
-#include "platform/desktop/HostCommands.h"
+#include "host/HostCommands.h"
 #include "platform/web/PageCatalogue.h"
 #include "platform/web/WebHost.h"
 

@@ -22,8 +22,8 @@
 #include "engine/app/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
+#include "host/Utf16.h"
 #include "platform/jni/JavaVmAccess.h"
-#include "platform/jni/Utf16.h"
 #include "platform/jni/ViewerHost.h"
 
 namespace Zephron::Jni {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/MessageCatalogue.h"
+#include "host/MessageCatalogue.h"
 
 namespace Zephron {
 

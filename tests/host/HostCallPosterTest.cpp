@@ -7,7 +7,7 @@
 #include "support/EngineFixture.h"
 #include "bridge/CommunicationManager.h"
 #include "engine/scene/Component.h"
-#include "platform/jni/HostCallPoster.h"
+#include "host/HostCallPoster.h"
 
 using Zephron::Jni::HostCallPoster;
 

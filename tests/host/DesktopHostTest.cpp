@@ -8,8 +8,8 @@
 #include "engine/app/World.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "platform/desktop/DesktopHost.h"
-#include "platform/desktop/HostCommands.h"
+#include "host/DesktopHost.h"
+#include "host/HostCommands.h"
 #include "scenes/AddBridge.h"
 
 using namespace Zephron;

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/desktop/MouseTouch.h"
+#include "host/MouseTouch.h"
 
 using namespace Zephron;
 using Engine::FingerAction;

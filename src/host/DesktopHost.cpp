@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopHost.h"
+#include "host/DesktopHost.h"
 
 #include <fmt/format.h>
 
@@ -11,7 +11,7 @@
 #include "bridge/TransportCalls.h"
 #include "engine/app/World.h"
 #include "engine/app/Time.h"
-#include "platform/desktop/HostCommands.h"
+#include "host/HostCommands.h"
 
 namespace Zephron {
 

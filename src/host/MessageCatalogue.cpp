@@ -1,4 +1,4 @@
-#include "platform/headless/MessageCatalogue.h"
+#include "host/MessageCatalogue.h"
 
 #include <algorithm>
 #include <charconv>

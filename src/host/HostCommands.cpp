@@ -1,4 +1,4 @@
-#include "platform/desktop/HostCommands.h"
+#include "host/HostCommands.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "bridge/ARAPI.h"
-#include "platform/headless/MessageCatalogue.h"
+#include "host/MessageCatalogue.h"
 
 namespace Zephron {
 

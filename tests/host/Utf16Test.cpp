@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/jni/Utf16.h"
+#include "host/Utf16.h"
 
 using Zephron::Jni::Utf16ToUtf8;
 using Zephron::Jni::Utf8ToUtf16;

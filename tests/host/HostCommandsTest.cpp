@@ -7,7 +7,7 @@
 
 #include "bridge/ARAPI.h"
 #include "engine/app/Log.h"
-#include "platform/desktop/HostCommands.h"
+#include "host/HostCommands.h"
 
 using namespace Zephron;
 

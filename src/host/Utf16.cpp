@@ -1,4 +1,4 @@
-#include "platform/jni/Utf16.h"
+#include "host/Utf16.h"
 
 #include <cstdint>
 

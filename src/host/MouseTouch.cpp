@@ -1,4 +1,4 @@
-#include "platform/desktop/MouseTouch.h"
+#include "host/MouseTouch.h"
 
 #include <algorithm>
 #include <cmath>

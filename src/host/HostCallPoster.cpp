@@ -1,11 +1,11 @@
-#include "platform/jni/HostCallPoster.h"
+#include "host/HostCallPoster.h"
 
 #include <fmt/format.h>
 
 #include "bridge/CommunicationManager.h"
 #include "bridge/TransportCalls.h"
 #include "engine/app/Log.h"
-#include "platform/jni/Utf16.h"
+#include "host/Utf16.h"
 
 namespace Zephron::Jni {
 
