@@ -39,7 +39,7 @@
     var mod = null;          // the running module
     var state = "loading";   // loading | running | failed | destroyed
     var pending = [];        // calls made before the viewer runs, in order
-    var captures = [];       // capture() promises waiting for the next drawn frame
+    var captures = [];       // capture() promises waiting for the next drawn frame: {resolve, reject}
     var frameLoop = options.frameLoop !== false;
     var raf = 0, last = null, contextLost = false;
     var buttons = 0;         // mouse buttons down on the canvas (bit per DOM button)
@@ -59,11 +59,23 @@
       try { viewer.onLog(level, text); } catch (e) { console.error(e); }
     }
 
+    function droppedText() {
+      return "The viewer " + (state === "failed" ? "did not start" : "has been closed") + "; the call is dropped";
+    }
+
     // Runs a call now, or once the viewer runs.
     function call(work) {
       if (state === "running") return work();
       if (state === "loading") { pending.push(work); return; }
-      log("error", "The viewer " + (state === "failed" ? "did not start" : "has been closed") + "; the call is dropped");
+      log("error", droppedText());
+    }
+
+    // Rejects the captures still waiting: no frame will draw them.
+    function dropCaptures() {
+      var waiting = captures;
+      captures = [];
+      var reason = new Error(droppedText());
+      waiting.forEach(function (c) { c.reject(reason); });
     }
 
     // Text into the module's memory as UTF-16 units, as JavaScript holds it.
@@ -145,7 +157,7 @@
       var picture = { width: w, height: h, data: data };
       var waiting = captures;
       captures = [];
-      waiting.forEach(function (resolve) { resolve(picture); });
+      waiting.forEach(function (c) { c.resolve(picture); });
     }
 
     // One frame of `seconds` (the frame loop calls it; a page without the loop paces
@@ -165,9 +177,11 @@
     }
 
     // The canvas's pixels as the next frame draws them: {width, height, data} with rows
-    // from the top, four bytes (RGBA) a pixel.
+    // from the top, four bytes (RGBA) a pixel. Rejects on a viewer that is closed or did
+    // not start, as every call there is dropped.
     viewer.capture = function () {
-      return new Promise(function (resolve) { captures.push(resolve); });
+      if (state === "failed" || state === "destroyed") return Promise.reject(new Error(droppedText()));
+      return new Promise(function (resolve, reject) { captures.push({ resolve: resolve, reject: reject }); });
     };
 
     // The status line: frame, frame rate, screen, fingers and the last tap.
@@ -301,6 +315,7 @@
       if (result !== 0) {
         state = "failed";
         pending = [];
+        dropCaptures();
         throw new Error(result === 1 ? "WebGL 2 is not available on this page" : "The viewer could not start");
       }
       viewer.timings.started = performance.now();
@@ -312,8 +327,9 @@
       if (frameLoop) raf = requestAnimationFrame(tick);
       return viewer;
     }, function (reason) {
-      state = "failed";
+      if (state !== "destroyed") state = "failed";
       pending = [];
+      dropCaptures();
       log("error", "The viewer could not be loaded: " + reason);
       throw reason instanceof Error ? reason : new Error(String(reason));
     });
@@ -327,6 +343,7 @@
       if (state === "running") mod._zephron_stop();
       state = "destroyed";
       pending = [];
+      dropCaptures();
     };
 
     return viewer;

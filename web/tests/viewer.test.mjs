@@ -266,15 +266,21 @@ describe("the JavaScript API of an embedding page", () => {
 
   test("a closed viewer stops its frames and drops later calls with an error line", async () => {
     const result = await page.evaluate(async () => {
+      const outcome = (p) => p.then(() => "resolved", (e) => `rejected: ${e.message}`);
+      const waiting = outcome(viewer.capture());  // no frame comes for it
       viewer.destroy();
+      const later = outcome(viewer.capture());
       viewer.send(117, "");
       const before = seen.length;
       // Ten of the browser's animation frames, each of which ran a frame of the viewer before.
       for (let i = 0; i < 10; ++i) await new Promise((ok) => requestAnimationFrame(ok));
-      return { status: viewer.status(), grew: seen.length !== before, last: logs[logs.length - 1] };
+      const settled = (p) => Promise.race([p, Promise.resolve("pending")]);
+      return { status: viewer.status(), grew: seen.length !== before, last: logs[logs.length - 1],
+               captures: [await settled(waiting), await settled(later)] };
     });
-    assert.deepEqual(result, { status: "destroyed", grew: false,
-                               last: ["error", "The viewer has been closed; the call is dropped"] });
+    const closed = "The viewer has been closed; the call is dropped";
+    assert.deepEqual(result, { status: "destroyed", grew: false, last: ["error", closed],
+                               captures: [`rejected: ${closed}`, `rejected: ${closed}`] });
   });
 });
 
