@@ -99,7 +99,7 @@ void OrganPropertyHandler::CloseTheSelection() {
 
 void OrganPropertyHandler::InitiateTheSelection() {
     if (m_IsSelectionInitiated) return;
-    if (Engine::Collider* collider = m_MeshCollider.Get()) collider->SetEnabled(true);
+    if (Engine::Collider* collider = m_MeshCollider.Get()) collider->SetEnabled(!HiddenByHost());
     m_IsSelectionInitiated = true;
 }
 
@@ -153,7 +153,15 @@ void OrganPropertyHandler::OnSetOrganVisibilityEvent(const ARAPI::OrganVisibilit
 
 void OrganPropertyHandler::CheckVisibility() {
     if (!m_VisibilityMap) return;
-    if (const bool* visible = m_VisibilityMap->Find(m_BodyPart)) m_Visible = *visible;
+    const bool* visible = m_VisibilityMap->Find(m_BodyPart);
+    if (!visible) return;
+    m_Visible = *visible;
+    m_VisibilityKnown = true;
+    // Hidden: not selectable; shown again: selectable where its group has opened it.
+    if (Engine::Collider* collider = m_MeshCollider.Get()) {
+        if (HiddenByHost()) collider->SetEnabled(false);
+        else if (m_IsSelectionInitiated) collider->SetEnabled(true);
+    }
 }
 
 void OrganPropertyHandler::OnRequestSelectionTutorialEvent(bool enable, ARAPI::BodyParts bodyPart) {
