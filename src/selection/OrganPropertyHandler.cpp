@@ -58,11 +58,15 @@ void OrganPropertyHandler::OnOrganSelection(Engine::SceneObject* selected) {
     const OrganPropertyHandler* other = selected->FindComponent<OrganPropertyHandler>();
     if (!other) return;
     if (m_TutorialBlockInput && other->m_BodyPart != m_TutorialBodyPart) return;
+    // An organ of the hidden avatar neither fades nor is selected (its frame routines
+    // could not run); a selection elsewhere still ends its own.
+    const bool shown = Owner().ActiveInScene();
     if (m_OrganName.empty() || other->m_OrganName != m_OrganName) {
-        ResetOrgan();
+        if (shown) ResetOrgan();
         m_Selected = false;
         return;
     }
+    if (!shown) return;
     if (m_Selected) {
         CloseTheSelection();  // a second tap deselects
         return;

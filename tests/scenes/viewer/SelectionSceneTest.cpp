@@ -11,6 +11,7 @@
 #include "bridge/RecordingHostLink.h"
 #include "camera/CameraManager.h"
 #include "engine/app/Application.h"
+#include "engine/app/Log.h"
 #include "engine/app/ProcessState.h"
 #include "engine/app/Runtime.h"
 #include "engine/graphics/Renderer.h"
@@ -113,6 +114,22 @@ TEST_F(SelectionScene, TheFemaleAvatarReplacesTheMaleOneAndKeepsItsOrgansSelecta
     host.Clear();
     Tap(PixelOf(ARAPI::BodyParts::liver));
     EXPECT_EQ(Sent(ARAPI::ZEPHRON_SELECT_ORGAN), (std::vector<Call>{{ARAPI::ZEPHRON_SELECT_ORGAN, "5"}}));
+}
+
+// Organs and groups of the avatar hidden by a gender switch take no part in later
+// selections: an organ tap on the shown avatar logs no error.
+TEST_F(SelectionScene, AfterAGenderSwitchOrganTapsReportNoErrors) {
+    Send(ARAPI::NATIVE_SET_ORGAN_VISIBILITY, "0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1");
+    Send(ARAPI::NATIVE_ZOOM_TO_OBJECT, "5;0;0");  // the male avatar's groups open
+    Frames(5);
+    Send(ARAPI::NATIVE_SET_AVATAR_GENDER, "1");
+    Send(ARAPI::NATIVE_ZOOM_TO_OBJECT, "5;0;0");
+    Frames(5);
+    Engine::LogCapture log;
+    host.Clear();
+    for (int tap = 0; tap < 3; ++tap) Tap(PixelOf(ARAPI::BodyParts::liver));
+    EXPECT_EQ(Sent(ARAPI::ZEPHRON_SELECT_ORGAN).size(), 2u);
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error), std::vector<std::string>{});
 }
 
 }  // namespace
