@@ -12,8 +12,11 @@
 // host does (the whole screen as the band, every organ visible); antialias (default
 // true) asks for 4x MSAA where the browser offers it; frameLoop (default true) runs
 // frames on requestAnimationFrame, false leaves them to viewer.frame(seconds);
-// onSent(id, param) hears the messages the typical host sends by itself; onGesture({kind,
-// x, y}) hears the taps the viewer's gesture recogniser reports; locateFile(name) finds
+// onSent(id, param) hears the messages the typical host sends by itself; onJournal({kind,
+// text}) hears each line of the host's journal as the desktop window's record shows it
+// (every message to and from the viewer, whoever sent it, and every log line; kind is
+// "from", "to", "info", "error" or "exception"); onGesture({kind, x, y}) hears the taps
+// the viewer's gesture recogniser reports; locateFile(name) finds
 // zephron.wasm elsewhere than beside zephron.js. viewer.timings holds when (performance.now())
 // the viewer was created, its module loaded and compiled, and its scene started.
 (function () {
@@ -50,6 +53,7 @@
       onLog: options.onLog || defaultLog,
       onSent: options.onSent || null,
       onGesture: options.onGesture || null,
+      onJournal: options.onJournal || null,
       canvas: canvas,
       catalogue: null,
     };
@@ -282,6 +286,9 @@
       log: function (level, text) { log(LEVELS[level] || "info", text); },
       sent: function (id, param) {
         if (viewer.onSent) try { viewer.onSent(id, param); } catch (e) { console.error(e); }
+      },
+      journal: function (kind, text) {
+        if (viewer.onJournal) try { viewer.onJournal({ kind: kind, text: text }); } catch (e) { console.error(e); }
       },
       gesture: function (kind, x, y) {
         if (viewer.onGesture) try { viewer.onGesture({ kind: kind, x: x, y: y }); } catch (e) { console.error(e); }

@@ -123,6 +123,23 @@ describe("the page as a host", () => {
     await waitForLine(page, "Param error: Expected three params for zoom to object but got 2. Raw string: 2;oops");
   });
 
+  test("the journal is the window's record: every message, whoever sent it, with its meaning, one line each", async () => {
+    const before = (await journal(page)).length;
+    await page.evaluate(() => viewer.send(110, "2;0;0"));  // through the API, not the panel
+    await waitForLine(page, '<- 10 ZEPHRON_ZOOM_RESPONSE "0" (Success)');
+    const lines = (await journal(page)).slice(before);
+    assert.ok(lines.some((l) => /^\[\d+\] -> 110 NATIVE_ZOOM_TO_OBJECT "2;0;0" \(heart, Snap, 0 s\)$/.test(l)), lines.join("\n"));
+    assert.ok(lines.some((l) => /^\[\d+\] info: Calling native function: 10\\n0$/.test(l)), lines.join("\n"));
+    assert.ok(lines.every((l) => /^\[\d+\] /.test(l)), lines.join("\n"));
+    // The fields follow an edited parameter string.
+    await page.selectOption("#command", { label: "110 NATIVE_ZOOM_TO_OBJECT" });
+    await page.fill("#param", "5;1;2.5");
+    assert.deepEqual(await page.$$eval("#fields select, #fields input", (e) => e.map((x) => x.value)), ["5", "1", "2.5"]);
+    await page.selectOption("#command", { label: "115 NATIVE_SET_ORGAN_COLOURS" });
+    await page.fill("#param", "2:FF0000;5:00FF00");
+    assert.deepEqual(await page.$$eval("#fields select, #fields input", (e) => e.map((x) => x.value)), ["2:FF0000;5:00FF00"]);
+  });
+
   test("a touch tap reaches the gesture recogniser, at the pixel it touched", async () => {
     const before = (await journal(page)).length;
     await page.touchscreen.tap(100, 150);

@@ -165,7 +165,8 @@ void HostPanel::DrawCommands() {
             if (changed) state.param = ComposeParameters(command, state.values);
             if (!command.fields.empty()) {
                 ImGui::SetNextItemWidth(-160.0f);
-                ImGui::InputText("parameters", &state.param);
+                // The fields (and the organ maps' pickers) follow an edited string.
+                if (ImGui::InputText("parameters", &state.param)) state.values = SplitParameters(command, state.param);
             }
             if (ImGui::Button("Send")) m_Host.Send({command.id, state.param});
             if (!command.fields.empty()) {

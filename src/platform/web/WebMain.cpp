@@ -48,6 +48,11 @@ EM_JS(void, zephron_page_sent, (int id, const char* param), {
     if (page) page.sent(id, UTF8ToString(param));
 });
 
+EM_JS(void, zephron_page_journal, (const char* kind, const char* line), {
+    var page = Module["zephronPage"];
+    if (page) page.journal(UTF8ToString(kind), UTF8ToString(line));
+});
+
 EM_JS(void, zephron_page_gesture, (const char* kind, float x, float y), {
     var page = Module["zephronPage"];
     if (page) page.gesture(UTF8ToString(kind), x, y);
@@ -110,6 +115,9 @@ Web::PageSinks MakeSinks() {
     };
     sinks.sent = [](const HostMessage& m) { zephron_page_sent(m.id, m.param.c_str()); };
     sinks.gesture = [](const std::string& kind, glm::vec2 p) { zephron_page_gesture(kind.c_str(), p.x, p.y); };
+    sinks.journal = [](const std::string& kind, const std::string& line) {
+        zephron_page_journal(kind.c_str(), line.c_str());
+    };
     return sinks;
 }
 

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/EngineFixture.h"
 #include "app/StartupMessage.h"
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
+#include "bridge/SendFunctionManager.h"
 #include "engine/app/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/HostCommands.h"
+#include "platform/headless/ScriptRunner.h"
 #include "scenes/AddBridge.h"
 
 using namespace Zephron;
@@ -72,8 +76,8 @@ TEST(DesktopHostTest, JournalLinesForPeople) {
                                                "[0] <- 99 \"x\"", "[0] error: oops"}));
 }
 
-// Replies show what their numbers stand for; every line of a log record keeps its frame.
-TEST(DesktopHostTest, JournalNamesReplyCodesAndKeepsFramesOnEveryLine) {
+// Replies show what their numbers stand for; each entry is one line.
+TEST(DesktopHostTest, JournalNamesReplyCodesAndShowsEachEntryOnOneLine) {
     HostJournal journal;
     journal.ArDataRequest(ARAPI::ZEPHRON_ZOOM_RESPONSE, "2");
     journal.ArDataRequest(ARAPI::ZEPHRON_SELECT_ORGAN, "99");
@@ -86,10 +90,67 @@ TEST(DesktopHostTest, JournalNamesReplyCodesAndKeepsFramesOnEveryLine) {
                          "[0] <- 10 ZEPHRON_ZOOM_RESPONSE \"2\" (ZephronError)",
                          "[0] <- 13 ZEPHRON_SELECT_ORGAN \"99\"",
                          "[0] -> 110 NATIVE_ZOOM_TO_OBJECT \"2;2;1.5\" (heart, SmoothTransition, 1.5 s)",
-                         "[0] info: Calling native function: 19\n[0] 60;0;0",
+                         "[0] info: Calling native function: 19\\n60;0;0",
                          "[0] info: Calling native function: 1",
                      }));
     EXPECT_EQ(journal.Text().substr(0, lines[0].size() + 1), lines[0] + "\n");
+}
+
+// A reply with fields is one log record, and one line in the window's record and in
+// the runner's text transcript; so are a host's texts with line breaks.
+TEST(DesktopHostTest, OneRecordIsOneLineInTheWindowsRecordAndTheTextTranscript) {
+    HostJournal journal;
+    std::ostringstream text;
+    Transcript transcript(text, OutputFormat::Text);
+    Engine::Log::Sink previous = Engine::Log::SetSink([&](Engine::LogLevel level, const std::string& line) {
+        journal.LogLine(level, line);
+        transcript.LogRecord(level, line);
+    });
+    RecordingHostLink phone;
+    HostLink* previousLink = HostLink::Current();
+    HostLink::SetCurrent(&phone);
+    SendFunctionManager::CallNativeMethod(ARAPI::ZEPHRON_SELECT_ORGAN, std::string("2"));
+    SendFunctionManager::CallNativeMethod(ARAPI::ZEPHRON_STARTUP_COMPLETE, std::nullopt);
+    Engine::Log::Info("Message from native: first\r\nsecond\x01");
+    HostLink::SetCurrent(previousLink);
+    Engine::Log::SetSink(std::move(previous));
+    journal.Sent({ARAPI::NATIVE_MESSAGE, "a\nb"});
+    const std::string host = "a\nb";
+    transcript.Host(ARAPI::ZEPHRON_SELECT_ORGAN, &host);
+
+    const auto lines = [](const std::string& all) {
+        std::vector<std::string> out;
+        std::istringstream in(all);
+        for (std::string line; std::getline(in, line);) out.push_back(line.substr(line.find(']') + 2));
+        return out;
+    };
+    EXPECT_EQ(lines(journal.Text()), (std::vector<std::string>{"info: Calling native function: 13\\n2",
+                                                               "info: Calling native function: 1",
+                                                               "info: Message from native: first\\r\\nsecond\\x01",
+                                                               "-> 101 NATIVE_MESSAGE \"a\\nb\""}));
+    EXPECT_EQ(lines(text.str()), (std::vector<std::string>{"info Calling native function: 13\\n2",
+                                                           "info Calling native function: 1",
+                                                           "info Message from native: first\\r\\nsecond\\x01",
+                                                           "host 13 \"a\\nb\""}));
+}
+
+// A huge message or log record is kept as an excerpt: the journal holds a few
+// kilobytes per entry, however much a host sends.
+TEST(DesktopHostTest, JournalKeepsExcerptsOfHugeTexts) {
+    HostJournal journal;
+    const std::string bridge = CommunicationManager::OBJECT_NAME;
+    journal.SentCall({bridge, std::string(CommunicationManager::START_RECEIVE_NATIVE_CALL), "101"});
+    const std::string chunk(5000, 'y');
+    for (int i = 0; i < 1000; ++i)
+        journal.SentCall({bridge, std::string(CommunicationManager::RECEIVE_NATIVE_CALL_DATA), chunk});
+    journal.SentCall({bridge, std::string(CommunicationManager::END_RECEIVE_NATIVE_CALL), std::nullopt});
+    journal.Sent({101, std::string(2'000'000, 'x')});
+    journal.LogLine(Engine::LogLevel::Info, std::string(3'000'000, 'z'));
+    ASSERT_EQ(journal.Entries().size(), 3u);
+    EXPECT_EQ(*journal.Entries()[0].param,
+              std::string(Engine::Log::EXCERPT_CHARACTERS, 'y') + "\u2026 (5000000 characters)");
+    EXPECT_EQ(*journal.Entries()[1].param, Engine::Log::Excerpt(std::string(2'000'000, 'x')));
+    EXPECT_LT(journal.Entries()[2].text.size(), 2 * Engine::Log::EXCERPT_CHARACTERS);
 }
 
 // Messages sent call by call (a script's start, data and end lines) show as the

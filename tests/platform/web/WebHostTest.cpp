@@ -2,6 +2,9 @@
 // lines to the page, the start-up answer, host failures, fingers of the page's touches.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -29,6 +32,7 @@ struct PageRecord {
     std::vector<std::string> errors;
     std::vector<std::string> info;
     std::vector<std::string> gestures;
+    std::vector<std::string> journal;  // "kind | line" without the frame
     std::optional<int> failOn;  // the message sink throws for this ID
 
     Web::PageSinks Sinks() {
@@ -43,6 +47,9 @@ struct PageRecord {
         s.sent = [this](const HostMessage& m) { sent.push_back(m); };
         s.gesture = [this](const std::string& kind, glm::vec2 p) {
             gestures.push_back(kind + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+        };
+        s.journal = [this](const std::string& kind, const std::string& line) {
+            journal.push_back(kind + " | " + line.substr(line.find(']') + 2));
         };
         return s;
     }
@@ -165,6 +172,34 @@ TEST_F(WebHostTest, AClickIsATapAtItsPixelAndKeysGoByTheirCodes) {
         if (c.key) EXPECT_TRUE(Engine::Input::KeyReleased(*c.key)) << c.code;
         else EXPECT_FALSE(Engine::Input::KeyReleased(Engine::Key::Q)) << c.code;
     }
+}
+
+// The page's journal is the window's record: messages sent through the page's API,
+// whole or call by call, the start-up answer and the replies, with their names and
+// meanings, and every log record on one line.
+TEST_F(WebHostTest, TheJournalShowsEveryMessageAsTheWindowsRecordDoes) {
+    WebHost host(m_Page.Sinks(), true);
+    host.Start(400, 600);
+    host.Frame(1.0 / 60.0, 400, 600);
+    host.Frame(1.0 / 60.0, 400, 600);
+    m_Page.journal.clear();
+    host.PostMessage(ARAPI::NATIVE_ZOOM_TO_OBJECT, u"2;0;0");
+    const std::u16string_view data = u"2:FF0000";
+    host.HostCall(u"ZephronBridge", u"StartReceiveNativeCall", nullptr);
+    const std::u16string_view start = u"115";
+    host.HostCall(u"ZephronBridge", u"StartReceiveNativeCall", &start);
+    host.HostCall(u"ZephronBridge", u"ReceiveNativeCallData", &data);
+    host.HostCall(u"ZephronBridge", u"EndReceiveNativeCall", nullptr);
+    for (int i = 0; i < 3; ++i) host.Frame(1.0 / 60.0, 400, 600);
+    const auto has = [&](const std::string& line) {
+        return std::find(m_Page.journal.begin(), m_Page.journal.end(), line) != m_Page.journal.end();
+    };
+    for (const char* line : {"to | -> 110 NATIVE_ZOOM_TO_OBJECT \"2;0;0\" (heart, Snap, 0 s)",
+                             "to | -> 115 NATIVE_SET_ORGAN_COLOURS \"2:FF0000\"",
+                             "from | <- 10 ZEPHRON_ZOOM_RESPONSE \"0\" (Success)",
+                             "info | info: Calling native function: 10\\n0"})
+        EXPECT_TRUE(has(line)) << line << "\n" << fmt::format("{}", fmt::join(m_Page.journal, "\n"));
+    EXPECT_EQ(host.Journal().Entries().size(), host.Journal().Added());
 }
 
 TEST(PageCatalogueTest, ListsTheTwentyCommandsWithTheirFieldsAndEveryName) {
