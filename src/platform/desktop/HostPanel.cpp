@@ -63,7 +63,7 @@ bool OrganVisibilityEditor(std::string& value) {
         bool visible = it == pairs.end() || it->second != "0";
         if (organ % 3 != 0) ImGui::SameLine(static_cast<float>(organ % 3) * 140.0f);
         if (ImGui::Checkbox(fmt::format("{} {}", organ, OrganName(organ)).c_str(), &visible)) {
-            pairs[organ] = visible ? "1" : "0";
+            pairs[organ] = std::string(visible ? "1" : "0");
             changed = true;
         }
     }
