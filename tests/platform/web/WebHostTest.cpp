@@ -151,6 +151,46 @@ TEST_F(WebHostTest, ThePagesTouchesBecomeFingersByIdentifier) {
     EXPECT_EQ(host.TouchFingers(), 0u);
 }
 
+// The mouse and the page's touches never mix their fingers: a mouse press while a
+// touch is down adds none, and a touch that starts while the mouse holds a finger
+// cancels that finger first (so it cannot end as a tap).
+TEST_F(WebHostTest, TheMouseAndThePagesTouchesDoNotMixTheirFingers) {
+    WebHost host(m_Page.Sinks(), true);
+    std::vector<std::string> frame;
+    const auto step = [&] {
+        Engine::Runtime::Get().Step(1.0f / 60.0f);
+        frame.clear();
+        for (const Engine::Touch& t : Engine::Input::Touches())
+            frame.push_back(fmt::format("{} {}", t.finger, Engine::TouchStageName(t.stage)));
+        return frame;
+    };
+    host.Touch(9, 0, {100, 100});
+    step();
+    host.MouseButton(0, true, {300, 300});   // a touch is down: no finger for the mouse
+    host.MouseButton(2, true, {300, 300});
+    EXPECT_EQ(step(), (std::vector<std::string>{fmt::format("0 {}", Engine::TouchStageName(Engine::TouchStage::Resting))}));
+    host.MouseButton(0, false, {300, 300});
+    host.Touch(9, 2, {100, 100});
+    step();
+    step();
+    EXPECT_TRUE(step().empty());
+
+    for (int i = 0; i < 40; ++i) step();  // past the double-tap interval
+    m_Page.gestures.clear();
+    host.MouseButton(0, true, {300, 300});
+    step();
+    host.Touch(4, 0, {120, 120});  // the mouse's finger 0 is cancelled before the touch takes a finger
+    const std::vector<std::string> after = step();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0], fmt::format("0 {}", Engine::TouchStageName(Engine::TouchStage::Cancelled)));
+    host.MouseButton(0, false, {300, 300});  // the mouse's finger is gone: nothing to lift
+    host.Touch(4, 2, {120, 120});
+    for (int i = 0; i < 3; ++i) step();
+    // The touch's own tap; the mouse's finger, cancelled, made none.
+    EXPECT_EQ(m_Page.gestures, (std::vector<std::string>{"tap 120,120", "short-tap 120,120"}));
+    EXPECT_EQ(host.TouchFingers(), 0u);
+}
+
 TEST_F(WebHostTest, AClickIsATapAtItsPixelAndKeysGoByTheirCodes) {
     WebHost host(m_Page.Sinks(), true);
     host.MouseButton(0, true, {120, 80});
