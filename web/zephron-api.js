@@ -12,11 +12,14 @@
 // host does (the whole screen as the band, every organ visible); antialias (default
 // true) asks for 4x MSAA where the browser offers it; frameLoop (default true) runs
 // frames on requestAnimationFrame, false leaves them to viewer.frame(seconds);
-// onSent(id, param) hears the messages the typical host sends by itself; onGesture({kind,
-// x, y}) hears the taps the viewer's gesture recogniser reports; locateFile(name) finds
-// zephron.wasm elsewhere than beside zephron.js (the first viewer's option serves all).
-// viewer.timings holds when (performance.now()) the viewer was created, its module loaded
-// and compiled, and its scene started.
+// onSent(id, param) hears the messages the typical host sends by itself; onJournal({kind,
+// text}) hears each line of the host's journal as the desktop window's record shows it
+// (every message to and from the viewer, whoever sent it, and every log line; kind is
+// "from", "to", "info", "error" or "exception"); onGesture({kind, x, y}) hears the taps
+// the viewer's gesture recogniser reports; locateFile(name) finds zephron.wasm elsewhere
+// than beside zephron.js (the first viewer's option serves all). viewer.timings holds
+// when (performance.now()) the viewer was created, its module loaded and compiled, and
+// its scene started.
 //
 // A page may hold several viewers, each on its own canvas: they all run in one instance
 // of the module (zephron.wasm is fetched and compiled once), each with its own scene and
@@ -62,7 +65,7 @@
     var handle = 0;          // this viewer's handle in it
     var state = "loading";   // loading | running | failed | destroyed
     var pending = [];        // calls made before the viewer runs, in order
-    var captures = [];       // capture() promises waiting for the next drawn frame
+    var captures = [];       // capture() promises waiting for the next drawn frame: {resolve, reject}
     var frameLoop = options.frameLoop !== false;
     var raf = 0, last = null, contextLost = false;
     var buttons = 0;         // mouse buttons down on the canvas (bit per DOM button)
@@ -73,6 +76,7 @@
       onLog: options.onLog || defaultLog,
       onSent: options.onSent || null,
       onGesture: options.onGesture || null,
+      onJournal: options.onJournal || null,
       canvas: canvas,
       catalogue: null,
     };
@@ -82,11 +86,23 @@
       try { viewer.onLog(level, text); } catch (e) { console.error(e); }
     }
 
+    function droppedText() {
+      return "The viewer " + (state === "failed" ? "did not start" : "has been closed") + "; the call is dropped";
+    }
+
     // Runs a call now, or once the viewer runs.
     function call(work) {
       if (state === "running") return work();
       if (state === "loading") { pending.push(work); return; }
-      log("error", "The viewer " + (state === "failed" ? "did not start" : "has been closed") + "; the call is dropped");
+      log("error", droppedText());
+    }
+
+    // Rejects the captures still waiting: no frame will draw them.
+    function dropCaptures() {
+      var waiting = captures;
+      captures = [];
+      var reason = new Error(droppedText());
+      waiting.forEach(function (c) { c.reject(reason); });
     }
 
     // Text into the module's memory as UTF-16 units, as JavaScript holds it.
@@ -168,7 +184,7 @@
       var picture = { width: w, height: h, data: data };
       var waiting = captures;
       captures = [];
-      waiting.forEach(function (resolve) { resolve(picture); });
+      waiting.forEach(function (c) { c.resolve(picture); });
     }
 
     // One frame of `seconds` (the frame loop calls it; a page without the loop paces
@@ -188,9 +204,11 @@
     }
 
     // The canvas's pixels as the next frame draws them: {width, height, data} with rows
-    // from the top, four bytes (RGBA) a pixel.
+    // from the top, four bytes (RGBA) a pixel. Rejects on a viewer that is closed or did
+    // not start, as every call there is dropped.
     viewer.capture = function () {
-      return new Promise(function (resolve) { captures.push(resolve); });
+      if (state === "failed" || state === "destroyed") return Promise.reject(new Error(droppedText()));
+      return new Promise(function (resolve, reject) { captures.push({ resolve: resolve, reject: reject }); });
     };
 
     // The status line: frame, frame rate, screen, fingers and the last tap.
@@ -292,6 +310,9 @@
       sent: function (id, param) {
         if (viewer.onSent) try { viewer.onSent(id, param); } catch (e) { console.error(e); }
       },
+      journal: function (kind, text) {
+        if (viewer.onJournal) try { viewer.onJournal({ kind: kind, text: text }); } catch (e) { console.error(e); }
+      },
       gesture: function (kind, x, y) {
         if (viewer.onGesture) try { viewer.onGesture({ kind: kind, x: x, y: y }); } catch (e) { console.error(e); }
       },
@@ -326,6 +347,7 @@
         mod._zephron_stop(handle);
         delete pages[handle];
         handle = 0;
+        dropCaptures();
         throw new Error(result === 1 ? "WebGL 2 is not available on this page" : "The viewer could not start");
       }
       viewer.timings.started = performance.now();
@@ -337,8 +359,9 @@
       if (frameLoop) raf = requestAnimationFrame(tick);
       return viewer;
     }, function (reason) {
-      state = "failed";
+      if (state !== "destroyed") state = "failed";
       pending = [];
+      dropCaptures();
       log("error", "The viewer could not be loaded: " + reason);
       throw reason instanceof Error ? reason : new Error(String(reason));
     });
@@ -356,6 +379,7 @@
       }
       state = "destroyed";
       pending = [];
+      dropCaptures();
     };
 
     return viewer;

@@ -11,6 +11,7 @@
 #include "bridge/TransportCalls.h"
 #include "engine/app/World.h"
 #include "engine/app/Time.h"
+#include "engine/app/Utf8.h"
 #include "host/HostCommands.h"
 
 namespace Zephron {
@@ -44,12 +45,29 @@ void TypicalHostLink::React(int id) {
 
 // ---- HostJournal ----
 
+namespace {
+
+// Bytes of a message's data kept while it is assembled: the excerpt's characters at
+// their widest.
+constexpr std::size_t KEPT_DATA_BYTES = 4 * Engine::Log::EXCERPT_CHARACTERS;
+
+// Characters of a piece of UTF-8 that may begin or end inside a character: every byte
+// that does not continue one.
+std::size_t CharacterStarts(std::string_view text) {
+    std::size_t n = 0;
+    for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
 int HostJournal::Frame() { return Engine::Time::FrameCount(); }
 
 void HostJournal::Add(Entry entry) {
     m_Entries.push_back(std::move(entry));
     ++m_Added;
     while (m_Entries.size() > MAX_ENTRIES) m_Entries.pop_front();
+    if (m_Listener) m_Listener(m_Entries.back());
 }
 
 void HostJournal::AddMessage(Kind kind, int id, std::optional<std::string> param) {
@@ -57,7 +75,7 @@ void HostJournal::AddMessage(Kind kind, int id, std::optional<std::string> param
     e.kind = kind;
     e.frame = Frame();
     e.id = id;
-    e.param = std::move(param);
+    if (param) e.param = Engine::Log::Excerpt(*param);
     Add(std::move(e));
 }
 
@@ -66,27 +84,43 @@ void HostJournal::LogLine(Engine::LogLevel level, const std::string& text) {
     e.kind = Kind::Log;
     e.frame = Frame();
     e.level = level;
-    e.text = text;
+    e.text = Engine::Log::Excerpt(text);
     Add(std::move(e));
+}
+
+const char* HostJournal::KindName(const Entry& entry) {
+    switch (entry.kind) {
+        case Kind::FromViewer: return "from";
+        case Kind::ToViewer: return "to";
+        case Kind::Log: break;
+    }
+    return Engine::LogLevelName(entry.level);
 }
 
 void HostJournal::SentCall(const Engine::HostCall& call) {
     const bool toBridge = call.object == CommunicationManager::OBJECT_NAME;
     if (toBridge && call.method == CommunicationManager::START_RECEIVE_NATIVE_CALL) {
-        m_StartText = call.argument.value_or(std::string());
+        m_StartText = Engine::Log::Excerpt(call.argument.value_or(std::string()));
         m_Data.clear();
+        m_DataCharacters = 0;
         return;
     }
     if (toBridge && call.method == CommunicationManager::RECEIVE_NATIVE_CALL_DATA) {
-        m_Data += call.argument.value_or(std::string());
+        const std::string_view chunk = call.argument ? std::string_view(*call.argument) : std::string_view();
+        if (m_Data.size() < KEPT_DATA_BYTES) m_Data.append(chunk.substr(0, KEPT_DATA_BYTES - m_Data.size()));
+        m_DataCharacters += CharacterStarts(chunk);
         return;
     }
     Entry e;
     e.kind = Kind::ToViewer;
     e.frame = Frame();
     if (toBridge && call.method == CommunicationManager::END_RECEIVE_NATIVE_CALL) {
-        // The message as the bridge assembled it.
-        e.param = m_Data;
+        // The message as the bridge assembled it (an excerpt of a long one).
+        if (m_DataCharacters <= Engine::Log::EXCERPT_CHARACTERS)
+            e.param = m_Data;
+        else
+            e.param = fmt::format("{}… ({} characters)", Engine::Utf8::Prefix(m_Data, Engine::Log::EXCERPT_CHARACTERS),
+                                  m_DataCharacters);
         const char* first = m_StartText.data();
         const char* last = first + m_StartText.size();
         auto [end, ec] = std::from_chars(first, last, e.id);
@@ -96,27 +130,18 @@ void HostJournal::SentCall(const Engine::HostCall& call) {
         }
     } else {
         e.id = -1;
-        e.param = call.argument;
-        e.text = call.object + "." + call.method;
+        if (call.argument) e.param = Engine::Log::Excerpt(*call.argument);
+        e.text = Engine::Log::Excerpt(call.object + "." + call.method);
     }
     Add(std::move(e));
 }
 
 std::string HostJournal::Describe(const Entry& entry) {
     const std::string frame = fmt::format("[{}] ", entry.frame);
-    if (entry.kind == Kind::Log) {
-        // Every line of a log record carries the frame; a final line break adds no empty line.
-        std::string_view text = entry.text;
-        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-        std::string out = frame + Engine::LogLevelName(entry.level) + ": ";
-        for (char c : text) {
-            out += c;
-            if (c == '\n') out += frame;
-        }
-        return out;
-    }
+    // One entry, one line: line breaks in a record or a parameter string are written as \n.
+    if (entry.kind == Kind::Log) return frame + Engine::LogLevelName(entry.level) + ": " + Engine::Log::OneLine(entry.text);
     const char* arrow = entry.kind == Kind::FromViewer ? "<-" : "->";
-    std::string param = entry.param ? fmt::format("\"{}\"", *entry.param) : "(no parameters)";
+    std::string param = entry.param ? fmt::format("\"{}\"", Engine::Log::OneLine(*entry.param)) : "(no parameters)";
     if (entry.kind == Kind::ToViewer && entry.id < 0) return fmt::format("{}{} {} {}", frame, arrow, entry.text, param);
     if (entry.kind == Kind::ToViewer && !entry.text.empty())
         return fmt::format("{}{} \"{}\" {}", frame, arrow, entry.text, param);
@@ -159,7 +184,7 @@ DesktopHost::DesktopHost(bool echoLog)
         if (m_PreviousSink)
             m_PreviousSink(level, text);
         else
-            std::fprintf(stderr, "[%s] %s\n", Engine::LogLevelName(level), text.c_str());
+            std::fprintf(stderr, "[%s] %s\n", Engine::LogLevelName(level), Engine::Log::OneLine(text).c_str());
     });
 }
 

@@ -47,9 +47,11 @@ private:
     Sender m_Send;
 };
 
-// What passed between the desktop host and the viewer, for the host panel: messages
-// from the viewer, messages sent to it and the viewer's log lines. Keeps the latest
-// MAX_ENTRIES.
+// What passed between the host and the viewer, for the host panels (the desktop
+// window's and the web page's): messages from the viewer, messages sent to it and the
+// viewer's log lines. Keeps the latest MAX_ENTRIES; of a long text (a parameter string,
+// a log record) it keeps an excerpt (Log::Excerpt), so it never holds more than a few
+// kilobytes per entry.
 class HostJournal : public HostLink {
 public:
     enum class Kind { FromViewer, ToViewer, Log };
@@ -63,6 +65,8 @@ public:
     };
 
     static constexpr std::size_t MAX_ENTRIES = 5000;
+    // Hears every entry as it is added.
+    using Listener = std::function<void(const Entry&)>;
 
     void ArDataRequest(int id, const std::string& param) override { AddMessage(Kind::FromViewer, id, param); }
     void ArDataRequest(int id) override { AddMessage(Kind::FromViewer, id, std::nullopt); }
@@ -77,10 +81,14 @@ public:
     // Counts every entry ever added (tells the panel that something new arrived).
     std::uint64_t Added() const { return m_Added; }
     void Clear() { m_Entries.clear(); }
+    void SetListener(Listener listener) { m_Listener = std::move(listener); }
 
-    // One line for people: "[12] <- 13 ZEPHRON_SELECT_ORGAN \"2\" (heart)"; a log
-    // record of several lines gives several, each with its frame.
+    // One line for people: "[12] <- 13 ZEPHRON_SELECT_ORGAN \"2\" (heart)"; line
+    // breaks in a log record or a parameter string are written as \n (Log::OneLine).
     static std::string Describe(const Entry& entry);
+    // The entry's kind as the web page's journal names it: "from", "to", or the log
+    // level ("info", "error", "exception").
+    static const char* KindName(const Entry& entry);
     // Every entry kept, one Describe per line.
     std::string Text() const;
     // The same into a file; false with a reason when it cannot be written.
@@ -93,9 +101,12 @@ private:
 
     std::deque<Entry> m_Entries;
     std::uint64_t m_Added = 0;
-    // The message being assembled from transport calls.
+    Listener m_Listener;
+    // The message being assembled from transport calls: the start of its data (enough
+    // for an excerpt) and the characters of all of it.
     std::string m_StartText;
     std::string m_Data;
+    std::size_t m_DataCharacters = 0;
 };
 
 // The host of the desktop viewer: sends messages to the viewer through the engine's

@@ -86,6 +86,22 @@ std::string ComposeParameters(const HostCommand& command, const std::vector<std:
     return text;
 }
 
+std::vector<std::string> SplitParameters(const HostCommand& command, const std::string& param) {
+    std::vector<std::string> values;
+    const std::size_t count = command.fields.size();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (start > param.size()) {
+            values.emplace_back();
+            continue;
+        }
+        const std::size_t end = i + 1 < count ? param.find(';', start) : std::string::npos;
+        values.push_back(param.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? param.size() + 1 : end + 1;
+    }
+    return values;
+}
+
 std::vector<std::string> InitialValues(const HostCommand& command) {
     std::vector<std::string> values;
     for (const CommandField& f : command.fields) values.push_back(f.initial);

@@ -45,6 +45,11 @@ const HostCommand* FindHostCommand(int id);
 // ';' (a command without fields has an empty parameter string). Values that are
 // missing count as empty.
 std::string ComposeParameters(const HostCommand& command, const std::vector<std::string>& values);
+// The field values of a parameter string, so that the fields follow an edited string:
+// split at ';', the last field taking the rest (an organ map holds ';' itself); fields
+// the string does not reach are empty. ComposeParameters gives the string back
+// whenever it reaches every field.
+std::vector<std::string> SplitParameters(const HostCommand& command, const std::string& param);
 // The fields' initial values.
 std::vector<std::string> InitialValues(const HostCommand& command);
 

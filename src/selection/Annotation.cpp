@@ -1,9 +1,13 @@
 #include "selection/Annotation.h"
 
+#include <cmath>
+#include <limits>
+
 #include "anatomy/ObjectPropertyHandler.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UICanvas.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "engine/view/Camera.h"
@@ -83,6 +87,38 @@ void Annotation::OnLateUpdate() {
     const float length = glm::length(toward);
     if (!(length > 0.0f)) return;  // the camera inside the object's centre: no line to follow
     GetTransform().SetPosition(eye + toward / length * m_DistanceToCamera);
+    KeepOnScreen();
+}
+
+void Annotation::KeepOnScreen() {
+    const Engine::SceneObject* cameraObject = m_MainCamera.Get();
+    const Engine::Camera* camera = cameraObject ? cameraObject->FindComponent<Engine::Camera>() : nullptr;
+    const Engine::UICanvas* canvas = Owner().FindComponent<Engine::UICanvas>();
+    if (!camera || !canvas || canvas->RenderSpace() != Engine::UICanvas::Space::World) return;
+    const Engine::Rect rect = canvas->ScreenRect();  // canvas pixels about the label's position
+    const float units = canvas->WorldUnitsPerPixel();
+    Engine::Transform& t = GetTransform();
+    // Twice: a label turned against the view moves its corners unevenly.
+    for (int pass = 0; pass < 2; ++pass) {
+        const glm::vec3 centre = camera->ProjectToViewport(t.Position());
+        if (!(centre.z > camera->NearClip())) return;  // behind the camera: nothing to keep in view
+        glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+        for (glm::vec2 corner : {rect.Min(), rect.Max(), glm::vec2(rect.XMin(), rect.YMax()), glm::vec2(rect.XMax(), rect.YMin())}) {
+            const glm::vec3 world = t.Position() + t.Rotation() * glm::vec3(corner * units, 0.0f);
+            const glm::vec3 v = camera->ProjectToViewport(world);
+            if (!(v.z > camera->NearClip())) return;
+            low = glm::min(low, glm::vec2(v));
+            high = glm::max(high, glm::vec2(v));
+        }
+        glm::vec2 shift(0.0f);
+        for (int axis = 0; axis < 2; ++axis) {
+            if (high[axis] - low[axis] >= 1.0f) shift[axis] = 0.5f - (low[axis] + high[axis]) * 0.5f;  // wider than the view
+            else if (low[axis] < 0.0f) shift[axis] = -low[axis];
+            else if (high[axis] > 1.0f) shift[axis] = 1.0f - high[axis];
+        }
+        if (!std::isfinite(shift.x) || !std::isfinite(shift.y) || shift == glm::vec2(0.0f)) return;
+        t.SetPosition(camera->UnprojectViewport(glm::vec3(glm::vec2(centre) + shift, centre.z)));
+    }
 }
 
 }  // namespace KeltavoAR

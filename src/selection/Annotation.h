@@ -17,8 +17,9 @@ namespace KeltavoAR {
 // The floating name label of the 3D view. A selected body-part object shows its name
 // here; after every frame's updates the label is placed on the line from the camera
 // to the centre of the object's drawn bounds, a fixed distance in front of the
-// camera, so it stays over the object. A second tap on the object, deselection, a
-// layer or a gender change hides it.
+// camera, so it stays over the object; where that would put part of it off the
+// screen, it is moved sideways (at the same depth) until the whole label is on screen.
+// A second tap on the object, deselection, a layer or a gender change hides it.
 class Annotation : public Engine::Component {
 public:
     // ---- Scene-configured (found among the children when not set) ----
@@ -53,6 +54,10 @@ protected:
     void OnDestroyed() override;
 
 private:
+    // Moves the label (a world canvas on this object) parallel to the screen so that
+    // its whole rectangle is on screen; centred on an axis where it is larger than the screen.
+    void KeepOnScreen();
+
     static inline Engine::PerWorld<Engine::Ref<Annotation>> m_Instance;
 
     bool m_IsActive = false;

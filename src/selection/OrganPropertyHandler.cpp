@@ -54,11 +54,15 @@ void OrganPropertyHandler::OnOrganSelection(Engine::SceneObject* selected) {
     const OrganPropertyHandler* other = selected->FindComponent<OrganPropertyHandler>();
     if (!other) return;
     if (m_TutorialBlockInput && other->m_BodyPart != m_TutorialBodyPart) return;
+    // An organ of the hidden avatar neither fades nor is selected (its frame routines
+    // could not run); a selection elsewhere still ends its own.
+    const bool shown = Owner().ActiveInScene();
     if (m_OrganName.empty() || other->m_OrganName != m_OrganName) {
-        ResetOrgan();
+        if (shown) ResetOrgan();
         m_Selected = false;
         return;
     }
+    if (!shown) return;
     if (m_Selected) {
         CloseTheSelection();  // a second tap deselects
         return;
@@ -95,7 +99,7 @@ void OrganPropertyHandler::CloseTheSelection() {
 
 void OrganPropertyHandler::InitiateTheSelection() {
     if (m_IsSelectionInitiated) return;
-    if (Engine::Collider* collider = m_MeshCollider.Get()) collider->SetEnabled(true);
+    if (Engine::Collider* collider = m_MeshCollider.Get()) collider->SetEnabled(!HiddenByHost());
     m_IsSelectionInitiated = true;
 }
 
@@ -150,7 +154,15 @@ void OrganPropertyHandler::OnSetOrganVisibilityEvent(const ARAPI::OrganVisibilit
 void OrganPropertyHandler::CheckVisibility() {
     const std::optional<ARAPI::OrganVisibilityMap>& map = m_VisibilityMap;
     if (!map) return;
-    if (const bool* visible = map->Find(m_BodyPart)) m_Visible = *visible;
+    const bool* visible = map->Find(m_BodyPart);
+    if (!visible) return;
+    m_Visible = *visible;
+    m_VisibilityKnown = true;
+    // Hidden: not selectable; shown again: selectable where its group has opened it.
+    if (Engine::Collider* collider = m_MeshCollider.Get()) {
+        if (HiddenByHost()) collider->SetEnabled(false);
+        else if (m_IsSelectionInitiated) collider->SetEnabled(true);
+    }
 }
 
 void OrganPropertyHandler::OnRequestSelectionTutorialEvent(bool enable, ARAPI::BodyParts bodyPart) {

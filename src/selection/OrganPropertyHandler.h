@@ -20,6 +20,8 @@ namespace KeltavoAR {
 // the organ opaque and fades its texture state up, fades every other open organ out,
 // locks the camera, glides it to the organ and tells the host; a second tap, a tap
 // into empty space, the host's deselect or the closing of the organ's group undoes it.
+// An organ hidden by the host is not selectable, and an organ of the hidden avatar
+// (inactive) takes no part in the selections made on the shown one.
 //
 // Also holds the viewer-wide selected body part: the one last reported to the host as
 // selected, `none` while no organ is selected. Scene loads and resets leave it unchanged.
@@ -47,6 +49,9 @@ public:
     bool IsSelectionInitiated() const { return m_IsSelectionInitiated; }
     bool Selected() const { return m_Selected; }
     bool Visible() const { return m_Visible; }
+    // The host's visibility maps last said this organ is hidden. A hidden organ is not
+    // selectable: its collider is off while it is hidden.
+    bool HiddenByHost() const { return m_VisibilityKnown && !m_Visible; }
     bool TutorialBlockInput() const { return m_TutorialBlockInput; }
     ARAPI::BodyParts TutorialBodyPart() const { return m_TutorialBodyPart; }
     // The most recent fade, cleared when a fade runs to its end.
@@ -87,6 +92,7 @@ private:
     bool m_RendererLookedUp = false;
     Engine::RoutineHandle m_FadeCR;
     bool m_Visible = false;
+    bool m_VisibilityKnown = false;  // a visibility map has had an entry for this organ
     bool m_TutorialBlockInput = false;
     ARAPI::BodyParts m_TutorialBodyPart = ARAPI::BodyParts::none;
     Engine::EndOfFrame m_FrameDelay;

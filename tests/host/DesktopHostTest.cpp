@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/EngineFixture.h"
 #include "app/StartupMessage.h"
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
+#include "bridge/SendFunctionManager.h"
 #include "engine/app/World.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -72,8 +75,8 @@ TEST(DesktopHostTest, JournalLinesForPeople) {
                                                "[0] <- 99 \"x\"", "[0] error: oops"}));
 }
 
-// Replies show what their numbers stand for; every line of a log record keeps its frame.
-TEST(DesktopHostTest, JournalNamesReplyCodesAndKeepsFramesOnEveryLine) {
+// Replies show what their numbers stand for; each entry is one line.
+TEST(DesktopHostTest, JournalNamesReplyCodesAndShowsEachEntryOnOneLine) {
     HostJournal journal;
     journal.ArDataRequest(ARAPI::ZEPHRON_ZOOM_RESPONSE, "2");
     journal.ArDataRequest(ARAPI::ZEPHRON_SELECT_ORGAN, "99");
@@ -86,10 +89,29 @@ TEST(DesktopHostTest, JournalNamesReplyCodesAndKeepsFramesOnEveryLine) {
                          "[0] <- 10 ZEPHRON_ZOOM_RESPONSE \"2\" (ZephronError)",
                          "[0] <- 13 ZEPHRON_SELECT_ORGAN \"99\"",
                          "[0] -> 110 NATIVE_ZOOM_TO_OBJECT \"2;2;1.5\" (heart, SmoothTransition, 1.5 s)",
-                         "[0] info: Calling native function: 19\n[0] 60;0;0",
+                         "[0] info: Calling native function: 19\\n60;0;0",
                          "[0] info: Calling native function: 1",
                      }));
     EXPECT_EQ(journal.Text().substr(0, lines[0].size() + 1), lines[0] + "\n");
+}
+
+// A huge message or log record is kept as an excerpt: the journal holds a few
+// kilobytes per entry, however much a host sends.
+TEST(DesktopHostTest, JournalKeepsExcerptsOfHugeTexts) {
+    HostJournal journal;
+    const std::string bridge = CommunicationManager::OBJECT_NAME;
+    journal.SentCall({bridge, std::string(CommunicationManager::START_RECEIVE_NATIVE_CALL), "101"});
+    const std::string chunk(5000, 'y');
+    for (int i = 0; i < 1000; ++i)
+        journal.SentCall({bridge, std::string(CommunicationManager::RECEIVE_NATIVE_CALL_DATA), chunk});
+    journal.SentCall({bridge, std::string(CommunicationManager::END_RECEIVE_NATIVE_CALL), std::nullopt});
+    journal.Sent({101, std::string(2'000'000, 'x')});
+    journal.LogLine(Engine::LogLevel::Info, std::string(3'000'000, 'z'));
+    ASSERT_EQ(journal.Entries().size(), 3u);
+    EXPECT_EQ(*journal.Entries()[0].param,
+              std::string(Engine::Log::EXCERPT_CHARACTERS, 'y') + "\u2026 (5000000 characters)");
+    EXPECT_EQ(*journal.Entries()[1].param, Engine::Log::Excerpt(std::string(2'000'000, 'x')));
+    EXPECT_LT(journal.Entries()[2].text.size(), 2 * Engine::Log::EXCERPT_CHARACTERS);
 }
 
 // Messages sent call by call (a script's start, data and end lines) show as the

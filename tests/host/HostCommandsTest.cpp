@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <map>
 
 #include <set>
@@ -52,6 +55,38 @@ TEST(HostCommandsTest, ParametersAreTheFieldsJoinedBySemicolons) {
     EXPECT_TRUE(reset.fields.empty());
     EXPECT_EQ(ComposeParameters(reset, {"ignored"}), "");
     EXPECT_EQ(EveryOrganVisible(), "0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1");
+}
+
+// An edited parameter string gives the fields back, so the panel's editors (the organ
+// maps' pickers among them) show what the string says.
+TEST(HostCommandsTest, FieldsFollowAnEditedParameterString) {
+    const HostCommand& zoom = *FindHostCommand(ARAPI::NATIVE_ZOOM_TO_OBJECT);
+    const HostCommand& colours = *FindHostCommand(ARAPI::NATIVE_SET_ORGAN_COLOURS);
+    const HostCommand& reset = *FindHostCommand(ARAPI::NATIVE_REQUEST_ZEPHRON_RESET);
+    struct Case {
+        const HostCommand* command;
+        std::string param;
+        std::vector<std::string> values;
+    };
+    for (const Case& c : std::vector<Case>{
+             {&zoom, "5;0;2", {"5", "0", "2"}},
+             {&zoom, "5;0;2;x", {"5", "0", "2;x"}},  // the last field takes the rest
+             {&zoom, "5", {"5", "", ""}},
+             {&zoom, "", {"", "", ""}},
+             {&colours, "2:FF0000;5:00FF00", {"2:FF0000;5:00FF00"}},
+             {&reset, "anything", {}},
+         }) {
+        EXPECT_EQ(SplitParameters(*c.command, c.param), c.values) << c.param;
+        const bool reachesEveryField =
+            std::count(c.param.begin(), c.param.end(), ';') + 1 >= static_cast<long>(c.command->fields.size());
+        if (reachesEveryField && !c.command->fields.empty()) {
+            EXPECT_EQ(ComposeParameters(*c.command, SplitParameters(*c.command, c.param)), c.param);
+        }
+    }
+    // The colour map's pickers read the field: they show the edited colours.
+    const std::vector<std::string> values = SplitParameters(colours, "3:0000FF;2:FF0000");
+    const std::map<int, std::string> pairs = ParseOrganPairs(values[0]);
+    EXPECT_EQ(pairs, (std::map<int, std::string>{{2, "FF0000"}, {3, "0000FF"}}));
 }
 
 TEST(HostCommandsTest, ChoicesOfTheEnumeratedFields) {

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/touch/GestureRecogniser.h"
 #include "host/MouseTouch.h"
 
 using namespace Zephron;
@@ -200,5 +201,89 @@ TEST(MouseTouchTest, ByDefaultTheFingersReachTheEnginesInput) {
     EXPECT_EQ(Input::TouchCount(), 0u);
     Input::Reset();
 }
+
+// Plays mouse input through the engine's input into a gesture recogniser, one
+// frame of 1/60 s after each step, and counts its tap-like notifications.
+struct TapCount {
+    const char* name;
+    std::function<void(MouseTouch&, const std::function<void(int)>& frames)> play;
+    int taps;  // taps, short taps and double taps together
+};
+
+class MouseGestures : public ::testing::TestWithParam<TapCount> {};
+
+TEST_P(MouseGestures, GiveTapsOnlyForClicks) {
+    using Engine::Input;
+    Input::Reset();
+    Engine::GestureRecogniser recogniser;
+    Engine::Object owner;
+    int taps = 0;
+    recogniser.Tapped.Subscribe(&owner, [&](const Engine::TapGesture&) { ++taps; });
+    recogniser.ShortTapped.Subscribe(&owner, [&](const Engine::TapGesture&) { ++taps; });
+    recogniser.DoubleTapped.Subscribe(&owner, [&](const Engine::TapGesture&) { ++taps; });
+    MouseTouch mouse;
+    float now = 0.0f;
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            now += 1.0f / 60.0f;
+            mouse.Tick(1.0f / 60.0f);
+            Input::BeginFrame();
+            recogniser.Process(Input::Touches(), now);
+        }
+    };
+    GetParam().play(mouse, frames);
+    frames(60);  // every finger lifts
+    EXPECT_EQ(Input::TouchCount(), 0u);
+    EXPECT_EQ(taps, GetParam().taps);
+    Input::Reset();
+}
+
+const TapCount MOUSE_GESTURES[] = {
+    {"AClickIsATapAndAShortTap",
+     [](MouseTouch& m, const auto& frames) {
+         m.ButtonDown(MouseButton::Left, {300, 300});
+         frames(3);
+         m.ButtonUp(MouseButton::Left, {300, 300});
+     },
+     2},
+    {"OneWheelNotch",
+     [](MouseTouch& m, const auto&) { m.Wheel({300, 300}, 1.0f); },
+     0},
+    // Each notch after a pause is a pinch of its own, close enough for a double tap.
+    {"ThreeWheelNotchesWithPauses",
+     [](MouseTouch& m, const auto& frames) {
+         for (float notches : {1.0f, -1.0f, 1.0f}) {
+             m.Wheel({300, 300}, notches);
+             frames(20);
+         }
+     },
+     0},
+    {"AWheelTurnedInOneFrame",
+     [](MouseTouch& m, const auto&) {
+         m.Wheel({300, 300}, 1.0f);
+         m.Wheel({300, 300}, -1.0f);
+     },
+     0},
+    {"ARightClick",
+     [](MouseTouch& m, const auto& frames) {
+         m.ButtonDown(MouseButton::Right, {300, 300});
+         frames(3);
+         m.ButtonUp(MouseButton::Right, {300, 300});
+     },
+     0},
+    {"AShortRightDragWithTheWheel",
+     [](MouseTouch& m, const auto& frames) {
+         m.ButtonDown(MouseButton::Right, {300, 300});
+         frames(1);
+         m.Move({305, 300});
+         m.Wheel({305, 300}, 1.0f);
+         frames(1);
+         m.ButtonUp(MouseButton::Right, {305, 300});
+     },
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MouseGestures, ::testing::ValuesIn(MOUSE_GESTURES),
+                         [](const ::testing::TestParamInfo<TapCount>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -63,7 +63,7 @@ bool OrganVisibilityEditor(std::string& value) {
         bool visible = it == pairs.end() || it->second != "0";
         if (organ % 3 != 0) ImGui::SameLine(static_cast<float>(organ % 3) * 140.0f);
         if (ImGui::Checkbox(fmt::format("{} {}", organ, OrganName(organ)).c_str(), &visible)) {
-            pairs[organ] = visible ? "1" : "0";
+            pairs[organ] = std::string(visible ? "1" : "0");
             changed = true;
         }
     }
@@ -165,7 +165,8 @@ void HostPanel::DrawCommands() {
             if (changed) state.param = ComposeParameters(command, state.values);
             if (!command.fields.empty()) {
                 ImGui::SetNextItemWidth(-160.0f);
-                ImGui::InputText("parameters", &state.param);
+                // The fields (and the organ maps' pickers) follow an edited string.
+                if (ImGui::InputText("parameters", &state.param)) state.values = SplitParameters(command, state.param);
             }
             if (ImGui::Button("Send")) m_Host.Send({command.id, state.param});
             if (!command.fields.empty()) {

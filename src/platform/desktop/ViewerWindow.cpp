@@ -28,6 +28,7 @@
 #include "host/MouseTouch.h"
 #include "platform/desktop/HostPanel.h"
 #include "platform/desktop/ImGuiGles.h"
+#include "platform/desktop/KeyTrickle.h"
 #include "platform/desktop/ScenePicture.h"
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlObjectCensus.h"
@@ -45,6 +46,14 @@ constexpr float PANEL_WIDTH = 460.0f;
 // The longest frame step in real time: a stall (a dragged window, a breakpoint)
 // does not turn into a jump of the animations.
 constexpr float MAX_REAL_STEP = 0.1f;
+
+bool IsModifierKey(int key) {
+    switch (key) {
+        case GLFW_KEY_LEFT_SHIFT: case GLFW_KEY_RIGHT_SHIFT: case GLFW_KEY_LEFT_CONTROL: case GLFW_KEY_RIGHT_CONTROL:
+        case GLFW_KEY_LEFT_ALT: case GLFW_KEY_RIGHT_ALT: case GLFW_KEY_LEFT_SUPER: case GLFW_KEY_RIGHT_SUPER: return true;
+        default: return false;
+    }
+}
 
 std::optional<Engine::Key> KeyOf(int key) {
     using Engine::Key;
@@ -114,6 +123,8 @@ private:
     std::unique_ptr<ScriptPlayer> m_Script;
     bool m_ScriptEnded = false;
     MouseTouch m_Mouse;
+    // The panel's keys and characters, passed to ImGui at the start of each frame.
+    KeyTrickle m_Keys{GLFW_PRESS, GLFW_RELEASE, IsModifierKey};
 
     // Layout, in framebuffer pixels; the viewer is the left part of the window.
     int m_FbWidth = 0, m_FbHeight = 0;
@@ -291,7 +302,7 @@ void Viewer::OnScroll(GLFWwindow* window, double dx, double dy) {
 
 void Viewer::OnKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
     Viewer& v = Of(window);
-    if (v.m_ImGuiUp) ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
+    if (v.m_ImGuiUp) v.m_Keys.Key(key, scancode, action, mods);
     if (v.m_ImGuiUp && ImGui::GetIO().WantCaptureKeyboard) return;
     // The window's own keys: quit; the host's reset (R) and the whole screen as the
     // avatar's band (F), which frames the avatar.
@@ -312,7 +323,7 @@ void Viewer::OnKey(GLFWwindow* window, int key, int scancode, int action, int mo
 }
 
 void Viewer::OnChar(GLFWwindow* window, unsigned int c) {
-    if (Of(window).m_ImGuiUp) ImGui_ImplGlfw_CharCallback(window, c);
+    if (Of(window).m_ImGuiUp) Of(window).m_Keys.Char(c);
 }
 
 void Viewer::OnFocus(GLFWwindow* window, int focused) {
@@ -346,6 +357,12 @@ void Viewer::RenderWindow() {
     glClearColor(0.06f, 0.06f, 0.07f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawLoadedScene(*m_Renderer, m_ViewerWidth, m_ViewerHeight);
+    // ImGui reads each key's state once a frame: a key tapped within one frame is
+    // seen down in this frame and up in a later one.
+    m_Keys.Deliver([this](const KeyTrickle::Event& e) {
+        if (e.isChar) ImGui_ImplGlfw_CharCallback(m_Window, e.codepoint);
+        else ImGui_ImplGlfw_KeyCallback(m_Window, e.key, e.scancode, e.action, e.mods);
+    });
     if (!m_Panel) return;
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();

@@ -31,7 +31,8 @@ void Transcript::Host(int id, const std::string* param) {
         j["param"] = param ? json(*param) : json(nullptr);
         m_Out << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     } else {
-        m_Out << fmt::format("[{}] host {} {}\n", Engine::Time::FrameCount(), id, param ? "\"" + *param + "\"" : "(no parameters)");
+        const std::string shown = param ? fmt::format("\"{}\"", Engine::Log::OneLine(*param)) : "(no parameters)";
+        m_Out << fmt::format("[{}] host {} {}\n", Engine::Time::FrameCount(), id, shown);
     }
     m_Out.flush();
 }
@@ -42,7 +43,8 @@ void Transcript::LogRecord(Engine::LogLevel level, const std::string& text) {
                   {"text", text}};
         m_Out << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     } else {
-        m_Out << fmt::format("[{}] {} {}\n", Engine::Time::FrameCount(), Engine::LogLevelName(level), text);
+        m_Out << fmt::format("[{}] {} {}\n", Engine::Time::FrameCount(), Engine::LogLevelName(level),
+                             Engine::Log::OneLine(text));
     }
     m_Out.flush();
 }

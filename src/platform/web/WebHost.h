@@ -30,6 +30,10 @@ struct PageSinks {
     // A tap the gesture recogniser reported: "tap", "short-tap" or "double-tap", at
     // screen pixels from the bottom left.
     std::function<void(const std::string& kind, glm::vec2 position)> gesture;
+    // Each new line of the host's journal as the desktop window's record shows it: every
+    // message to and from the viewer (whoever sent it) and every log line, with the
+    // journal's kind ("from", "to", "info", "error", "exception").
+    std::function<void(const std::string& kind, const std::string& line)> journal;
 };
 
 // The host side of the viewer in a web page: host calls from the page (in UTF-16, as
@@ -80,6 +84,7 @@ public:
     std::string Status(const std::string& rendererName) const;
     // Fingers of the page's touches now down.
     std::size_t TouchFingers() const { return m_Touches.size(); }
+    const HostJournal& Journal() const { return m_Journal; }
 
 private:
     class PageLink : public HostLink {
@@ -97,6 +102,7 @@ private:
 
     Engine::World& m_World;
     PageSinks m_Sinks;
+    HostJournal m_Journal;
     PageLink m_PageLink;
     TypicalHostLink m_TypicalLink;
     HostLink* m_Link;

@@ -50,6 +50,11 @@ EM_JS(void, zephron_page_sent, (int viewer, int id, const char* param), {
     if (page) page.sent(id, UTF8ToString(param));
 });
 
+EM_JS(void, zephron_page_journal, (int viewer, const char* kind, const char* line), {
+    var page = Module["zephronPages"] && Module["zephronPages"][viewer];
+    if (page) page.journal(UTF8ToString(kind), UTF8ToString(line));
+});
+
 EM_JS(void, zephron_page_gesture, (int viewer, const char* kind, float x, float y), {
     var page = Module["zephronPages"] && Module["zephronPages"][viewer];
     if (page) page.gesture(UTF8ToString(kind), x, y);
@@ -139,6 +144,9 @@ Web::PageSinks MakeSinks(int handle) {
     sinks.sent = [handle](const HostMessage& m) { zephron_page_sent(handle, m.id, m.param.c_str()); };
     sinks.gesture = [handle](const std::string& kind, glm::vec2 p) {
         zephron_page_gesture(handle, kind.c_str(), p.x, p.y);
+    };
+    sinks.journal = [handle](const std::string& kind, const std::string& line) {
+        zephron_page_journal(handle, kind.c_str(), line.c_str());
     };
     return sinks;
 }

@@ -99,8 +99,9 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_TRUE(r.out.empty()) << c.args << "\n" << r.out;
-        if (c.status == 2 && !c.args.empty() && c.args != "fly")
+        if (c.status == 2 && !c.args.empty() && c.args != "fly") {
             EXPECT_NE(r.err.find("usage: zephron "), std::string::npos) << c.args << "\n" << r.err;
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 // lines to the page, the start-up answer, host failures, fingers of the page's touches.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -29,6 +32,7 @@ struct PageRecord {
     std::vector<std::string> errors;
     std::vector<std::string> info;
     std::vector<std::string> gestures;
+    std::vector<std::string> journal;  // "kind | line" without the frame
     std::optional<int> failOn;  // the message sink throws for this ID
 
     Web::PageSinks Sinks() {
@@ -43,6 +47,9 @@ struct PageRecord {
         s.sent = [this](const HostMessage& m) { sent.push_back(m); };
         s.gesture = [this](const std::string& kind, glm::vec2 p) {
             gestures.push_back(kind + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+        };
+        s.journal = [this](const std::string& kind, const std::string& line) {
+            journal.push_back(kind + " | " + line.substr(line.find(']') + 2));
         };
         return s;
     }
@@ -144,6 +151,46 @@ TEST_F(WebHostTest, ThePagesTouchesBecomeFingersByIdentifier) {
     EXPECT_EQ(host.TouchFingers(), 0u);
 }
 
+// The mouse and the page's touches never mix their fingers: a mouse press while a
+// touch is down adds none, and a touch that starts while the mouse holds a finger
+// cancels that finger first (so it cannot end as a tap).
+TEST_F(WebHostTest, TheMouseAndThePagesTouchesDoNotMixTheirFingers) {
+    WebHost host(Engine::World::Current(), m_Page.Sinks(), true);
+    std::vector<std::string> frame;
+    const auto step = [&] {
+        Engine::World::Current().Step(1.0f / 60.0f);
+        frame.clear();
+        for (const Engine::Touch& t : Engine::Input::Touches())
+            frame.push_back(fmt::format("{} {}", t.finger, Engine::TouchStageName(t.stage)));
+        return frame;
+    };
+    host.Touch(9, 0, {100, 100});
+    step();
+    host.MouseButton(0, true, {300, 300});   // a touch is down: no finger for the mouse
+    host.MouseButton(2, true, {300, 300});
+    EXPECT_EQ(step(), (std::vector<std::string>{fmt::format("0 {}", Engine::TouchStageName(Engine::TouchStage::Resting))}));
+    host.MouseButton(0, false, {300, 300});
+    host.Touch(9, 2, {100, 100});
+    step();
+    step();
+    EXPECT_TRUE(step().empty());
+
+    for (int i = 0; i < 40; ++i) step();  // past the double-tap interval
+    m_Page.gestures.clear();
+    host.MouseButton(0, true, {300, 300});
+    step();
+    host.Touch(4, 0, {120, 120});  // the mouse's finger 0 is cancelled before the touch takes a finger
+    const std::vector<std::string> after = step();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0], fmt::format("0 {}", Engine::TouchStageName(Engine::TouchStage::Cancelled)));
+    host.MouseButton(0, false, {300, 300});  // the mouse's finger is gone: nothing to lift
+    host.Touch(4, 2, {120, 120});
+    for (int i = 0; i < 3; ++i) step();
+    // The touch's own tap; the mouse's finger, cancelled, made none.
+    EXPECT_EQ(m_Page.gestures, (std::vector<std::string>{"tap 120,120", "short-tap 120,120"}));
+    EXPECT_EQ(host.TouchFingers(), 0u);
+}
+
 TEST_F(WebHostTest, AClickIsATapAtItsPixelAndKeysGoByTheirCodes) {
     WebHost host(Engine::World::Current(), m_Page.Sinks(), true);
     host.MouseButton(0, true, {120, 80});
@@ -165,6 +212,34 @@ TEST_F(WebHostTest, AClickIsATapAtItsPixelAndKeysGoByTheirCodes) {
         if (c.key) EXPECT_TRUE(Engine::Input::KeyReleased(*c.key)) << c.code;
         else EXPECT_FALSE(Engine::Input::KeyReleased(Engine::Key::Q)) << c.code;
     }
+}
+
+// The page's journal is the window's record: messages sent through the page's API,
+// whole or call by call, the start-up answer and the replies, with their names and
+// meanings, and every log record on one line.
+TEST_F(WebHostTest, TheJournalShowsEveryMessageAsTheWindowsRecordDoes) {
+    WebHost host(Engine::World::Current(), m_Page.Sinks(), true);
+    host.Start(400, 600);
+    host.Frame(1.0 / 60.0, 400, 600);
+    host.Frame(1.0 / 60.0, 400, 600);
+    m_Page.journal.clear();
+    host.PostMessage(ARAPI::NATIVE_ZOOM_TO_OBJECT, u"2;0;0");
+    const std::u16string_view data = u"2:FF0000";
+    host.HostCall(u"ZephronBridge", u"StartReceiveNativeCall", nullptr);
+    const std::u16string_view start = u"115";
+    host.HostCall(u"ZephronBridge", u"StartReceiveNativeCall", &start);
+    host.HostCall(u"ZephronBridge", u"ReceiveNativeCallData", &data);
+    host.HostCall(u"ZephronBridge", u"EndReceiveNativeCall", nullptr);
+    for (int i = 0; i < 3; ++i) host.Frame(1.0 / 60.0, 400, 600);
+    const auto has = [&](const std::string& line) {
+        return std::find(m_Page.journal.begin(), m_Page.journal.end(), line) != m_Page.journal.end();
+    };
+    for (const char* line : {"to | -> 110 NATIVE_ZOOM_TO_OBJECT \"2;0;0\" (heart, Snap, 0 s)",
+                             "to | -> 115 NATIVE_SET_ORGAN_COLOURS \"2:FF0000\"",
+                             "from | <- 10 ZEPHRON_ZOOM_RESPONSE \"0\" (Success)",
+                             "info | info: Calling native function: 10\\n0"})
+        EXPECT_TRUE(has(line)) << line << "\n" << fmt::format("{}", fmt::join(m_Page.journal, "\n"));
+    EXPECT_EQ(host.Journal().Entries().size(), host.Journal().Added());
 }
 
 TEST(PageCatalogueTest, ListsTheTwentyCommandsWithTheirFieldsAndEveryName) {
