@@ -15,8 +15,8 @@
 
 namespace Zephron {
 
-void PostHostMessage(Engine::HostInbox& inbox, const HostMessage& message) {
-    PostWholeMessage(inbox, message.id, message.param);
+bool PostHostMessage(Engine::HostInbox& inbox, const HostMessage& message) {
+    return PostWholeMessage(inbox, message.id, message.param);
 }
 
 std::vector<HostMessage> StartupReplies() {
@@ -168,14 +168,14 @@ DesktopHost::~DesktopHost() {
     Engine::Log::SetSink(std::move(m_PreviousSink));
 }
 
+// The journal shows what the viewer receives: a call or message the inbox refuses
+// is not shown (its error line is).
 void DesktopHost::Call(const Engine::HostCall& call) {
-    m_Journal.SentCall(call);
-    Engine::Runtime::Get().Inbox().Post(call);
+    if (PostHostCall(Engine::Runtime::Get().Inbox(), call)) m_Journal.SentCall(call);
 }
 
 void DesktopHost::Send(const HostMessage& message) {
-    m_Journal.Sent(message);
-    PostHostMessage(Engine::Runtime::Get().Inbox(), message);
+    if (PostHostMessage(Engine::Runtime::Get().Inbox(), message)) m_Journal.Sent(message);
 }
 
 }  // namespace Zephron
