@@ -1,14 +1,15 @@
 // The zephron command line: run scripts headless, take pictures, open the window.
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,21 +61,70 @@ void PrintCommandHelp(const Command& c) {
     std::cout << fmt::format("usage: zephron {} {}\n\n{}\n\n{}", c.name, c.synopsis, c.summary, c.details);
 }
 
-// Reads a script file; false with a message on stderr.
+// The longest script file read.
+constexpr std::size_t MAX_SCRIPT_BYTES = std::size_t{64} << 20;
+
+// What a file that is no regular file is, for the message that refuses it.
+const char* KindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+// Reads a script file into one buffer of its size; false with a message on stderr.
+// Only a regular file of at most MAX_SCRIPT_BYTES is read: a device or a pipe could
+// give endless text, or none and never end (it is opened without waiting for a writer).
 bool ReadScriptFile(const char* command, const std::string& path, std::string& out) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        std::cerr << fmt::format("zephron {}: {} is a directory, not a script\n", command, path);
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         std::cerr << fmt::format("zephron {}: cannot read the script {}: {}\n", command, path, std::strerror(errno));
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        std::cerr << fmt::format("zephron {}: cannot read the script {}: {}\n", command, path, std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        std::cerr << fmt::format("zephron {}: {} is {}, not a script\n", command, path, KindOfFile(info.st_mode));
+        return false;
+    }
+    const auto tooLong = [&](std::uint64_t bytes, bool atLeast) {
+        std::cerr << fmt::format("zephron {}: the script {} is too long ({}{} bytes); a script may have at most {} "
+                                 "bytes (64 MB)\n",
+                                 command, path, atLeast ? "more than " : "", bytes, MAX_SCRIPT_BYTES);
+        return false;
+    };
+    if (static_cast<std::uint64_t>(info.st_size) > MAX_SCRIPT_BYTES)
+        return tooLong(static_cast<std::uint64_t>(info.st_size), false);
+    // Read into the string itself; a file that says it is empty (such as those of
+    // /proc) or grows meanwhile is read on, up to the bound.
+    out.clear();
+    out.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == out.size()) {
+            if (size > MAX_SCRIPT_BYTES) return tooLong(MAX_SCRIPT_BYTES, true);
+            out.resize(std::min(std::max<std::size_t>(size * 2, 4096), MAX_SCRIPT_BYTES + 1));
+        }
+        const ssize_t n = ::read(fd, out.data() + size, out.size() - size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::cerr << fmt::format("zephron {}: cannot read the script {}: {}\n", command, path, std::strerror(errno));
+            return false;
+        }
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    if (size > MAX_SCRIPT_BYTES) return tooLong(MAX_SCRIPT_BYTES, true);
+    out.resize(size);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // that say what was wrong, scripts refused with a clear message.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +71,11 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
     std::ofstream(Dir() / "ok.txt") << "frames 1\n";
     std::ofstream(Dir() / "long.txt") << "frames 99999999\n";
     fs::create_directories(Dir() / "folder");
+    // Files that are no regular files are refused at once, and so is a script longer
+    // than 64 MB (a sparse file here), before a byte of it is read.
+    ASSERT_EQ(::mkfifo((Dir() / "pipe").c_str(), 0600), 0);
+    std::ofstream(Dir() / "huge.txt").close();
+    fs::resize_file(Dir() / "huge.txt", (std::uintmax_t{64} << 20) + 1);
     struct Case {
         std::string args;
         int status;
@@ -82,6 +89,12 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
         {"shot --demo ok.txt", 2, "give a script or --demo, not both"},
         {"run folder", 1, "folder is a directory, not a script"},
         {"run missing.txt", 1, "cannot read the script missing.txt: No such file or directory"},
+        {"run /dev/zero", 1, "zephron run: /dev/zero is a character device, not a script"},
+        {"shot /dev/zero", 1, "zephron shot: /dev/zero is a character device, not a script"},
+        {"run pipe", 1, "zephron run: pipe is a named pipe, not a script"},
+        {"view --script pipe", 1, "zephron view: pipe is a named pipe, not a script"},
+        {"run huge.txt", 1,
+         "zephron run: the script huge.txt is too long (67108865 bytes); a script may have at most 67108864 bytes (64 MB)"},
         {"run ok.txt ok.txt", 2, "one script only"},
         {"run ok.txt --format yaml", 2, "--format takes json or text, not 'yaml'"},
         {"run ok.txt --format", 2, "--format needs json or text"},
