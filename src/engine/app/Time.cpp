@@ -22,7 +22,8 @@ void Time::EndFrame() {
 }
 
 void Time::Reset() {
-    s_FrameStep = s_RealFrameStep = s_Time = s_UnscaledTime = 0.0f;
+    s_FrameStep = s_RealFrameStep = 0.0f;
+    s_Time = s_UnscaledTime = 0.0;
     s_PendingScaled = s_PendingUnscaled = 0.0f;
     s_Scale = 1.0f;
     s_FrameCount = 0;

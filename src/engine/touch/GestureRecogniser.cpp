@@ -11,7 +11,7 @@ GestureRecogniser& GestureRecogniser::Instance() {
 
 void GestureRecogniser::Step() { Process(Input::Touches(), Time::SinceStart()); }
 
-void GestureRecogniser::Process(const std::vector<Touch>& touches, float now) {
+void GestureRecogniser::Process(const std::vector<Touch>& touches, double now) {
     // A copy: a handler may feed the input (tests, tools) while we deliver.
     const std::vector<Touch> frame = touches;
     for (const Touch& touch : frame) {
@@ -25,7 +25,7 @@ void GestureRecogniser::Process(const std::vector<Touch>& touches, float now) {
     }
 }
 
-void GestureRecogniser::Begin(const Touch& touch, float now) {
+void GestureRecogniser::Begin(const Touch& touch, double now) {
     m_Tracks[touch.finger] = Track{touch.position, touch.position, now, 0.0f};
     m_InProgress.fill(true);
 }
@@ -42,7 +42,7 @@ void GestureRecogniser::Move(const Touch& touch) {
     if (m_InProgress[PAN]) Panned.RaiseLogged(PanGesture{touch.finger, touch.movement, touch.position});
 }
 
-void GestureRecogniser::End(const Touch& touch, float now) {
+void GestureRecogniser::End(const Touch& touch, double now) {
     std::array<bool, KIND_COUNT> inProgress = m_InProgress;
     m_InProgress.fill(false);
 
@@ -59,12 +59,13 @@ void GestureRecogniser::End(const Touch& touch, float now) {
     tap.finger = touch.finger;
     tap.firstPosition = track.first;
     tap.lastPosition = track.last;
-    tap.duration = now - track.startTime;
+    tap.duration = static_cast<float>(now - track.startTime);
     tap.travel = track.travel;
 
     bool doubleTap = false;
     if (inProgress[DOUBLE_TAP]) {
-        if (m_FirstTapEnd && now >= *m_FirstTapEnd && now - *m_FirstTapEnd <= DOUBLE_TAP_MAX_INTERVAL) {
+        if (m_FirstTapEnd && now >= *m_FirstTapEnd &&
+            static_cast<float>(now - *m_FirstTapEnd) <= DOUBLE_TAP_MAX_INTERVAL) {
             doubleTap = true;
             m_FirstTapEnd.reset();  // the completing tap does not start the next double tap
         } else {
