@@ -94,6 +94,33 @@ describe("the page as a host", () => {
     await waitForLine(page, "Param error: Expected three params for zoom to object but got 2. Raw string: 2;oops");
   });
 
+  test("a flood of log lines joins the journal once per animation frame, with one scroll", async () => {
+    await page.evaluate(() => {
+      // Counts the journal's scrolls and the page's animation frames while the flood arrives.
+      const j = document.getElementById("journal");
+      const scrollTop = Object.getOwnPropertyDescriptor(Element.prototype, "scrollTop");
+      window.flood = { scrolls: 0, frames: 0, counting: true };
+      Object.defineProperty(j, "scrollTop", {
+        configurable: true,
+        get() { return scrollTop.get.call(this); },
+        set(v) { ++flood.scrolls; scrollTop.set.call(this, v); },
+      });
+      const tick = () => { if (flood.counting) { ++flood.frames; requestAnimationFrame(tick); } };
+      requestAnimationFrame(tick);
+      for (let i = 0; i < 3000; ++i) viewer.send(99, "");  // each one an error line
+    });
+    await page.waitForFunction(() => [...document.getElementById("journal").children]
+      .filter((l) => l.textContent.includes("No API implemented for enum99")).length === 3000);
+    const { scrolls, frames } = await page.evaluate(() => {
+      flood.counting = false;
+      delete document.getElementById("journal").scrollTop;
+      return flood;
+    });
+    assert.ok(scrolls <= frames + 1, `${scrolls} scrolls in ${frames} frames`);
+    assert.ok(await page.evaluate(() => { const j = document.getElementById("journal"); return j.scrollTop + j.clientHeight >= j.scrollHeight - 2; }));
+    assert.ok((await journal(page)).length <= 5000);
+  });
+
   test("a touch tap reaches the gesture recogniser, at the pixel it touched", async () => {
     const before = (await journal(page)).length;
     await page.touchscreen.tap(100, 150);
