@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -196,6 +198,17 @@ int CheckSession(const char* command, const Session& s) {
 
 std::ostream* ProgressStream() { return isatty(STDERR_FILENO) ? &std::cerr : nullptr; }
 
+// The command's exit status once its transcript is out: a transcript that could not be
+// written (a full disk, a closed pipe) is a failure, with the system's reason.
+int Finish(const char* command, int status) {
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0) return status;
+    const int reason = errno;
+    std::cerr << fmt::format("zephron {}: cannot write the transcript to standard output: {}\n", command,
+                             reason ? std::strerror(reason) : "a write failed");
+    return 1;
+}
+
 int Run(const Args& args) {
     Session s;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -209,9 +222,11 @@ int Run(const Args& args) {
     Zephron::RunOptions options;
     options.format = s.format;
     options.progress = ProgressStream();
-    Zephron::ScriptRunner runner(std::cout, options);
-    runner.Play(script);
-    return 0;
+    {
+        Zephron::ScriptRunner runner(std::cout, options);
+        runner.Play(script);
+    }
+    return Finish("run", 0);
 }
 
 int Messages(const Args& args) {
@@ -273,7 +288,7 @@ int Shot(const Args& args) {
     if (!LoadScript("shot", s.scriptPath, s.demo ? &Zephron::PictureDemoScript() : nullptr, script)) return 1;
     options.format = s.format;
     options.progress = ProgressStream();
-    return Zephron::PlayForPictures(script, options, std::cout, std::cerr);
+    return Finish("shot", Zephron::PlayForPictures(script, options, std::cout, std::cerr));
 }
 
 int View(const Args& args) {
@@ -305,6 +320,8 @@ int View(const Args& args) {
         }
     }
     if (options.exitWhenDone && scriptPath.empty()) return UsageError("view", "--exit needs --script");
+    // A log written to a pipe whose reader has gone is a failed write, told as such, not the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
     if (!scriptPath.empty()) {
         if (!LoadScript("view", scriptPath, nullptr, options.script)) return 1;
         options.hasScript = true;
@@ -337,7 +354,8 @@ const std::vector<Command>& Commands() {
          "Opens the viewer in a window, with the host panel beside it.",
          "  --script FILE  plays a script in the window, one script frame per window frame\n"
          "  --out DIR      where the script's 'shot NAME' lines write (default out/view)\n"
-         "  --log FILE     writes the host panel's record to FILE when the window closes\n"
+         "  --log FILE     writes the host panel's record to FILE when the window closes (FILE is\n"
+         "                 opened at the start: one that cannot be written stops the command)\n"
          "  --exit         closes the window when the script has ended\n"
          "  --size W H     the viewer's part of the window, in pixels (default 540 960)\n"
          "  --no-panel     the viewer alone\n"
@@ -345,7 +363,8 @@ const std::vector<Command>& Commands() {
          "two fingers, wheel pinch. Keys: Escape or Ctrl+Q quits, R resets the viewer (the host's\n"
          "reset, 119), F frames the avatar (the whole screen as its band, 113 0;1); other keys go\n"
          "to the viewer. The panel's record shows every message sent to the viewer, whoever sent it.\n"
-         "Exit status 3 when no window can be opened here (no usable display).\n",
+         "Exit status 1 when the log or a picture cannot be written, 3 when no window can be opened\n"
+         "here (no usable display).\n",
          View},
 #endif
         {"messages", "", "Lists the host messages in both directions, with their IDs and parameters.", "", Messages},

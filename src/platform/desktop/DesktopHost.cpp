@@ -2,9 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
@@ -138,12 +139,18 @@ std::string HostJournal::Text() const {
 }
 
 bool HostJournal::WriteTo(const std::string& path, std::string& error) const {
-    std::ofstream out(path, std::ios::binary);
-    if (out) out << Text();
-    if (!out) {
-        error = "cannot write the host log to " + path;
+    const auto failed = [&] {
+        error = fmt::format("cannot write the host log to {}: {}", path, std::strerror(errno));
         return false;
-    }
+    };
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return failed();
+    const std::string text = Text();
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written) errno = writeErrno;
+    if (!written || !closed) return failed();
     return true;
 }
 

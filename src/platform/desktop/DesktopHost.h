@@ -84,7 +84,7 @@ public:
     static std::string Describe(const Entry& entry);
     // Every entry kept, one Describe per line.
     std::string Text() const;
-    // The same into a file; false with a reason when it cannot be written.
+    // The same into a file; false with the reason (the system's) when it cannot be written.
     bool WriteTo(const std::string& path, std::string& error) const;
 
 private:

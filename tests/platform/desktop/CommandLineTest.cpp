@@ -38,11 +38,13 @@ std::string Read(const fs::path& path) {
     return s.str();
 }
 
-// Runs zephron with the arguments in the test directory; standard output and error apart.
-Result Zephron(const std::string& args) {
+// Runs zephron with the arguments in the test directory; standard output and error
+// apart (standard output into `stdoutTo` when given).
+Result Zephron(const std::string& args, const std::string& stdoutTo = "") {
     const fs::path out = Dir() / "out.txt", err = Dir() / "err.txt";
     const std::string command = "cd " + Dir().string() + " && " + std::string(ZEPHRON_EXE) + " " + args + " >" +
-                                out.string() + " 2>" + err.string() + " </dev/null";
+                                (stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" + err.string() + " </dev/null";
+    std::ofstream(out).close();
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
 }
@@ -115,6 +117,46 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
         if (c.status == 2 && !c.args.empty() && c.args != "fly")
             EXPECT_NE(r.err.find("usage: zephron "), std::string::npos) << c.args << "\n" << r.err;
     }
+}
+
+// Writes that fail say why and end with a non-zero status; what cannot be written is
+// found before anything runs where it can be: the window's log, the pictures' names.
+TEST(CommandLineTest, WriteFailuresSayWhyAndFail) {
+    std::ofstream(Dir() / "ok.txt") << "frames 1\n";
+    std::ofstream(Dir() / "twice.txt") << "frames 1\nshot heart\nframes 1\nshot heart\n";
+    std::ofstream(Dir() / "long.txt") << "shot " << std::string(252, 'n') << "\n";
+    std::ofstream(Dir() / "full.txt") << "screen 90 160\nframes 1\nshot full\nframes 1\nshot fine\n";
+    ASSERT_EQ(::mkfifo((Dir() / "log-pipe").c_str(), 0600), 0);
+    fs::create_directories(Dir() / "pictures");
+    fs::create_symlink("/dev/full", Dir() / "pictures" / "full.png");
+    struct Case {
+        std::string args;
+        std::string stdoutTo;
+        int status;
+        std::string said;  // on standard error
+    };
+    const std::vector<Case> cases = {
+        {"run ok.txt", "/dev/full", 1, "zephron run: cannot write the transcript to standard output: No space left on device"},
+        {"view --log missing/dir/log.txt", "", 1,
+         "zephron view: cannot write the host log to missing/dir/log.txt: No such file or directory"},
+        {"view --log log-pipe", "", 1, "zephron view: cannot write the host log to log-pipe: a named pipe that nobody reads"},
+        {"run twice.txt", "", 1,
+         "script line 4: the shot name heart is taken by line 2: each picture needs a name of its own"},
+        {"shot twice.txt", "", 1, "script line 4: the shot name heart is taken by line 2"},
+        {"run long.txt", "", 1, "script line 1: a shot name may have at most 251 characters, not 252"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Zephron(c.args, c.stdoutTo);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << "\n" << r.err;
+    }
+    // The picture that could not be written says why; the next one is written.
+    const Result r = Zephron("shot full.txt --out pictures --samples 0 --format text");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("zephron: 1 picture(s) could not be written"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("shot full failed: cannot write pictures/full.png: No space left on device"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("wrote pictures/fine.png"), std::string::npos) << r.out;
 }
 
 // A binary file as a script: one short line that names the line, no raw control bytes.
