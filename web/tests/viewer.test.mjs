@@ -240,6 +240,16 @@ describe("the JavaScript API of an embedding page", () => {
     await page.waitForFunction((n) => Number(/frame (\d+)/.exec(viewer.status())[1]) > n + 5, now);
   });
 
+  test("a free text of eight million characters is drawn frame after frame, as far as it shows", async () => {
+    const frame = () => page.evaluate(() => Number(/frame (\d+)/.exec(viewer.status())[1]));
+    await page.evaluate(() => { logs.length = 0; viewer.send(101, "lorem ipsum ".repeat(700_000)); });
+    await waitForLog("Message from native");
+    const now = await frame();
+    await page.waitForFunction((n) => Number(/frame (\d+)/.exec(viewer.status())[1]) > n + 10, now, { timeout: 30000 });
+    const lines = await logs();
+    assert.ok(!lines.some((l) => l.startsWith("exception:") || l.startsWith("error:")), lines.join("\n").slice(-2000));
+  });
+
   test("a failing callback is the phone's host-call failure", async () => {
     await page.evaluate(() => { failNext = 16; viewer.send(117, ""); });
     await waitForLog("Android communication exception: host is away");
