@@ -160,8 +160,16 @@ TEST(CommandLineTest, WriteFailuresSayWhyAndFail) {
 }
 
 // A binary file as a script: one short line that names the line, no raw control bytes.
+// (The first megabyte of the program: a sanitizer build of it passes the bound of a script.)
 TEST(CommandLineTest, ABinaryScriptIsQuotedBriefly) {
-    const Result r = Zephron("run " + std::string(ZEPHRON_EXE));
+    {
+        std::ifstream in(ZEPHRON_EXE, std::ios::binary);
+        std::string head(1 << 20, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        std::ofstream(Dir() / "binary", std::ios::binary) << head;
+    }
+    const Result r = Zephron("run binary");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("script line 1: unknown command"), std::string::npos) << r.err;
     EXPECT_LT(r.err.size(), 400u) << r.err;
