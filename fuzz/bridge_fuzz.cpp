@@ -13,6 +13,7 @@
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
+#include "bridge/TransportCalls.h"
 #include "engine/app/Application.h"
 #include "engine/app/HostInbox.h"
 #include "engine/app/Log.h"
@@ -131,6 +132,15 @@ void Deliver(const std::string& method, std::optional<std::string> argument) {
     Engine::HostInbox::Deliver({CommunicationManager::OBJECT_NAME, method, std::move(argument)});
 }
 
+// Transport calls through a small inbox, as a host posts them, delivered now and then:
+// the inbox refuses what does not fit and the rest of a message that lost a call.
+Engine::HostInbox& SmallInbox() {
+    static Engine::HostInbox inbox;
+    static const bool bounded = (inbox.SetLimit(std::size_t{64} << 10), true);
+    (void)bounded;
+    return inbox;
+}
+
 void RandomSend(FuzzedDataProvider& data) {
     switch (data.ConsumeIntegralInRange(0, 13)) {
         case 0: ARAPI::StartupComplete(); break;
@@ -174,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     SubscribeEverything(data.ConsumeBool());
 
     while (data.remaining_bytes() > 0) {
-        switch (data.ConsumeIntegralInRange(0, 9)) {
+        switch (data.ConsumeIntegralInRange(0, 10)) {
             case 0:
             case 1:
                 Deliver("StartReceiveNativeCall",
@@ -199,10 +209,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 }
                 break;
             }
+            case 9: {
+                static const std::string_view methods[] = {CommunicationManager::START_RECEIVE_NATIVE_CALL,
+                                                           CommunicationManager::RECEIVE_NATIVE_CALL_DATA,
+                                                           CommunicationManager::END_RECEIVE_NATIVE_CALL};
+                const std::string_view method = methods[data.ConsumeIntegralInRange(0, 2)];
+                std::optional<std::string> text;
+                if (method != CommunicationManager::END_RECEIVE_NATIVE_CALL)
+                    text = data.ConsumeIntegralInRange(0, 15) == 0 ? BulkText(data) : AnyText(data);
+                if (data.ConsumeBool()) PostHostCall(SmallInbox(), {CommunicationManager::OBJECT_NAME, std::string(method), text});
+                else PostWholeMessage(SmallInbox(), IDS[data.ConsumeIntegralInRange<std::size_t>(0, std::size(IDS) - 1)],
+                                      text.value_or(std::string()));
+                if (data.ConsumeIntegralInRange(0, 7) == 0) SmallInbox().DeliverAll();
+                break;
+            }
             default: RandomSend(data); break;
         }
         for (const auto& call : host.Calls()) Check(call.id >= 0);
     }
+    SmallInbox().DeliverAll();
+    SmallInbox().Clear();
     Engine::SceneManager::Unload();
     return 0;
 }

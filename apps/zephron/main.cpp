@@ -1,14 +1,17 @@
 // The zephron command line: run scripts headless, take pictures, open the window.
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,21 +63,70 @@ void PrintCommandHelp(const Command& c) {
     std::cout << fmt::format("usage: zephron {} {}\n\n{}\n\n{}", c.name, c.synopsis, c.summary, c.details);
 }
 
-// Reads a script file; false with a message on stderr.
+// The longest script file read.
+constexpr std::size_t MAX_SCRIPT_BYTES = std::size_t{64} << 20;
+
+// What a file that is no regular file is, for the message that refuses it.
+const char* KindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+// Reads a script file into one buffer of its size; false with a message on stderr.
+// Only a regular file of at most MAX_SCRIPT_BYTES is read: a device or a pipe could
+// give endless text, or none and never end (it is opened without waiting for a writer).
 bool ReadScriptFile(const char* command, const std::string& path, std::string& out) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        std::cerr << fmt::format("zephron {}: {} is a directory, not a script\n", command, path);
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         std::cerr << fmt::format("zephron {}: cannot read the script {}: {}\n", command, path, std::strerror(errno));
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        std::cerr << fmt::format("zephron {}: cannot read the script {}: {}\n", command, path, std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        std::cerr << fmt::format("zephron {}: {} is {}, not a script\n", command, path, KindOfFile(info.st_mode));
+        return false;
+    }
+    const auto tooLong = [&](std::uint64_t bytes, bool atLeast) {
+        std::cerr << fmt::format("zephron {}: the script {} is too long ({}{} bytes); a script may have at most {} "
+                                 "bytes (64 MB)\n",
+                                 command, path, atLeast ? "more than " : "", bytes, MAX_SCRIPT_BYTES);
+        return false;
+    };
+    if (static_cast<std::uint64_t>(info.st_size) > MAX_SCRIPT_BYTES)
+        return tooLong(static_cast<std::uint64_t>(info.st_size), false);
+    // Read into the string itself; a file that says it is empty (such as those of
+    // /proc) or grows meanwhile is read on, up to the bound.
+    out.clear();
+    out.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == out.size()) {
+            if (size > MAX_SCRIPT_BYTES) return tooLong(MAX_SCRIPT_BYTES, true);
+            out.resize(std::min(std::max<std::size_t>(size * 2, 4096), MAX_SCRIPT_BYTES + 1));
+        }
+        const ssize_t n = ::read(fd, out.data() + size, out.size() - size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::cerr << fmt::format("zephron {}: cannot read the script {}: {}\n", command, path, std::strerror(errno));
+            return false;
+        }
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    if (size > MAX_SCRIPT_BYTES) return tooLong(MAX_SCRIPT_BYTES, true);
+    out.resize(size);
     return true;
 }
 
@@ -146,6 +198,17 @@ int CheckSession(const char* command, const Session& s) {
 
 std::ostream* ProgressStream() { return isatty(STDERR_FILENO) ? &std::cerr : nullptr; }
 
+// The command's exit status once its transcript is out: a transcript that could not be
+// written (a full disk, a closed pipe) is a failure, with the system's reason.
+int Finish(const char* command, int status) {
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0) return status;
+    const int reason = errno;
+    std::cerr << fmt::format("zephron {}: cannot write the transcript to standard output: {}\n", command,
+                             reason ? std::strerror(reason) : "a write failed");
+    return 1;
+}
+
 int Run(const Args& args) {
     Session s;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -159,9 +222,11 @@ int Run(const Args& args) {
     Zephron::RunOptions options;
     options.format = s.format;
     options.progress = ProgressStream();
-    Zephron::ScriptRunner runner(std::cout, options);
-    runner.Play(script);
-    return 0;
+    {
+        Zephron::ScriptRunner runner(std::cout, options);
+        runner.Play(script);
+    }
+    return Finish("run", 0);
 }
 
 int Messages(const Args& args) {
@@ -223,7 +288,7 @@ int Shot(const Args& args) {
     if (!LoadScript("shot", s.scriptPath, s.demo ? &Zephron::PictureDemoScript() : nullptr, script)) return 1;
     options.format = s.format;
     options.progress = ProgressStream();
-    return Zephron::PlayForPictures(script, options, std::cout, std::cerr);
+    return Finish("shot", Zephron::PlayForPictures(script, options, std::cout, std::cerr));
 }
 
 int View(const Args& args) {
@@ -255,6 +320,8 @@ int View(const Args& args) {
         }
     }
     if (options.exitWhenDone && scriptPath.empty()) return UsageError("view", "--exit needs --script");
+    // A log written to a pipe whose reader has gone is a failed write, told as such, not the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
     if (!scriptPath.empty()) {
         if (!LoadScript("view", scriptPath, nullptr, options.script)) return 1;
         options.hasScript = true;
@@ -287,7 +354,8 @@ const std::vector<Command>& Commands() {
          "Opens the viewer in a window, with the host panel beside it.",
          "  --script FILE  plays a script in the window, one script frame per window frame\n"
          "  --out DIR      where the script's 'shot NAME' lines write (default out/view)\n"
-         "  --log FILE     writes the host panel's record to FILE when the window closes\n"
+         "  --log FILE     writes the host panel's record to FILE when the window closes (FILE is\n"
+         "                 opened at the start: one that cannot be written stops the command)\n"
          "  --exit         closes the window when the script has ended\n"
          "  --size W H     the viewer's part of the window, in pixels (default 540 960)\n"
          "  --no-panel     the viewer alone\n"
@@ -295,7 +363,8 @@ const std::vector<Command>& Commands() {
          "two fingers, wheel pinch. Keys: Escape or Ctrl+Q quits, R resets the viewer (the host's\n"
          "reset, 119), F frames the avatar (the whole screen as its band, 113 0;1); other keys go\n"
          "to the viewer. The panel's record shows every message sent to the viewer, whoever sent it.\n"
-         "Exit status 3 when no window can be opened here (no usable display).\n",
+         "Exit status 1 when the log or a picture cannot be written, 3 when no window can be opened\n"
+         "here (no usable display).\n",
          View},
 #endif
         {"messages", "", "Lists the host messages in both directions, with their IDs and parameters.", "", Messages},

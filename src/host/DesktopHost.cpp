@@ -2,9 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
@@ -16,8 +17,8 @@
 
 namespace Zephron {
 
-void PostHostMessage(Engine::HostInbox& inbox, const HostMessage& message) {
-    PostWholeMessage(inbox, message.id, message.param);
+bool PostHostMessage(Engine::HostInbox& inbox, const HostMessage& message) {
+    return PostWholeMessage(inbox, message.id, message.param);
 }
 
 std::vector<HostMessage> StartupReplies() {
@@ -163,12 +164,18 @@ std::string HostJournal::Text() const {
 }
 
 bool HostJournal::WriteTo(const std::string& path, std::string& error) const {
-    std::ofstream out(path, std::ios::binary);
-    if (out) out << Text();
-    if (!out) {
-        error = "cannot write the host log to " + path;
+    const auto failed = [&] {
+        error = fmt::format("cannot write the host log to {}: {}", path, std::strerror(errno));
         return false;
-    }
+    };
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return failed();
+    const std::string text = Text();
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written) errno = writeErrno;
+    if (!written || !closed) return failed();
     return true;
 }
 
@@ -193,14 +200,14 @@ DesktopHost::~DesktopHost() {
     Engine::Log::SetSink(std::move(m_PreviousSink));
 }
 
+// The journal shows what the viewer receives: a call or message the inbox refuses
+// is not shown (its error line is).
 void DesktopHost::Call(const Engine::HostCall& call) {
-    m_Journal.SentCall(call);
-    Engine::World::Current().Inbox().Post(call);
+    if (PostHostCall(Engine::World::Current().Inbox(), call)) m_Journal.SentCall(call);
 }
 
 void DesktopHost::Send(const HostMessage& message) {
-    m_Journal.Sent(message);
-    PostHostMessage(Engine::World::Current().Inbox(), message);
+    if (PostHostMessage(Engine::World::Current().Inbox(), message)) m_Journal.Sent(message);
 }
 
 }  // namespace Zephron

@@ -22,8 +22,9 @@ struct HostMessage {
 
 // Posts a host message to the viewer's bridge object as the host delivers it: a
 // start call with the ID, a data call with the parameter string (none when it is
-// empty) and an end call. They are delivered at the start of the next frame.
-void PostHostMessage(Engine::HostInbox& inbox, const HostMessage& message);
+// empty) and an end call, all of them or (when the inbox is full) none. They are
+// delivered at the start of the next frame.
+bool PostHostMessage(Engine::HostInbox& inbox, const HostMessage& message);
 
 // What a typical host sends once the viewer has announced its start-up: the screen
 // band (the whole screen) and a visibility map that shows every organ.
@@ -91,7 +92,7 @@ public:
     static const char* KindName(const Entry& entry);
     // Every entry kept, one Describe per line.
     std::string Text() const;
-    // The same into a file; false with a reason when it cannot be written.
+    // The same into a file; false with the reason (the system's) when it cannot be written.
     bool WriteTo(const std::string& path, std::string& error) const;
 
 private:
@@ -123,7 +124,8 @@ public:
 
     // A whole message (start, data and end calls).
     void Send(const HostMessage& message);
-    // One transport call.
+    // One call, a transport call or any other; the inbox refuses the rest of a
+    // message once one of its calls was refused.
     void Call(const Engine::HostCall& call);
     HostJournal& Journal() { return m_Journal; }
 

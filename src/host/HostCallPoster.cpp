@@ -11,8 +11,6 @@ namespace Zephron::Jni {
 
 namespace {
 bool IsDataMethod(std::string_view method) { return method == CommunicationManager::RECEIVE_NATIVE_CALL_DATA; }
-bool IsStartMethod(std::string_view method) { return method == CommunicationManager::START_RECEIVE_NATIVE_CALL; }
-bool IsEndMethod(std::string_view method) { return method == CommunicationManager::END_RECEIVE_NATIVE_CALL; }
 }  // namespace
 
 std::optional<char16_t> HostCallPoster::CarryOf(const std::string& object) const {
@@ -39,14 +37,15 @@ HostCallPoster::Plan HostCallPoster::MakePlan(const std::string& object, const s
         } else {
             // No continuation: the half goes on alone, before the call (and reads as U+FFFD).
             plan.calls.push_back(Engine::HostCall{object, std::string(CommunicationManager::RECEIVE_NATIVE_CALL_DATA),
-                                                  Utf16ToUtf8(std::u16string(1, *carry))});
+                                                  Utf16ToUtf8(std::u16string(1, *carry)),
+                                                  Engine::MessagePart::Continues});
         }
     }
     if (IsDataMethod(method) && !units.empty() && IsHighSurrogate(units.back())) {
         plan.carry = units.back();
         units.remove_suffix(1);
     }
-    Engine::HostCall call{object, method, std::nullopt};
+    Engine::HostCall call{object, method, std::nullopt, TransportPart(method)};
     if (text) call.argument = Utf16ToUtf8(units);
     plan.calls.push_back(std::move(call));
     return plan;
@@ -56,14 +55,6 @@ bool HostCallPoster::Post(std::u16string_view object, std::u16string_view method
     const std::string objectName = Utf16ToUtf8(object);
     const std::string methodName = Utf16ToUtf8(method);
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (IsStartMethod(methodName)) {
-        m_Refused.erase(objectName);
-    } else if ((IsDataMethod(methodName) || IsEndMethod(methodName)) && m_Refused.count(objectName)) {
-        if (IsEndMethod(methodName)) m_Refused.erase(objectName);
-        m_Inbox.LogError(fmt::format("The host call {} on {} is refused: an earlier call of its message was refused",
-                                     methodName, Engine::Log::Excerpt(objectName)));
-        return false;
-    }
     Plan plan = MakePlan(objectName, methodName, text, CarryOf(objectName));
     const std::size_t count = plan.calls.size();
     bool posted;
@@ -73,10 +64,8 @@ bool HostCallPoster::Post(std::u16string_view object, std::u16string_view method
         posted = m_Inbox.PostAll(std::move(plan.calls),
                                  fmt::format("the call {} on {}", methodName, Engine::Log::Excerpt(objectName)));
     }
-    if (!posted) {
-        if (IsStartMethod(methodName) || IsDataMethod(methodName)) m_Refused.insert(objectName);
-        return false;
-    }
+    // A refused call keeps the half held back: it is no part of what the viewer has.
+    if (!posted) return false;
     SetCarry(objectName, plan.carry);
     return true;
 }
@@ -92,7 +81,6 @@ bool HostCallPoster::PostMessage(std::int32_t id, std::u16string_view param) {
         for (Engine::HostCall& call : plan.calls) calls.push_back(std::move(call));
     });
     if (!m_Inbox.PostAll(std::move(calls), fmt::format("the message {}", id))) return false;
-    m_Refused.erase(object);
     SetCarry(object, carry);
     return true;
 }
@@ -100,7 +88,6 @@ bool HostCallPoster::PostMessage(std::int32_t id, std::u16string_view param) {
 void HostCallPoster::Clear() {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Carry.clear();
-    m_Refused.clear();
 }
 
 }  // namespace Zephron::Jni

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,10 +21,11 @@ namespace Zephron::Jni {
 // same object, so the character arrives whole; if the next call to that object is no
 // such continuation, the half goes on alone first, and becomes U+FFFD.
 //
-// The inbox is bounded: a call it refuses returns false (with an error line). Once a
-// start or data call of a message is refused, the data and end calls that follow for
-// the same object are refused too, until its next start call, so that no message is
-// delivered with a piece missing.
+// The inbox is bounded: a call it refuses returns false (with an error line). The
+// calls are marked with their part of the transport's message, so that once a start
+// or data call of a message is refused, the inbox refuses the data and end calls
+// that follow for the same object too, until its next start call: no message is
+// delivered with a piece missing, and it costs one error line.
 class HostCallPoster {
 public:
     explicit HostCallPoster(Engine::HostInbox& inbox) : m_Inbox(inbox) {}
@@ -36,7 +36,7 @@ public:
     // one directly after the other, with no call of another thread between them; all
     // of them or (when they do not fit) none.
     bool PostMessage(std::int32_t id, std::u16string_view param);
-    // Forgets halves held back and refused messages (the inbox was emptied).
+    // Forgets halves held back (the inbox was emptied).
     void Clear();
 
 private:
@@ -54,7 +54,6 @@ private:
     Engine::HostInbox& m_Inbox;
     std::mutex m_Mutex;
     std::unordered_map<std::string, char16_t> m_Carry;  // object name -> first half of a split character
-    std::set<std::string> m_Refused;  // objects whose message under way lost a call
 };
 
 }  // namespace Zephron::Jni

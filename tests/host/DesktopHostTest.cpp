@@ -205,4 +205,40 @@ TEST_F(DesktopHostSession, AnswersTheStartupAndHearsTheReplies) {
     EXPECT_EQ(entries.back().id, ARAPI::ZEPHRON_SELECTED_ORGAN_RESPONSE);
 }
 
+// The desktop host's three-call path against a nearly full inbox: a data call that
+// does not fit is refused and so is the rest of its message, with one error line;
+// the journal shows only what the viewer received; the next message arrives whole.
+TEST_F(DesktopHostSession, AMessageThatLostACallIsRefusedToItsEnd) {
+    DesktopHost host(false);
+    LoadHostScene();
+    Frames(3);
+    struct Bound {
+        Bound() { Engine::World::Current().Inbox().SetLimit(4096); }
+        ~Bound() { Engine::World::Current().Inbox().SetLimit(Engine::HostInbox::DEFAULT_LIMIT_BYTES); }
+    } bound;
+    host.Journal().Clear();
+    const std::string start(CommunicationManager::START_RECEIVE_NATIVE_CALL);
+    const std::string data(CommunicationManager::RECEIVE_NATIVE_CALL_DATA);
+    const std::string end(CommunicationManager::END_RECEIVE_NATIVE_CALL);
+    const std::string bridge = CommunicationManager::OBJECT_NAME;
+    host.Call({bridge, start, "122"});
+    host.Call({bridge, data, "2:"});
+    host.Call({bridge, data, std::string(4096, 'J')});
+    for (int i = 0; i < 50; ++i) host.Call({bridge, data, "0"});
+    host.Call({bridge, end, std::nullopt});
+    host.Send({ARAPI::NATIVE_REQUEST_SELECTED_ORGAN, ""});
+    Frames(2);
+    std::vector<std::string> lines;
+    for (const auto& e : host.Journal().Entries())
+        if (e.kind != Kind::Log || e.level != Engine::LogLevel::Info) lines.push_back(HostJournal::Describe(e));
+    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("[3] error: The host call inbox is full (", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("the call ReceiveNativeCallData on ZephronBridge is refused, and the rest of its message with it"),
+              std::string::npos);
+    EXPECT_EQ(lines[1], "[3] -> 117 NATIVE_REQUEST_SELECTED_ORGAN \"\"");
+    EXPECT_EQ(lines[2].rfind("[3] <- 16 ZEPHRON_SELECTED_ORGAN_RESPONSE", 0), 0u) << lines[2];
+    for (const auto& e : host.Journal().Entries())
+        EXPECT_NE(e.text, "Set organ visibility message received");
+}
+
 }  // namespace

@@ -140,6 +140,34 @@ describe("the page as a host", () => {
     assert.deepEqual(await page.$$eval("#fields select, #fields input", (e) => e.map((x) => x.value)), ["2:FF0000;5:00FF00"]);
   });
 
+  test("a flood of log lines joins the journal once per animation frame, with one scroll", async () => {
+    await page.evaluate(() => {
+      // Counts the journal's scrolls and the page's animation frames while the flood arrives.
+      const j = document.getElementById("journal");
+      const scrollTop = Object.getOwnPropertyDescriptor(Element.prototype, "scrollTop");
+      window.flood = { scrolls: 0, frames: 0, counting: true };
+      Object.defineProperty(j, "scrollTop", {
+        configurable: true,
+        get() { return scrollTop.get.call(this); },
+        set(v) { ++flood.scrolls; scrollTop.set.call(this, v); },
+      });
+      const tick = () => { if (flood.counting) { ++flood.frames; requestAnimationFrame(tick); } };
+      requestAnimationFrame(tick);
+      // Each one its line in the journal and an error line: 4000 lines, within the journal's 5000.
+      for (let i = 0; i < 2000; ++i) viewer.send(99, "");
+    });
+    await page.waitForFunction(() => [...document.getElementById("journal").children]
+      .filter((l) => l.textContent.includes("No API implemented for enum99")).length === 2000);
+    const { scrolls, frames } = await page.evaluate(() => {
+      flood.counting = false;
+      delete document.getElementById("journal").scrollTop;
+      return flood;
+    });
+    assert.ok(scrolls <= frames + 1, `${scrolls} scrolls in ${frames} frames`);
+    assert.ok(await page.evaluate(() => { const j = document.getElementById("journal"); return j.scrollTop + j.clientHeight >= j.scrollHeight - 2; }));
+    assert.ok((await journal(page)).length <= 5000);
+  });
+
   test("a touch tap reaches the gesture recogniser, at the pixel it touched", async () => {
     const before = (await journal(page)).length;
     await page.touchscreen.tap(100, 150);
@@ -235,6 +263,16 @@ describe("the JavaScript API of an embedding page", () => {
     const frames = () => page.evaluate(() => Number(/frame (\d+)/.exec(viewer.status())[1]));
     const now = await frames();
     await page.waitForFunction((n) => Number(/frame (\d+)/.exec(viewer.status())[1]) > n + 5, now);
+  });
+
+  test("a free text of eight million characters is drawn frame after frame, as far as it shows", async () => {
+    const frame = () => page.evaluate(() => Number(/frame (\d+)/.exec(viewer.status())[1]));
+    await page.evaluate(() => { logs.length = 0; viewer.send(101, "lorem ipsum ".repeat(700_000)); });
+    await waitForLog("Message from native");
+    const now = await frame();
+    await page.waitForFunction((n) => Number(/frame (\d+)/.exec(viewer.status())[1]) > n + 10, now, { timeout: 30000 });
+    const lines = await logs();
+    assert.ok(!lines.some((l) => l.startsWith("exception:") || l.startsWith("error:")), lines.join("\n").slice(-2000));
   });
 
   test("a failing callback is the phone's host-call failure", async () => {

@@ -26,7 +26,7 @@ struct Wait {
     std::uint64_t run;
     coro::coroutine_handle<> handle;
     int frame;        // frame in which the wait began
-    float resumeAt;   // scaled time for a Seconds wait
+    double resumeAt;  // scaled time for a Seconds wait
 };
 
 struct State {
@@ -77,7 +77,7 @@ void ResumeList(std::vector<Wait>& list, bool frameWaits) {
     std::vector<Wait>& due = s.due;
     due.clear();
     const int frame = Time::FrameCount();
-    const float now = Time::SinceStart();
+    const double now = Time::SinceStart();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Wait& w = list[i];
@@ -103,11 +103,11 @@ void Routine::promise_type::WaitAwaiter::await_suspend(coro::coroutine_handle<pr
     RoutineRun* run = h.promise().run;
     if (!run || run->stopped) return;
     // A wait begun between frames counts as begun in the frame before, so the next frame resumes it.
-    Wait w{run->id, h, Time::LastBegunFrame(), 0.0f};
+    Wait w{run->id, h, Time::LastBegunFrame(), 0.0};
     if (kind == 0) {
         S().endOfFrameWaits.push_back(w);
     } else {
-        w.resumeAt = kind == 2 ? Time::SinceStart() + seconds : 0.0f;
+        w.resumeAt = kind == 2 ? Time::SinceStart() + seconds : 0.0;
         S().frameWaits.push_back(w);
     }
 }

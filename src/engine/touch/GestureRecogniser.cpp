@@ -13,7 +13,7 @@ GestureRecogniser& GestureRecogniser::Instance() { return World::Current().Part<
 
 void GestureRecogniser::Step() { Process(Input::Touches(), Time::SinceStart()); }
 
-void GestureRecogniser::Process(const std::vector<Touch>& touches, float now) {
+void GestureRecogniser::Process(const std::vector<Touch>& touches, double now) {
     // A copy: a handler may feed the input (tests, tools) while we deliver.
     const std::vector<Touch> frame = touches;
     // Fingers down together: at the frame's start (every touch but a new one) or at
@@ -42,7 +42,7 @@ void GestureRecogniser::MarkSeveralFingers() {
     m_FirstTapEnd.reset();  // nor is it the second half of a double tap
 }
 
-void GestureRecogniser::Begin(const Touch& touch, float now, bool alone) {
+void GestureRecogniser::Begin(const Touch& touch, double now, bool alone) {
     // A finger down with no other starts a new gesture (the touches that end in this
     // frame come before it in the list).
     if (alone) m_SeveralFingers = false;
@@ -62,7 +62,7 @@ void GestureRecogniser::Move(const Touch& touch) {
     if (m_InProgress[PAN]) Panned.RaiseLogged(PanGesture{touch.finger, touch.movement, touch.position});
 }
 
-void GestureRecogniser::End(const Touch& touch, float now) {
+void GestureRecogniser::End(const Touch& touch, double now) {
     std::array<bool, KIND_COUNT> inProgress = m_InProgress;
     m_InProgress.fill(false);
 
@@ -80,12 +80,13 @@ void GestureRecogniser::End(const Touch& touch, float now) {
     tap.finger = touch.finger;
     tap.firstPosition = track.first;
     tap.lastPosition = track.last;
-    tap.duration = now - track.startTime;
+    tap.duration = static_cast<float>(now - track.startTime);
     tap.travel = track.travel;
 
     bool doubleTap = false;
     if (inProgress[DOUBLE_TAP]) {
-        if (m_FirstTapEnd && now >= *m_FirstTapEnd && now - *m_FirstTapEnd <= DOUBLE_TAP_MAX_INTERVAL) {
+        if (m_FirstTapEnd && now >= *m_FirstTapEnd &&
+            static_cast<float>(now - *m_FirstTapEnd) <= DOUBLE_TAP_MAX_INTERVAL) {
             doubleTap = true;
             m_FirstTapEnd.reset();  // the completing tap does not start the next double tap
         } else {

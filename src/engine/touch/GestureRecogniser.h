@@ -80,7 +80,7 @@ public:
     // Frame step 5: handles this frame's touch list at this frame's time.
     void Step();
     // The same over any touch list and clock (tests, tools).
-    void Process(const std::vector<Touch>& touches, float now);
+    void Process(const std::vector<Touch>& touches, double now);
 
     // Forgets the touches in progress and the pending first tap; keeps subscriptions.
     void ResetTracking();
@@ -96,20 +96,20 @@ private:
     struct Track {
         glm::vec2 first{0.0f};
         glm::vec2 last{0.0f};
-        float startTime = 0.0f;
+        double startTime = 0.0;
         float travel = 0.0f;
     };
 
-    void Begin(const Touch& touch, float now, bool alone);
+    void Begin(const Touch& touch, double now, bool alone);
     void Move(const Touch& touch);
-    void End(const Touch& touch, float now);
+    void End(const Touch& touch, double now);
     void Cancel(const Touch& touch);
     void MarkSeveralFingers();
 
     std::unordered_map<int, Track> m_Tracks;
     std::array<bool, KIND_COUNT> m_InProgress{};
-    std::optional<float> m_FirstTapEnd;  // end time of a tap that may start a double tap
-    bool m_SeveralFingers = false;       // the gesture under way has had more than one finger
+    std::optional<double> m_FirstTapEnd;  // end time of a tap that may start a double tap
+    bool m_SeveralFingers = false;        // the gesture under way has had more than one finger
 };
 
 }  // namespace Engine

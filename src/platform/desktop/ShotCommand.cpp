@@ -3,23 +3,49 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "bridge/HostLink.h"
+#include "engine/app/Log.h"
 #include "engine/app/World.h"
 #include "host/DesktopHost.h"
 #include "platform/desktop/ScenePicture.h"
 
 namespace Zephron {
 
+bool PreparePictureDirectory(const std::string& directory, const std::vector<ScriptLine>& script, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    if (ec || !std::filesystem::is_directory(directory)) {
+        error = fmt::format("cannot make the picture directory {}: {}", directory, ec ? ec.message() : "not a directory");
+        return false;
+    }
+    if (::access(directory.c_str(), W_OK) != 0) {
+        error = fmt::format("cannot write pictures into {}: {}", directory, std::strerror(errno));
+        return false;
+    }
+    for (const ScriptLine& line : script) {
+        if (line.kind != ScriptLine::Kind::Shot) continue;
+        const std::string path = directory + "/" + line.text + ".png";
+        if (path.size() >= PATH_MAX) {
+            error = fmt::format("script line {}: the picture's path {} is too long (a path has fewer than {} bytes)",
+                                line.lineNumber, Engine::Log::Excerpt(path, 60), PATH_MAX);
+            return false;
+        }
+    }
+    return true;
+}
+
 int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
                     std::ostream& err) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.outDirectory, ec);
-    if (ec || !std::filesystem::is_directory(options.outDirectory)) {
-        err << fmt::format("zephron: cannot make the picture directory {}: {}\n", options.outDirectory,
-                           ec ? ec.message() : "not a directory");
+    if (std::string error; !PreparePictureDirectory(options.outDirectory, script, error)) {
+        err << "zephron: " << error << "\n";
         return 1;
     }
     std::unique_ptr<OffscreenPictures> pictures = OffscreenPictures::Create(options.samples);

@@ -15,6 +15,11 @@ struct ShotOptions {
     std::ostream* progress = nullptr;  // where a progress line goes during long sessions
 };
 
+// Makes the picture directory when missing and checks, before anything runs, that
+// the script's pictures can be written there: the directory takes files and no
+// DIR/NAME.png is too long a path. False with the reason in `error`.
+bool PreparePictureDirectory(const std::string& directory, const std::vector<ScriptLine>& script, std::string& error);
+
 // Plays a runner script offscreen, as `zephron run` does, with a typical host that
 // answers the start-up announcement with the screen band and a visibility map, and
 // writes DIR/NAME.png of the screen for each `shot NAME` line. The transcript goes

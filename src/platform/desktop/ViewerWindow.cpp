@@ -29,7 +29,9 @@
 #include "platform/desktop/HostPanel.h"
 #include "platform/desktop/ImGuiGles.h"
 #include "platform/desktop/KeyTrickle.h"
+#include "platform/desktop/OutputFile.h"
 #include "platform/desktop/ScenePicture.h"
+#include "platform/desktop/ShotCommand.h"
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlObjectCensus.h"
 #include "platform/gl/GlRenderer.h"
@@ -87,7 +89,10 @@ public:
 private:
     // 0 when the window is up; otherwise the exit status.
     int Open();
-    void WriteLog() const;
+    // Opens the log file and checks the picture directory before the window opens;
+    // false (with a line on standard error) when they cannot be written.
+    bool PrepareOutputs();
+    bool WriteLog();
     void Close();
     void Layout();
     void RenderWindow();
@@ -122,6 +127,7 @@ private:
     std::unique_ptr<HostPanel> m_Panel;
     std::unique_ptr<ScriptPlayer> m_Script;
     bool m_ScriptEnded = false;
+    OutputFile m_LogFile;
     MouseTouch m_Mouse;
     // The panel's keys and characters, passed to ImGui at the start of each frame.
     KeyTrickle m_Keys{GLFW_PRESS, GLFW_RELEASE, IsModifierKey};
@@ -388,21 +394,34 @@ bool Viewer::WriteWindowPicture(const std::string& path, std::string& error) {
         error = "the window's pixels could not be read";
         return false;
     }
-    if (!WritePng(path, picture)) {
-        error = "cannot write " + path;
+    return WritePng(path, picture, &error);
+}
+
+bool Viewer::PrepareOutputs() {
+    std::string error;
+    if (!m_Options.logFile.empty() && !m_LogFile.Open(m_Options.logFile, "the host log", error)) {
+        std::fprintf(stderr, "zephron view: %s\n", error.c_str());
+        return false;
+    }
+    const bool shots = std::any_of(m_Options.script.begin(), m_Options.script.end(),
+                                   [](const ScriptLine& line) { return line.kind == ScriptLine::Kind::Shot; });
+    if (shots && !PreparePictureDirectory(m_Options.shotDirectory, m_Options.script, error)) {
+        std::fprintf(stderr, "zephron view: %s\n", error.c_str());
         return false;
     }
     return true;
 }
 
-void Viewer::WriteLog() const {
-    if (m_Options.logFile.empty() || !m_Host) return;
+bool Viewer::WriteLog() {
+    if (!m_LogFile.IsOpen() || !m_Host) return true;
     std::string error;
-    if (!m_Host->Journal().WriteTo(m_Options.logFile, error))
-        std::fprintf(stderr, "zephron view: %s\n", error.c_str());
+    if (m_LogFile.WriteAndClose(m_Host->Journal().Text(), error)) return true;
+    std::fprintf(stderr, "zephron view: %s\n", error.c_str());
+    return false;
 }
 
 int Viewer::Run() {
+    if (!PrepareOutputs()) return 1;
     m_Host = std::make_unique<DesktopHost>(true);
     if (const int status = Open()) return status;
     Engine::Application::SetAuthoring(false);
@@ -477,8 +496,8 @@ int Viewer::Run() {
         RenderWindow();
         glfwSwapBuffers(m_Window);
     }
-    const int status = m_Script && m_Script->FailedShots() > 0 ? 1 : 0;
-    WriteLog();
+    int status = m_Script && m_Script->FailedShots() > 0 ? 1 : 0;
+    if (!WriteLog()) status = 1;
     Close();
     return status;
 }

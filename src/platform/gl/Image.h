@@ -27,8 +27,12 @@ RgbaImage ReadPixels(int width, int height);
 
 // Writes an RGBA picture (top-down rows, width * height * 4 bytes) as a lossless PNG
 // file, quickly (a 1080x1920 screen in a few tens of milliseconds). Not built for the phone.
-// False, with an error log line, when the sizes do not match or the file cannot be written.
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
-bool WritePng(const std::string& path, const RgbaImage& image);
+// False, with an error log line, when the sizes do not match or the file cannot be
+// written; `error` (when given) gets the reason, in the system's words where it has them
+// ("cannot write out/a.png: No space left on device"). A regular file written in
+// part is removed.
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string* error = nullptr);
+bool WritePng(const std::string& path, const RgbaImage& image, std::string* error = nullptr);
 
 }  // namespace Zephron

@@ -4,8 +4,13 @@
 // times faster than full compression at a similar size, and still lossless. A picture
 // that is opaque all over is stored without its alpha channel (every reader gives
 // it back as fully opaque), which saves a quarter of the work.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -18,14 +23,19 @@
 namespace Zephron {
 namespace {
 
-// Where libpng's error and warning texts go; the first error is kept for the log.
+// Where libpng's error and warning texts go; the first error is kept for the log,
+// with the system's error number of the moment (a failed write sets it).
 struct PngErrors {
     char text[160] = {};
+    int systemError = 0;
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
-    if (auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png)))
+    const int systemError = errno;
+    if (auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png))) {
         std::snprintf(errors->text, sizeof errors->text, "%s", message ? message : "");
+        errors->systemError = systemError;
+    }
     png_longjmp(png, 1);
 }
 
@@ -72,35 +82,48 @@ bool Encode(std::FILE* file, int width, int height, const std::uint8_t* rgba, bo
 
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string* error) {
+    const auto fail = [&](const std::string& reason) {
+        Engine::Log::Error(fmt::format("Cannot write picture {}: {}", path, reason));
+        if (error) *error = fmt::format("cannot write {}: {}", path, reason);
+        return false;
+    };
     if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        Engine::Log::Error(fmt::format("Cannot write picture {}: {}x{} does not match {} bytes", path, width, height,
-                                       rgba.size()));
-        return false;
-    }
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return fail(fmt::format("{}x{} does not match {} bytes", width, height, rgba.size()));
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        Engine::Log::Error(fmt::format("Cannot write picture {}", path));
-        return false;
-    }
+    if (!file) return fail(std::strerror(errno));
     std::vector<char> buffer(1u << 16);
     std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     PngErrors errors;
+    errno = 0;
     const bool encoded = Encode(file, width, height, rgba.data(), Opaque(rgba), rows.data(), errors);
+    // Whatever the buffer still holds is written now; a full disk shows here at the latest.
+    const bool flushed = encoded && std::fflush(file) == 0;
+    const int flushErrno = errno;
     const bool closed = std::fclose(file) == 0;
-    if (!encoded || !closed) {
-        std::remove(path.c_str());
-        Engine::Log::Error(errors.text[0] ? fmt::format("Cannot write picture {}: {}", path, errors.text)
-                                          : fmt::format("Cannot write picture {}", path));
-        return false;
+    const int closeErrno = errno;
+    if (!encoded || !flushed || !closed) {
+        // A picture written in part is removed, but never what is no regular file
+        // (a device such as /dev/full, or a link to one).
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path.c_str());
+        std::string reason;
+        if (!encoded) {
+            reason = errors.text[0] ? errors.text : "the picture could not be encoded";
+            if (errors.systemError != 0) reason += fmt::format(" ({})", std::strerror(errors.systemError));
+        } else {
+            reason = std::strerror(!flushed ? flushErrno : closeErrno);
+        }
+        return fail(reason);
     }
     return true;
 }
 
-bool WritePng(const std::string& path, const RgbaImage& image) {
-    return WritePng(path, image.width, image.height, image.pixels);
+bool WritePng(const std::string& path, const RgbaImage& image, std::string* error) {
+    return WritePng(path, image.width, image.height, image.pixels, error);
 }
 
 }  // namespace Zephron

@@ -6,10 +6,13 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <locale>
+#include <sstream>
 #include <streambuf>
 #include <string_view>
+#include <unordered_map>
 
 namespace Zephron {
 
@@ -315,7 +318,24 @@ std::vector<ScriptLine> ParseScript(const std::string& source) {
         out.lineNumber = number;
         form->read(read, out);
     }
+    CheckShotNames(lines);
     return lines;
+}
+
+void CheckShotNames(const std::vector<ScriptLine>& script) {
+    std::unordered_map<std::string_view, int> taken;  // name -> its line
+    for (const ScriptLine& line : script) {
+        if (line.kind != ScriptLine::Kind::Shot) continue;
+        if (line.text.size() > MAX_SHOT_NAME)
+            throw ScriptError(line.lineNumber, fmt::format("a shot name may have at most {} characters, not {} "
+                                                           "(NAME.png is a file name): shot {}",
+                                                           MAX_SHOT_NAME, line.text.size(), Excerpt(line.text)));
+        const auto [at, fresh] = taken.emplace(line.text, line.lineNumber);
+        if (!fresh)
+            throw ScriptError(line.lineNumber, fmt::format("the shot name {} is taken by line {}: each picture needs "
+                                                           "a name of its own",
+                                                           Excerpt(line.text), at->second));
+    }
 }
 
 std::int64_t FramesForSeconds(double seconds, double dt) {

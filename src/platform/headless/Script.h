@@ -31,8 +31,14 @@ private:
 
 // Parses a whole script; throws ScriptError at the first malformed line, whose
 // message quotes a short excerpt of it. A byte-order mark at the top, tabs between
-// words and CRLF line ends are accepted.
+// words and CRLF line ends are accepted. The shot names are checked as below.
 std::vector<ScriptLine> ParseScript(const std::string& source);
+
+// The longest shot name: NAME.png is a file name, and a file name has at most 255 bytes.
+inline constexpr std::size_t MAX_SHOT_NAME = 251;
+// Throws ScriptError at the first `shot NAME` line whose name is longer than
+// MAX_SHOT_NAME or taken by an earlier line (its picture would overwrite the first).
+void CheckShotNames(const std::vector<ScriptLine>& script);
 
 // The frames a `seconds S` line runs at a step of dt: the fewest whole steps that
 // reach S, where a quotient S / dt within a small tolerance of a whole number counts

@@ -56,7 +56,8 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptLine> script, Hooks hooks, std::str
         m_Hooks.send = [](int id, const std::string& param) {
             PostWholeMessage(Engine::World::Current().Inbox(), id, param);
         };
-    if (!m_Hooks.call) m_Hooks.call = [](const Engine::HostCall& call) { Engine::World::Current().Inbox().Post(call); };
+    if (!m_Hooks.call)
+        m_Hooks.call = [](const Engine::HostCall& call) { PostHostCall(Engine::World::Current().Inbox(), call); };
     if (!m_Hooks.screen) m_Hooks.screen = [](int w, int h) { Engine::Screen::SetSize(w, h); };
     m_Planned = PlanFrames(m_Script);
 }
@@ -96,7 +97,7 @@ std::optional<float> ScriptPlayer::NextFrame() {
 void ScriptPlayer::Execute(const ScriptLine& line) {
     using K = ScriptLine::Kind;
     const auto transport = [this](std::string_view method, const std::optional<std::string>& text) {
-        m_Hooks.call(Engine::HostCall{CommunicationManager::OBJECT_NAME, std::string(method), text});
+        m_Hooks.call(TransportCall(method, text));
     };
     switch (line.kind) {
         case K::Screen: m_Hooks.screen(static_cast<int>(line.x), static_cast<int>(line.y)); break;

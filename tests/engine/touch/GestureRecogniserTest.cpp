@@ -199,6 +199,25 @@ TEST(GestureRecogniser, TapRecordsDurationTravelAndBothPositions) {
     EXPECT_FLOAT_EQ(taps[0].travel, 5.0f);
 }
 
+// Durations and double taps keep their precision late in a long session (days of frame time).
+TEST(GestureRecogniser, DurationsStayExactAfterDaysOfFrameTime) {
+    GestureRecogniser recogniser;
+    std::vector<TapGesture> taps;
+    int doubles = 0;
+    Recorder owner;
+    recogniser.Tapped.Subscribe(&owner, [&](const TapGesture& g) { taps.push_back(g); });
+    recogniser.DoubleTapped.Subscribe(&owner, [&](const TapGesture&) { ++doubles; });
+    const double day = 86400.0;
+    recogniser.Process({B(0, 10, 20)}, 6 * day);
+    recogniser.Process({E(0, 10, 20)}, 6 * day + 0.1);
+    recogniser.Process({B(0, 10, 20)}, 6 * day + 0.2);
+    recogniser.Process({E(0, 10, 20)}, 6 * day + 0.21);
+    ASSERT_EQ(taps.size(), 2u);
+    EXPECT_NEAR(taps[0].duration, 0.1f, 1e-4f);
+    EXPECT_NEAR(taps[1].duration, 0.01f, 1e-4f);
+    EXPECT_EQ(doubles, 1);
+}
+
 TEST(GestureRecogniser, HandlersRunInSubscriptionOrderAndCanBeWithdrawn) {
     GestureRecogniser recogniser;
     Recorder a, b;

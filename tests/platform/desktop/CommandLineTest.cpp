@@ -2,6 +2,8 @@
 // that say what was wrong, scripts refused with a clear message.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,11 +38,13 @@ std::string Read(const fs::path& path) {
     return s.str();
 }
 
-// Runs zephron with the arguments in the test directory; standard output and error apart.
-Result Zephron(const std::string& args) {
+// Runs zephron with the arguments in the test directory; standard output and error
+// apart (standard output into `stdoutTo` when given).
+Result Zephron(const std::string& args, const std::string& stdoutTo = "") {
     const fs::path out = Dir() / "out.txt", err = Dir() / "err.txt";
     const std::string command = "cd " + Dir().string() + " && " + std::string(ZEPHRON_EXE) + " " + args + " >" +
-                                out.string() + " 2>" + err.string() + " </dev/null";
+                                (stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" + err.string() + " </dev/null";
+    std::ofstream(out).close();
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
 }
@@ -69,6 +73,11 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
     std::ofstream(Dir() / "ok.txt") << "frames 1\n";
     std::ofstream(Dir() / "long.txt") << "frames 99999999\n";
     fs::create_directories(Dir() / "folder");
+    // Files that are no regular files are refused at once, and so is a script longer
+    // than 64 MB (a sparse file here), before a byte of it is read.
+    ASSERT_EQ(::mkfifo((Dir() / "pipe").c_str(), 0600), 0);
+    std::ofstream(Dir() / "huge.txt").close();
+    fs::resize_file(Dir() / "huge.txt", (std::uintmax_t{64} << 20) + 1);
     struct Case {
         std::string args;
         int status;
@@ -82,6 +91,12 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
         {"shot --demo ok.txt", 2, "give a script or --demo, not both"},
         {"run folder", 1, "folder is a directory, not a script"},
         {"run missing.txt", 1, "cannot read the script missing.txt: No such file or directory"},
+        {"run /dev/zero", 1, "zephron run: /dev/zero is a character device, not a script"},
+        {"shot /dev/zero", 1, "zephron shot: /dev/zero is a character device, not a script"},
+        {"run pipe", 1, "zephron run: pipe is a named pipe, not a script"},
+        {"view --script pipe", 1, "zephron view: pipe is a named pipe, not a script"},
+        {"run huge.txt", 1,
+         "zephron run: the script huge.txt is too long (67108865 bytes); a script may have at most 67108864 bytes (64 MB)"},
         {"run ok.txt ok.txt", 2, "one script only"},
         {"run ok.txt --format yaml", 2, "--format takes json or text, not 'yaml'"},
         {"run ok.txt --format", 2, "--format needs json or text"},
@@ -105,9 +120,57 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
     }
 }
 
+// Writes that fail say why and end with a non-zero status; what cannot be written is
+// found before anything runs where it can be: the window's log, the pictures' names.
+TEST(CommandLineTest, WriteFailuresSayWhyAndFail) {
+    std::ofstream(Dir() / "ok.txt") << "frames 1\n";
+    std::ofstream(Dir() / "twice.txt") << "frames 1\nshot heart\nframes 1\nshot heart\n";
+    std::ofstream(Dir() / "long.txt") << "shot " << std::string(252, 'n') << "\n";
+    std::ofstream(Dir() / "full.txt") << "screen 90 160\nframes 1\nshot full\nframes 1\nshot fine\n";
+    ASSERT_EQ(::mkfifo((Dir() / "log-pipe").c_str(), 0600), 0);
+    fs::create_directories(Dir() / "pictures");
+    fs::create_symlink("/dev/full", Dir() / "pictures" / "full.png");
+    struct Case {
+        std::string args;
+        std::string stdoutTo;
+        int status;
+        std::string said;  // on standard error
+    };
+    const std::vector<Case> cases = {
+        {"run ok.txt", "/dev/full", 1, "zephron run: cannot write the transcript to standard output: No space left on device"},
+        {"view --log missing/dir/log.txt", "", 1,
+         "zephron view: cannot write the host log to missing/dir/log.txt: No such file or directory"},
+        {"view --log log-pipe", "", 1, "zephron view: cannot write the host log to log-pipe: a named pipe that nobody reads"},
+        {"run twice.txt", "", 1,
+         "script line 4: the shot name heart is taken by line 2: each picture needs a name of its own"},
+        {"shot twice.txt", "", 1, "script line 4: the shot name heart is taken by line 2"},
+        {"run long.txt", "", 1, "script line 1: a shot name may have at most 251 characters, not 252"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Zephron(c.args, c.stdoutTo);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << "\n" << r.err;
+    }
+    // The picture that could not be written says why; the next one is written.
+    const Result r = Zephron("shot full.txt --out pictures --samples 0 --format text");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("zephron: 1 picture(s) could not be written"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("shot full failed: cannot write pictures/full.png: No space left on device"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("wrote pictures/fine.png"), std::string::npos) << r.out;
+}
+
 // A binary file as a script: one short line that names the line, no raw control bytes.
+// (The first megabyte of the program: a sanitizer build of it passes the bound of a script.)
 TEST(CommandLineTest, ABinaryScriptIsQuotedBriefly) {
-    const Result r = Zephron("run " + std::string(ZEPHRON_EXE));
+    {
+        std::ifstream in(ZEPHRON_EXE, std::ios::binary);
+        std::string head(1 << 20, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        std::ofstream(Dir() / "binary", std::ios::binary) << head;
+    }
+    const Result r = Zephron("run binary");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("script line 1: unknown command"), std::string::npos) << r.err;
     EXPECT_LT(r.err.size(), 400u) << r.err;

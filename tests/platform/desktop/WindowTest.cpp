@@ -95,6 +95,26 @@ TEST(WindowTest, ThePanelRecordsScriptedMessages) {
         EXPECT_NE(record.find(line), std::string::npos) << line << "\n" << record;
 }
 
+// A log that cannot be written when the window closes says why, and the exit status says it failed.
+TEST(WindowTest, ALogThatCannotBeWrittenSaysWhyAndFails) {
+    const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "window-full-log";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << "screen 200 300\nframes 2\n";
+    // The viewer's own status, printed inside xvfb-run (whose own cleanup can fail on a busy machine).
+    const fs::path log = dir / "view-output.txt";
+    const std::string command = "timeout 180 xvfb-run -a -s '-screen 0 1600x1200x24' sh -c '" + std::string(ZEPHRON_EXE) +
+                                " view --script " + (dir / "script.txt").string() +
+                                " --log /dev/full --exit; echo \"view exit status $?\"' >" + log.string() + " 2>&1";
+    ASSERT_NE(std::system(command.c_str()), -1);
+    Result r;
+    r.output = ReadText(log);
+    EXPECT_NE(r.output.find("view exit status 1"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("zephron view: cannot write the host log to /dev/full: No space left on device"),
+              std::string::npos)
+        << r.output;
+}
+
 // In the window as on the phone: the selection tutorial flies to the heart and a tap
 // in the middle of the view selects it and completes the tutorial.
 TEST(WindowTest, ATapInTheWindowSelectsTheHeartOfTheTutorial) {

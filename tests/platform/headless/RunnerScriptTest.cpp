@@ -165,6 +165,41 @@ TEST(RunnerScriptTest, CountsOfWhatIsAlive) {
     EXPECT_FALSE(counts[0].contains("glObjects"));  // only where there is a renderer
 }
 
+// The log lines of a transcript that contain the text.
+std::size_t LogLinesWith(const std::string& output, const std::string& text) {
+    std::size_t n = 0;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '{') continue;
+        const nlohmann::json j = nlohmann::json::parse(line);
+        if (j["kind"] == "log" && j["text"].get<std::string>().find(text) != std::string::npos) ++n;
+    }
+    return n;
+}
+
+// Three-call messages against a nearly full inbox. A data call too big for the room
+// left is refused, and so is the rest of its message, which would otherwise arrive
+// as "2:0" and hide the heart; a message cut into many small chunks of which the
+// inbox refuses most costs one error line, not one per chunk. The next message is
+// taken whole.
+TEST(RunnerScriptTest, AMessageIsNeverDeliveredInPart) {
+    std::string script = "frames 2\nstart 122\ndata 2:\ndata " + std::string(16 * 1024, 'J') + "\ndata 0\nend\nframes 1\n";
+    script += "start 122\n";
+    for (int i = 0; i < 400; ++i) script += "data " + std::string(64, 'J') + "\n";
+    script += "end\nframes 1\nsend 122 2:1\nframes 1\n";
+    std::ostringstream out;
+    {
+        Zephron::ScriptRunner runner(out, Zephron::RunOptions{});
+        runner.GetWorld().Inbox().SetLimit(16 * 1024);
+        runner.Play(Zephron::ParseScript(script));
+    }
+    const std::string output = out.str();
+    EXPECT_EQ(LogLinesWith(output, "The host call inbox is full"), 2u) << output.substr(0, 4000);
+    EXPECT_EQ(LogLinesWith(output, "is refused, and the rest of its message with it"), 2u);
+    EXPECT_EQ(LogLinesWith(output, "Zephron received call with enum: 122"), 1u);
+    EXPECT_EQ(LogLinesWith(output, "Param error"), 0u);
+}
+
 // The same session through the command line, in a process of its own.
 TEST(RunnerScriptTest, CommandLineRunPrintsTheHostCalls) {
     const std::string binary = std::string(ZEPHRON_BINARY_DIR) + "/zephron";

@@ -93,6 +93,10 @@ public:
             if (l == line) return true;
         return false;
     }
+    std::size_t Size() {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Lines.size();
+    }
 
 private:
     std::mutex m_Mutex;
@@ -301,15 +305,22 @@ TEST_F(ViewerHostTest, AFullInboxRefusesPostsUntilFramesEmptyIt) {
                                          "pass the bound of 65536): the message 101 is refused",
                                          Inbox().PendingBytes(),
                                          Inbox().PendingBytes() / accepted)));
-    // A three-call message cut by the bound is refused to its end, not delivered in part.
+    // A three-call message cut by the bound is refused to its end, not delivered in
+    // part, with one error line.
     const std::u16string_view id(u"101");
     const std::u16string_view small(u"abc");
     while (viewer.Post(u"ZephronBridge", u"StartReceiveNativeCall", &id)) {
     }
+    EXPECT_TRUE(log.Contains(fmt::format("The host call inbox is full ({} bytes wait for the next frame, {} more would "
+                                         "pass the bound of 65536): the call StartReceiveNativeCall on ZephronBridge "
+                                         "is refused, and the rest of its message with it",
+                                         Inbox().PendingBytes(),
+                                         Engine::HostInbox::SizeOf(Engine::HostCall{
+                                             "ZephronBridge", "StartReceiveNativeCall", "101"}))));
+    const std::size_t lines = log.Size();
     EXPECT_FALSE(viewer.Post(u"ZephronBridge", u"ReceiveNativeCallData", &small));
     EXPECT_FALSE(viewer.Post(u"ZephronBridge", u"EndReceiveNativeCall", nullptr));
-    EXPECT_TRUE(log.Contains("The host call EndReceiveNativeCall on ZephronBridge is refused: an earlier call of its "
-                             "message was refused"));
+    EXPECT_EQ(log.Size(), lines);
     viewer.Resume();
     ASSERT_TRUE(viewer.Step(0.1f));
     EXPECT_EQ(Inbox().PendingBytes(), 0u);

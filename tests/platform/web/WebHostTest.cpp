@@ -15,6 +15,7 @@
 #include "app/StartupMessage.h"
 #include "bridge/ARAPI.h"
 #include "engine/app/Application.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/touch/Input.h"
 #include "host/HostCommands.h"
@@ -101,6 +102,30 @@ TEST_F(WebHostTest, WithoutTheTypicalHostTheStartupGoesUnanswered) {
     EXPECT_EQ(std::count_if(m_Page.messages.begin(), m_Page.messages.end(),
                             [](const auto& m) { return m.first == ARAPI::ZEPHRON_SELECTED_ORGAN_RESPONSE; }),
               2);
+}
+
+// The page's three-call path against a nearly full inbox: a message whose data the
+// inbox refuses is refused to its end with one error line, however many chunks follow.
+TEST_F(WebHostTest, AMessageThatLostACallCostsOneErrorLine) {
+    WebHost host(Engine::World::Current(), m_Page.Sinks(), false);
+    host.Start(400, 600);
+    host.Frame(1.0 / 60.0, 400, 600);
+    struct Bound {
+        Bound() { Engine::World::Current().Inbox().SetLimit(16 * 1024); }
+        ~Bound() { Engine::World::Current().Inbox().SetLimit(Engine::HostInbox::DEFAULT_LIMIT_BYTES); }
+    } bound;
+    m_Page.errors.clear();
+    const std::u16string_view bridge(u"ZephronBridge"), id(u"101"), chunk(u"0123456789abcdef0123456789abcdef");
+    host.HostCall(bridge, u"StartReceiveNativeCall", &id);
+    for (int i = 0; i < 2000; ++i) host.HostCall(bridge, u"ReceiveNativeCallData", &chunk);
+    host.HostCall(bridge, u"EndReceiveNativeCall", nullptr);
+    host.Frame(1.0 / 60.0, 400, 600);
+    ASSERT_EQ(m_Page.errors.size(), 1u) << m_Page.errors.front() << "\n" << m_Page.errors.back();
+    EXPECT_NE(m_Page.errors[0].find("the call ReceiveNativeCallData on ZephronBridge is refused, and the rest of its "
+                                    "message with it"),
+              std::string::npos)
+        << m_Page.errors[0];
+    EXPECT_FALSE(m_Page.Logged("Zephron received call with enum: 101"));
 }
 
 TEST_F(WebHostTest, FramesBeforeTheStartAndOddFrameStepsAreHarmless) {
