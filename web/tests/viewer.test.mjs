@@ -283,6 +283,13 @@ describe("the JavaScript API of an embedding page", () => {
   });
 
   test("a colour map turns the heart's pixels red in the canvas", async () => {
+    // A reset first: the viewer starts afresh, so however long the tests before took in
+    // the viewer's time, its idle spin (after 30 s) does not turn the avatar between
+    // the pictures.
+    const startups = () => page.evaluate(() => seen.filter(([id]) => id === 1).length);
+    const before = await startups();
+    await page.evaluate(() => viewer.send(119, ""));
+    await page.waitForFunction((n) => seen.filter(([id]) => id === 1).length > n, before, { timeout: 60000 });
     // As a phone's host does: every organ visible. A skeleton selection then cuts the
     // intro short with every layer revealed, and the organ selection brings the organs
     // back; the fades of the other layers are over after a second.
