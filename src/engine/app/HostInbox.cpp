@@ -27,6 +27,7 @@ std::string HostInbox::FullLine(std::size_t adding, std::string_view what) const
 }
 
 bool HostInbox::PostLocked(std::span<HostCall> batch, std::string_view what, std::string& fullLine) {
+    if (batch.empty()) return true;
     // The objects whose state this batch changes: whether their message under way lost a call.
     std::vector<std::pair<std::string_view, bool>> changed;
     const auto broken = [&](std::string_view object) {

@@ -46,9 +46,9 @@ public final class ZephronNative {
     /**
      * A call of a method by name on a named scene object with one text argument
      * ({@code null} for none). An unknown object or method is logged as an error.
-     * Returns false (and logs an error line) when the call is refused: there is no
-     * viewer, its inbox is full (16 MB of calls wait, say while paused), or an earlier
-     * call of the same message was refused.
+     * Returns false when the call is refused: there is no viewer or its inbox is full
+     * (16 MB of calls wait, say while paused), with an error line, or an earlier call of
+     * the same message was refused (that refusal's line covers the rest of the message).
      */
     public static native boolean sendHostCall(String objectName, String methodName, String text);
 
