@@ -52,6 +52,8 @@ public:
     const Engine::MaterialPtr& SharedMaterial() const { return m_SharedMaterial; }
     // The body-part object selected now, shared by all handlers (none when none is).
     static Engine::SceneObject* SelectedObject() { return m_SelectedObject->Get(); }
+    // Ends the object selection at once: no object selected, none dimmed, no label.
+    static void ClearSelection();
 
 protected:
     void OnDestroyed() override;

@@ -29,6 +29,9 @@ public:
     static inline Engine::PerWorld<OragnSelectionEvents> OnOrganSelected;
     // The body-part object a tap hit, or none.
     static inline Engine::PerWorld<ObjectSelectionEvent> OnObjectSelected;
+    // Raised around the notifications of one tap: before them (true) and after them
+    // (false), with the object the tap hit (none when it hit nothing).
+    static inline Engine::PerWorld<Engine::Event<bool, Engine::SceneObject*>> OnTapSelection;
 
     // The selected avatar gender; survives scene changes and resets.
     static inline Engine::PerWorld<ARAPI::Gender> s_Gender{ARAPI::Gender::Male};
