@@ -30,5 +30,9 @@ RgbaImage ReadPixels(int width, int height);
 // False, with an error log line, when the sizes do not match or the file cannot be written.
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 bool WritePng(const std::string& path, const RgbaImage& image);
+// The same PNG in memory (the bytes WritePng writes; where libpng is not built in, the
+// browser and the phone, an encoder of their own); false, with an error log line,
+// when the picture is empty or cannot be encoded.
+bool EncodePng(const RgbaImage& image, std::vector<std::uint8_t>& png);
 
 }  // namespace Zephron

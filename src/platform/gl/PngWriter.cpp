@@ -1,6 +1,6 @@
-// PNG files of pictures through libpng, tuned for speed: every row is stored as its
-// difference from the row above and the result is deflated with run-length matches
-// only. Screen pictures are mostly runs of one background colour, so this is several
+// PNG pictures (files, and the pictures sent to the host) through libpng, tuned for
+// speed: every row is stored as its difference from the row above and the result is
+// deflated with run-length matches only. Screen pictures are mostly runs of one background colour, so this is several
 // times faster than full compression at a similar size, and still lossless. A picture
 // that is opaque all over is stored without its alpha channel (every reader gives
 // it back as fully opaque), which saves a quarter of the work.
@@ -37,9 +37,17 @@ bool Opaque(const std::vector<std::uint8_t>& rgba) {
     return true;
 }
 
-// Writes the file; no objects with destructors live here, since libpng's errors
-// return by a long jump. False with the reason in errors.
-bool Encode(std::FILE* file, int width, int height, const std::uint8_t* rgba, bool opaque, png_bytep* rows,
+// Appends what libpng writes to a byte list.
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
+// Encodes the picture into `out`; no objects with destructors live here, since
+// libpng's errors return by a long jump. False with the reason in errors.
+bool Encode(std::vector<std::uint8_t>* out, int width, int height, const std::uint8_t* rgba, bool opaque, png_bytep* rows,
             PngErrors& errors) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
     if (!png) return false;
@@ -52,7 +60,7 @@ bool Encode(std::FILE* file, int width, int height, const std::uint8_t* rgba, bo
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, out, AppendBytes, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
@@ -70,13 +78,38 @@ bool Encode(std::FILE* file, int width, int height, const std::uint8_t* rgba, bo
     return true;
 }
 
+bool Matches(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    return width > 0 && height > 0 &&
+           rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
 }  // namespace
 
+bool EncodePng(const RgbaImage& image, std::vector<std::uint8_t>& png) {
+    png.clear();
+    if (!Matches(image.width, image.height, image.pixels)) return false;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+    PngErrors errors;
+    if (Encode(&png, image.width, image.height, image.pixels.data(), Opaque(image.pixels), rows.data(), errors)) return true;
+    Engine::Log::Error(fmt::format("Cannot encode a picture: {}", errors.text));
+    png.clear();
+    return false;
+}
+
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    if (!Matches(width, height, rgba)) {
         Engine::Log::Error(fmt::format("Cannot write picture {}: {}x{} does not match {} bytes", path, width, height,
                                        rgba.size()));
+        return false;
+    }
+    // The same bytes as a picture sent to the host.
+    std::vector<std::uint8_t> png;
+    png.reserve(rgba.size() / 8);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    PngErrors errors;
+    if (!Encode(&png, width, height, rgba.data(), Opaque(rgba), rows.data(), errors)) {
+        Engine::Log::Error(errors.text[0] ? fmt::format("Cannot write picture {}: {}", path, errors.text)
+                                          : fmt::format("Cannot write picture {}", path));
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -84,16 +117,11 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
         Engine::Log::Error(fmt::format("Cannot write picture {}", path));
         return false;
     }
-    std::vector<char> buffer(1u << 16);
-    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    PngErrors errors;
-    const bool encoded = Encode(file, width, height, rgba.data(), Opaque(rgba), rows.data(), errors);
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     const bool closed = std::fclose(file) == 0;
-    if (!encoded || !closed) {
+    if (!written || !closed) {
         std::remove(path.c_str());
-        Engine::Log::Error(errors.text[0] ? fmt::format("Cannot write picture {}: {}", path, errors.text)
-                                          : fmt::format("Cannot write picture {}", path));
+        Engine::Log::Error(fmt::format("Cannot write picture {}", path));
         return false;
     }
     return true;
