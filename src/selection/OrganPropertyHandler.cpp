@@ -147,7 +147,8 @@ void OrganPropertyHandler::SelectInPlace(ARAPI::BodyParts organ, bool fade, bool
     if (OrganZoomDetail* zoomDetail = OrganZoomDetail::Instance()) zoomDetail->StopZoomFade();
     for (OrganPropertyHandler* handler : Engine::FindAllComponents<OrganPropertyHandler>(true)) {
         const bool chosen = handler->m_BodyPart == organ;
-        if (fade && (chosen || handler->m_Selected || handler->m_IsSelectionInitiated)) {
+        // The shown avatar's organs fade (both avatars share the organs' materials).
+        if (fade && handler->Owner().ActiveInScene() && (chosen || handler->m_Selected || handler->m_IsSelectionInitiated)) {
             if (Engine::Renderer* renderer = handler->OrganRenderer()) {
                 if (chosen)
                     handler->m_FadeCR = handler->StartRoutine(handler->FadeAnimationCR(

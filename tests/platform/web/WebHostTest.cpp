@@ -179,7 +179,7 @@ TEST(PageCatalogueTest, ListsTheTwentyCommandsWithTheirFieldsAndEveryName) {
     EXPECT_EQ(zoom.at("fields")[0].at("choices").size(), std::size_t(ARAPI::BODY_PARTS_COUNT));
     EXPECT_EQ(catalogue.at("names").at("1"), "ZEPHRON_STARTUP_COMPLETE");
     EXPECT_EQ(catalogue.at("names").at("125"), "NATIVE_REQUEST_ZOOM_TUTORIAL");
-    EXPECT_EQ(catalogue.at("names").size(), 35u);  // 15 outbound, 20 inbound
+    EXPECT_EQ(catalogue.at("names").size(), 55u);  // 15 + 9 outbound, 20 + 11 inbound
     EXPECT_EQ(Web::JsonString("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\n\\u0001\"");
 }
 
