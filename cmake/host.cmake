@@ -1,5 +1,6 @@
 # The host's side of the bridge, shared by every host (the window, the web page, the
 # runner's command and the JNI library): the host session with its journal, the
 # commands of the host panel, the message catalogue, the mouse-to-touch mapping and the
-# poster of UTF-16 host calls. It stands on the bridge only.
-zephron_floor(host zephron_bridge)
+# poster of UTF-16 host calls. It stands on the bridge, and on the built-in scenes for the
+# structures the host panels offer.
+zephron_floor(host zephron_scenes)

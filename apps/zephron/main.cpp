@@ -229,14 +229,20 @@ int Run(const Args& args) {
     return Finish("run", 0);
 }
 
+// One message a line; a long parameter form puts the summary on a line of its own.
+void PrintMessage(const Zephron::MessageInfo& m) {
+    if (std::string_view(m.parameters).size() <= 20)
+        std::cout << fmt::format("  {:>3} {:<38} {:<20} {}\n", m.id, m.name, m.parameters, m.summary);
+    else
+        std::cout << fmt::format("  {:>3} {:<38} {}\n{:<45}{}\n", m.id, m.name, m.parameters, "", m.summary);
+}
+
 int Messages(const Args& args) {
     if (!args.empty()) return UsageError("messages", fmt::format("takes no arguments, not '{}'", args.front()));
     std::cout << "Messages a host sends the viewer (send ID PARAMETERS):\n";
-    for (const Zephron::MessageInfo& m : Zephron::MessagesToViewer())
-        std::cout << fmt::format("  {:>3} {:<38} {:<20} {}\n", m.id, m.name, m.parameters, m.summary);
+    for (const Zephron::MessageInfo& m : Zephron::MessagesToViewer()) PrintMessage(m);
     std::cout << "\nMessages the viewer sends the host (\"kind\":\"host\" lines):\n";
-    for (const Zephron::MessageInfo& m : Zephron::MessagesToHost())
-        std::cout << fmt::format("  {:>3} {:<38} {:<20} {}\n", m.id, m.name, m.parameters, m.summary);
+    for (const Zephron::MessageInfo& m : Zephron::MessagesToHost()) PrintMessage(m);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "anatomy/MaterialSwitches.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
+#include "engine/scene/SceneManager.h"
 #include "state/ObjectSelection.h"
 
 namespace KeltavoAR {
@@ -98,6 +99,16 @@ void ObjectPropertyHandler::Init() {
 }
 
 void ObjectPropertyHandler::OnDestroyed() { m_Subscriptions.Clear(); }
+
+void ObjectPropertyHandler::ClearSelection() {
+    m_SelectedObject->Reset();
+    for (ObjectPropertyHandler* handler : Engine::FindAllComponents<ObjectPropertyHandler>(true)) {
+        if (!handler->m_Init) continue;
+        handler->StopAllRoutines();
+        // Back to the shared material: drops the object's copy, and with it any dimming.
+        if (Engine::Renderer* renderer = handler->m_Renderer.Get()) renderer->SetSharedMaterial(handler->m_SharedMaterial);
+    }
+}
 
 void ObjectPropertyHandler::CalculateObjectName() { m_ObjectName = DisplayName(Name()); }
 

@@ -53,6 +53,9 @@ public:
     const Engine::MaterialPtr& SharedMaterial() const { return m_SharedMaterial; }
     // The body-part object selected now, shared by all handlers (none when none is).
     static Engine::SceneObject* SelectedObject() { return m_SelectedObject->Get(); }
+    // Ends the object selection at once: no object selected, none dimmed (the label is
+    // the selection's: Annotation::ClearObjectSelection hides it too).
+    static void ClearSelection();
 
 protected:
     void OnDestroyed() override;

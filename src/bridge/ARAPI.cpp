@@ -173,6 +173,7 @@ void ARAPI::Init() {
     table.emplace(NATIVE_REQUEST_GET_PERFORMANCE, &GetPerformanceRequest);
     table.emplace(NATIVE_REQUEST_SELECTION_TUTORIAL, &RequestSelectionTutorial);
     table.emplace(NATIVE_REQUEST_ZOOM_TUTORIAL, &RequestZoomTutorial);
+    AddViewHandlers(table);
     m_APIFunctions = std::move(table);
 }
 

@@ -8,6 +8,7 @@
 
 #include "bridge/ARAPI.h"
 #include "host/MessageCatalogue.h"
+#include "scenes/AddHostView.h"
 
 namespace Zephron {
 
@@ -49,6 +50,18 @@ std::vector<HostCommand> BuildCommands() {
         {ARAPI::NATIVE_REQUEST_GET_PERFORMANCE, {}},
         {ARAPI::NATIVE_REQUEST_SELECTION_TUTORIAL, {{"start", K::Flag, "1"}, {"organ", K::Organ, heart}}},
         {ARAPI::NATIVE_REQUEST_ZOOM_TUTORIAL, {{"start", K::Flag, "1"}}},
+        {ARAPI::NATIVE_REQUEST_VIEW_STATE, {}},
+        {ARAPI::NATIVE_RESTORE_VIEW_STATE, {{"state (the text of a 30)", K::ViewState, ""}}},
+        {ARAPI::NATIVE_REQUEST_STRUCTURES, {}},
+        {ARAPI::NATIVE_FOCUS_STRUCTURE,
+         {{"structure", K::Structure, "Heart"}, {"transition", K::TransitionStyle, "2"}, {"duration (s)", K::Float, "1.5"}}},
+        {ARAPI::NATIVE_SET_STRUCTURE_COLOURS, {{"pairs", K::StructureColours, "Heart:FF0000"}}},
+        {ARAPI::NATIVE_SET_STRUCTURE_VISIBILITY, {{"pairs", K::StructureVisibility, "Skin:0"}}},
+        {ARAPI::NATIVE_ISOLATE_STRUCTURES, {{"structures", K::StructureList, "Heart;Lung_L;Lung_R"}}},
+        {ARAPI::NATIVE_SET_XRAY, {{"level (0..1, 1 is off)", K::Float, "0.3"}}},
+        {ARAPI::NATIVE_REQUEST_CAMERA, {}},
+        {ARAPI::NATIVE_SET_CAMERA, {{"pose", K::CameraPose, "0;0;-3.4;0;0;0;0"}, {"duration (s)", K::Float, "1"}}},
+        {ARAPI::NATIVE_REQUEST_PICTURE, {{"width", K::Integer, "360"}, {"height", K::Integer, "640"}}},
     };
     std::vector<HostCommand> commands;
     for (const auto& [id, f] : fields) {
@@ -156,6 +169,74 @@ std::string RgbHex(const float rgb[3]) {
         hex += fmt::format("{:02X}", v);
     }
     return hex;
+}
+
+const std::vector<StructureChoice>& StructureChoices() {
+    static const std::vector<StructureChoice> choices = [] {
+        std::vector<StructureChoice> out;
+        for (const ARAPI::StructureInfo& s : AvatarStructures()) out.push_back({s.name, s.displayName});
+        return out;
+    }();
+    return choices;
+}
+
+std::vector<std::pair<std::string, std::string>> ParseStructurePairs(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view pair = std::string_view(text).substr(start, end - start);
+        const std::size_t colon = pair.find(':');
+        if (colon != std::string_view::npos && colon > 0 && colon + 1 < pair.size())
+            pairs.emplace_back(std::string(pair.substr(0, colon)), std::string(pair.substr(colon + 1)));
+        start = end + 1;
+    }
+    return pairs;
+}
+
+std::string ComposeStructurePairs(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string text;
+    for (const auto& [name, value] : pairs) {
+        if (!text.empty()) text += ';';
+        text += name + ":" + value;
+    }
+    return text;
+}
+
+std::vector<std::string> ParseStructureList(const std::string& text) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) names.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+std::vector<std::uint8_t> FromBase64(const std::string& text) {
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        int v = -1;
+        if (c >= 'A' && c <= 'Z') v = c - 'A';
+        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') v = c - '0' + 52;
+        else if (c == '+') v = 62;
+        else if (c == '/') v = 63;
+        if (v < 0) continue;
+        bits = (bits << 6 | static_cast<std::uint32_t>(v)) & 0xFFFFFF;
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<std::uint8_t>(bits >> count));
+        }
+    }
+    return out;
 }
 
 const std::vector<std::string>& FieldChoices(FieldKind kind) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,12 @@ enum class FieldKind {
     Flag,             // 1 for yes, 0 for no
     OrganColours,     // organ:colour pairs separated by ';'
     OrganVisibility,  // organ:0|1 pairs separated by ';'
+    Structure,            // a structure by name (picked by the name the viewer shows)
+    StructureColours,     // structure:RRGGBB pairs separated by ';'
+    StructureVisibility,  // structure:1|0 pairs separated by ';'
+    StructureList,        // structure names separated by ';'
+    ViewState,            // the text of a ZEPHRON_VIEW_STATE
+    CameraPose,           // X;Y;Z;PITCH;YAW;ROLL;AVATAR_YAW, as ZEPHRON_CAMERA gives it
 };
 
 struct CommandField {
@@ -36,7 +44,7 @@ struct HostCommand {
     std::vector<CommandField> fields;
 };
 
-// The twenty inbound messages, in ID order.
+// The inbound messages, in ID order: the phone's twenty and the eleven about the view.
 const std::vector<HostCommand>& HostCommands();
 // The command of an ID, or none.
 const HostCommand* FindHostCommand(int id);
@@ -70,5 +78,22 @@ std::string RgbHex(const float rgb[3]);
 
 // Choices of the enumerated field kinds: their names, index = value.
 const std::vector<std::string>& FieldChoices(FieldKind kind);
+
+// The structures a host can name, in the order ZEPHRON_STRUCTURES lists them.
+struct StructureChoice {
+    std::string name;         // what the messages carry
+    std::string displayName;  // what the viewer shows
+};
+const std::vector<StructureChoice>& StructureChoices();
+
+// The NAME:VALUE pairs of a structure map ("Heart:FF0000;Lung_L:00FF00"), in their
+// order; pairs without a ':' and a value are left out. And back, joined with ';'.
+std::vector<std::pair<std::string, std::string>> ParseStructurePairs(const std::string& text);
+std::string ComposeStructurePairs(const std::vector<std::pair<std::string, std::string>>& pairs);
+// The names of a structure list ("Heart;Lung_L"); empty names are left out.
+std::vector<std::string> ParseStructureList(const std::string& text);
+
+// Bytes back from base64 text (ZEPHRON_PICTURE); characters outside the alphabet are skipped.
+std::vector<std::uint8_t> FromBase64(const std::string& text);
 
 }  // namespace Zephron

@@ -34,6 +34,24 @@ const std::vector<MessageInfo>& MessagesToViewer() {
          "start (1) or end (0) the tap-to-select tutorial"},
         {ARAPI::NATIVE_REQUEST_ZOOM_TUTORIAL, "NATIVE_REQUEST_ZOOM_TUTORIAL", "1|0",
          "start (1) or end (0) the pinch-to-zoom tutorial"},
+        {ARAPI::NATIVE_REQUEST_VIEW_STATE, "NATIVE_REQUEST_VIEW_STATE", "", "ask for the view state (answered by 30)"},
+        {ARAPI::NATIVE_RESTORE_VIEW_STATE, "NATIVE_RESTORE_VIEW_STATE", "STATE",
+         "bring a view state back, the text of a 30 (answered by 31)"},
+        {ARAPI::NATIVE_REQUEST_STRUCTURES, "NATIVE_REQUEST_STRUCTURES", "", "ask for every structure by name (answered by 32)"},
+        {ARAPI::NATIVE_FOCUS_STRUCTURE, "NATIVE_FOCUS_STRUCTURE", "NAME;STYLE;SECONDS",
+         "move the camera to a structure, then select it (answered by 10, then 33)"},
+        {ARAPI::NATIVE_SET_STRUCTURE_COLOURS, "NATIVE_SET_STRUCTURE_COLOURS", "NAME:RRGGBB;...",
+         "colour structures (empty: every structure's own colour back)"},
+        {ARAPI::NATIVE_SET_STRUCTURE_VISIBILITY, "NATIVE_SET_STRUCTURE_VISIBILITY", "NAME:1|0;...", "show or hide structures"},
+        {ARAPI::NATIVE_ISOLATE_STRUCTURES, "NATIVE_ISOLATE_STRUCTURES", "NAME;NAME;...",
+         "show these structures alone (empty: end the isolation)"},
+        {ARAPI::NATIVE_SET_XRAY, "NATIVE_SET_XRAY", "LEVEL",
+         "the opacity 0..1 of everything neither selected nor isolated (1: off)"},
+        {ARAPI::NATIVE_REQUEST_CAMERA, "NATIVE_REQUEST_CAMERA", "", "ask for the camera pose (answered by 38)"},
+        {ARAPI::NATIVE_SET_CAMERA, "NATIVE_SET_CAMERA", "X;Y;Z;PITCH;YAW;ROLL;AVATAR_YAW;SECONDS",
+         "move the camera and turn the avatar, angles in degrees (answered by 10 when it lands)"},
+        {ARAPI::NATIVE_REQUEST_PICTURE, "NATIVE_REQUEST_PICTURE", "WIDTH;HEIGHT",
+         "ask for a picture of the view, 16 to 4096 pixels a side (answered by 40)"},
     };
     return messages;
 }
@@ -60,6 +78,19 @@ const std::vector<MessageInfo>& MessagesToHost() {
          "the tap-to-select tutorial was completed"},
         {ARAPI::ZEPHRON_ZOOM_TUTORIAL_COMPLETE, "ZEPHRON_ZOOM_TUTORIAL_COMPLETE", "",
          "the pinch-to-zoom tutorial was completed"},
+        {ARAPI::ZEPHRON_VIEW_STATE, "ZEPHRON_VIEW_STATE", "STATE", "the view state: one line of text, starting v1;"},
+        {ARAPI::ZEPHRON_VIEW_STATE_RESTORED, "ZEPHRON_VIEW_STATE_RESTORED", "0|1",
+         "the view state was restored (0) or refused (1, nothing changed)"},
+        {ARAPI::ZEPHRON_STRUCTURES, "ZEPHRON_STRUCTURES", "NAME:LAYER:GENDERS:DISPLAY NAME;...",
+         "every structure (GENDERS 0 male, 1 female, 2 both)"},
+        {ARAPI::ZEPHRON_STRUCTURE_SELECTED, "ZEPHRON_STRUCTURE_SELECTED", "NAME", "the focused structure is selected"},
+        {ARAPI::ZEPHRON_STRUCTURE_TAPPED, "ZEPHRON_STRUCTURE_TAPPED", "NAME",
+         "a tap selected (or else deselected) a structure"},
+        {ARAPI::ZEPHRON_CAMERA, "ZEPHRON_CAMERA", "X;Y;Z;PITCH;YAW;ROLL;AVATAR_YAW", "the camera pose"},
+        {ARAPI::ZEPHRON_CAMERA_CHANGED, "ZEPHRON_CAMERA_CHANGED", "X;Y;Z;PITCH;YAW;ROLL;AVATAR_YAW",
+         "the camera or the avatar came to rest after moving"},
+        {ARAPI::ZEPHRON_PICTURE, "ZEPHRON_PICTURE", "PNG", "a picture of the view, PNG in base64 (empty: none drawn)"},
+        {ARAPI::ZEPHRON_FIRST_FRAME, "ZEPHRON_FIRST_FRAME", "", "the first frame after start-up or a reset was drawn"},
     };
     return messages;
 }
@@ -112,6 +143,8 @@ std::string ParameterMeaning(int id, const std::string& param) {
             return param == "1" ? "visible" : param == "0" ? "hidden" : std::string();
         case ARAPI::NATIVE_SET_AVATAR_GENDER:
             return Index(param, 2, v) ? ARAPI::ToString(static_cast<ARAPI::Gender>(v)) : std::string();
+        case ARAPI::ZEPHRON_VIEW_STATE_RESTORED:
+            return param == "0" ? "restored" : param == "1" ? "refused" : std::string();
         case ARAPI::NATIVE_ZOOM_TO_OBJECT: {
             static const char* const styles[] = {"Snap", "LinearSpeedTransition", "SmoothTransition", "ZoomOutThenIn"};
             const std::size_t a = param.find(';');

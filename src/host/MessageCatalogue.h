@@ -12,9 +12,11 @@ struct MessageInfo {
     const char* summary;     // what it asks for or tells, in a few words
 };
 
-// The twenty messages a host sends the viewer (IDs 101 to 125), in ID order.
+// The messages a host sends the viewer, in ID order: the phone's twenty (IDs 101 to
+// 125) and those about the view (130 to 140).
 const std::vector<MessageInfo>& MessagesToViewer();
-// The fifteen messages the viewer sends the host (IDs 1 to 21), in ID order.
+// The messages the viewer sends the host, in ID order: the phone's fifteen (IDs 1 to
+// 21) and those about the view (30 to 41).
 const std::vector<MessageInfo>& MessagesToHost();
 // The message of an ID in either direction, or none.
 const MessageInfo* FindMessage(int id);

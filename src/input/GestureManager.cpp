@@ -207,6 +207,11 @@ void GestureManager::MoveCameraTowardsPoint(const glm::vec3& dest) {
     StartRoutine(MoveCamera(dest, Engine::Time::FrameStep() * 3.0f));
 }
 
+void GestureManager::StopMotion() {
+    StopAllRoutines();
+    m_Momentum = glm::vec2(0.0f);
+}
+
 void GestureManager::ResetAll() {
     if (TouchRotationBehaviour* pivot = m_TouchRotationBehaviour.Get()) pivot->ResetRotation(0.5f);
     StartRoutine(ResetCamera(1.0f));

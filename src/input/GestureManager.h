@@ -84,6 +84,8 @@ public:
     void MoveCameraTowardsPoint(const glm::vec3& dest);
     // Back to the default rotation and view.
     void ResetAll();
+    // Ends every camera move of the gestures and the pan's glide at once.
+    void StopMotion();
 
 protected:
     void OnCreated() override;

@@ -126,6 +126,15 @@ void TouchRotationBehaviour::RotateToAngle(float duration, float angle) {
     m_ResetRotationCR = StartRoutine(RotateToAngleCR(duration, angle));
 }
 
+void TouchRotationBehaviour::StopMotion() {
+    m_Momentum = glm::vec2(0.0f);
+    if (m_ResetRotationCR) StopRoutine(m_ResetRotationCR);
+    m_ResetRotationCR = {};
+    m_IntroRotationSpeed = 0.0f;
+    m_IntroRotateTotal = 0.0f;
+    SetIntroRotate(false);
+}
+
 Engine::Routine TouchRotationBehaviour::RotateToDefault(float duration) {
     return RotateToTarget(duration, Engine::Rotation::Identity());
 }

@@ -21,6 +21,11 @@ Annotation* Annotation::Instance() {
     return m_Instance->Get();
 }
 
+void Annotation::ClearObjectSelection() {
+    ObjectPropertyHandler::ClearSelection();
+    if (Annotation* label = Instance()) label->DisableAnnotation();
+}
+
 void Annotation::OnStart() {
     m_Subscriptions += ARAPI::OnLayerSelectEvent.SubscribeScoped(this, &Annotation::OnLayerSelectEvent);
     m_Subscriptions += ARAPI::OnSetAvatarGenderEvent.SubscribeScoped(this, &Annotation::OnSetAvatarGenderEvent);

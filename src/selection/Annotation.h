@@ -29,6 +29,9 @@ public:
 
     // The label of the current scene (a destroyed one counts as none).
     static Annotation* Instance();
+    // Ends the body-part object selection at once (ObjectPropertyHandler::ClearSelection)
+    // and hides the label.
+    static void ClearObjectSelection();
 
     bool IsActive() const { return m_IsActive; }
     void SetIsActive(bool active) { m_IsActive = active; }

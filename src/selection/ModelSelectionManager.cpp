@@ -44,6 +44,7 @@ void ModelSelectionManager::OnDestroyed() {
     OnGroupSelected.Clear();
     OnOrganSelected.Clear();
     OnObjectSelected.Clear();
+    OnTapSelection.Clear();
 }
 
 void ModelSelectionManager::TouchInput() {
@@ -88,13 +89,17 @@ void ModelSelectionManager::OnTapPressed(const glm::vec3& screenPosition) {
             OnGroupSelected.Raise(hit);
             return;
         }
+        OnTapSelection.Raise(true, object);
         OnOrganSelected.Raise(object && object->FindComponent<OrganPropertyHandler>() ? object : nullptr);
         OnObjectSelected.Raise(object && object->FindComponent<ObjectPropertyHandler>() ? object : nullptr);
+        OnTapSelection.Raise(false, object);
         return;
     }
+    OnTapSelection.Raise(true, nullptr);
     OnGroupSelected.Raise(Engine::RayHit{});
     OnOrganSelected.Raise(nullptr);
     OnObjectSelected.Raise(nullptr);
+    OnTapSelection.Raise(false, nullptr);
 }
 
 void ModelSelectionManager::OnDeSelectOrganEvent() { OnOrganSelected.Raise(nullptr); }

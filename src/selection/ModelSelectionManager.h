@@ -32,6 +32,9 @@ public:
     // The body-part object a tap hit, or none; the event itself lives in ObjectSelection,
     // which the anatomy hears too.
     static inline Engine::PerWorld<ObjectSelectionEvent>& OnObjectSelected = ObjectSelection::s_Event;
+    // Raised around the notifications of one tap: before them (true) and after them
+    // (false), with the object the tap hit (none when it hit nothing).
+    static inline Engine::PerWorld<Engine::Event<bool, Engine::SceneObject*>> OnTapSelection;
 
     // The selected avatar gender; survives scene changes and resets. The value itself
     // lives in SelectedAvatarGender, which the camera and the anatomy read too.

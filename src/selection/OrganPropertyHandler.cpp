@@ -5,6 +5,7 @@
 #include "camera/CameraManager.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
+#include "engine/scene/SceneManager.h"
 #include "input/GestureManager.h"
 #include "selection/ModelSelectionManager.h"
 
@@ -143,6 +144,53 @@ Engine::Routine OrganPropertyHandler::FadeAnimationCR(std::vector<Engine::Materi
                 if (m) m->SetFloat(TEXTURE_STATE_PARAM, value);
         }
         co_await m_FrameDelay;
+    }
+}
+
+void OrganPropertyHandler::SelectInPlace(ARAPI::BodyParts organ, bool fade, bool tellHost) {
+    if (OrganZoomDetail* zoomDetail = OrganZoomDetail::Instance()) zoomDetail->StopZoomFade();
+    for (OrganPropertyHandler* handler : Engine::FindAllComponents<OrganPropertyHandler>(true)) {
+        const bool chosen = handler->m_BodyPart == organ;
+        // The shown avatar's organs fade (both avatars share the organs' materials).
+        if (fade && handler->Owner().ActiveInScene() && (chosen || handler->m_Selected || handler->m_IsSelectionInitiated)) {
+            if (Engine::Renderer* renderer = handler->OrganRenderer()) {
+                if (chosen)
+                    handler->m_FadeCR = handler->StartRoutine(handler->FadeAnimationCR(
+                        renderer->GetSharedMaterials(), true, TRANSPARENT_LAYER, FADE_AMOUNT, 1.0f));
+                else
+                    handler->ResetOrgan();
+            }
+        }
+        handler->m_Selected = chosen;
+    }
+    if (GestureManager* gestures = GestureManager::Instance()) gestures->SetLockCamera(true);
+    const bool changed = M_SELECTED_BODY_PART != organ;
+    M_SELECTED_BODY_PART = organ;
+    if (tellHost && changed) ARAPI::SelectOrgan(organ);
+}
+
+void OrganPropertyHandler::DeselectInPlace(bool fade, bool tellHost) {
+    const ARAPI::BodyParts selected = M_SELECTED_BODY_PART;
+    for (OrganPropertyHandler* handler : Engine::FindAllComponents<OrganPropertyHandler>(true)) {
+        if (fade && handler->m_Selected && !handler->m_DontChangeTransparency)
+            if (Engine::Renderer* renderer = handler->OrganRenderer())
+                for (const Engine::MaterialPtr& material : renderer->GetSharedMaterials())
+                    if (material) MaterialSwitches::ApplyTransparent(*material, TRANSPARENT_LAYER);
+        handler->m_Selected = false;
+    }
+    M_SELECTED_BODY_PART = ARAPI::BodyParts::none;
+    if (selected == ARAPI::BodyParts::none) return;
+    if (GestureManager* gestures = GestureManager::Instance()) gestures->SetLockCamera(false);
+    if (fade)
+        if (OrganZoomDetail* zoomDetail = OrganZoomDetail::Instance()) zoomDetail->StartZoomFade();
+    if (tellHost) ARAPI::DeSelectOrgan();
+}
+
+void OrganPropertyHandler::RestoreVisibility(const std::optional<ARAPI::OrganVisibilityMap>& shown) {
+    m_VisibilityMap = shown;
+    for (OrganPropertyHandler* handler : Engine::FindAllComponents<OrganPropertyHandler>(true)) {
+        const bool* visible = shown ? shown->Find(handler->m_BodyPart) : nullptr;
+        handler->m_Visible = visible && *visible;
     }
 }
 

@@ -69,6 +69,20 @@ public:
     void OnSetOrganVisibilityEvent(const ARAPI::OrganVisibilityMap& map);
     void CheckVisibility();
 
+    // ---- The organ selection from inside the viewer (a focus, a restored view) ----
+    // Selects the organ where the camera is, as a tap selects it otherwise: its objects
+    // on both avatars selected, the camera locked, the organ zoom detail stopped; with
+    // `fade`, the organ fades up and the other organs out; with `tellHost`, the host
+    // hears ZEPHRON_SELECT_ORGAN. The organ is brain to prostate.
+    static void SelectInPlace(ARAPI::BodyParts organ, bool fade, bool tellHost);
+    // Ends the selection without moving the camera; the organ zoom detail blends in
+    // again with `fade` (and is left stopped without). With `tellHost`, the host hears
+    // ZEPHRON_DESELECT_ORGAN when an organ was selected.
+    static void DeselectInPlace(bool fade, bool tellHost);
+    // Puts back the host's maps as they stand: `shown` becomes the last map and every
+    // organ object is shown as it says (one it does not name is not); none: no map yet.
+    static void RestoreVisibility(const std::optional<ARAPI::OrganVisibilityMap>& shown);
+
     void OnRequestSelectionTutorialEvent(bool enable, ARAPI::BodyParts bodyPart);
     void OnRequestZoomTutorialEvent(bool enable);
     void OnTutorialCompleteEvent();

@@ -11,14 +11,15 @@
 #include "bridge/ARAPI.h"
 #include "engine/app/Log.h"
 #include "host/HostCommands.h"
+#include "scenes/AddHostView.h"
 
 using namespace Zephron;
 
 namespace {
 
-TEST(HostCommandsTest, TheTwentyInboundMessagesInIdOrder) {
-    const std::vector<int> ids = {101, 102, 103, 104, 110, 111, 112, 113, 114, 115,
-                                  116, 117, 118, 119, 120, 121, 122, 123, 124, 125};
+TEST(HostCommandsTest, TheInboundMessagesInIdOrder) {
+    const std::vector<int> ids = {101, 102, 103, 104, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121,
+                                  122, 123, 124, 125, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140};
     const auto& commands = HostCommands();
     ASSERT_EQ(commands.size(), ids.size());
     std::set<std::string> names;
@@ -103,6 +104,7 @@ TEST(HostCommandsTest, ChoicesOfTheEnumeratedFields) {
 
 // What the panel offers at first is a message the viewer takes without complaint.
 TEST(HostCommandsTest, InitialParametersAreAcceptedByTheHandlers) {
+    ARAPI::SetStructures(AvatarStructures());
     for (const HostCommand& c : HostCommands()) {
         SCOPED_TRACE(c.name);
         for (std::size_t f = 0; f < c.fields.size(); ++f) {
@@ -119,8 +121,12 @@ TEST(HostCommandsTest, InitialParametersAreAcceptedByTheHandlers) {
         }
         EXPECT_TRUE(log.Contains("Zephron received call with enum: " + std::to_string(c.id)));
         for (const std::string& line : log.Texts(Engine::LogLevel::Error)) {
-            // The zoom has no camera to move here; that is the only complaint allowed.
-            if (c.id == ARAPI::NATIVE_ZOOM_TO_OBJECT && line == "No Zephron receivers for ZoomToObject event") continue;
+            // Without a scene there is nothing to receive the requests (a camera to move,
+            // a picture to draw); those are the only complaints allowed. The state to
+            // restore is the text of a 30, which the panel fills in when it captures one.
+            if (line.rfind("No Zephron receivers for ", 0) == 0 || line == "No picture can be drawn: this viewer has no renderer")
+                continue;
+            if (c.id == ARAPI::NATIVE_RESTORE_VIEW_STATE && line == "Param error: View state command is empty") continue;
             ADD_FAILURE() << line;
         }
     }
@@ -146,6 +152,20 @@ TEST(HostCommandsTest, OrganPairsRoundTrip) {
     EXPECT_EQ(Zephron::ComposeOrganPairs({{5, "00FF00"}, {2, "FF0000"}}), "2:FF0000;5:00FF00");
     EXPECT_EQ(Zephron::ParseOrganPairs(Zephron::EveryOrganVisible()).size(),
               static_cast<std::size_t>(Zephron::MAP_ORGAN_COUNT));
+}
+
+TEST(HostCommandsTest, StructurePairsListsAndPicturesRoundTrip) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {{"Heart", "FF0000"}, {"Lung_L", "0"}};
+    EXPECT_EQ(ParseStructurePairs("Heart:FF0000;Lung_L:0"), pairs);
+    EXPECT_EQ(ParseStructurePairs("Heart:FF0000;;:1;Skin:;Lung_L:0;Rib"), pairs);
+    EXPECT_EQ(ComposeStructurePairs(pairs), "Heart:FF0000;Lung_L:0");
+    EXPECT_EQ(ParseStructureList("Heart;;Lung_L;"), (std::vector<std::string>{"Heart", "Lung_L"}));
+    EXPECT_EQ(FromBase64("Zm9vYmFy"), (std::vector<std::uint8_t>{'f', 'o', 'o', 'b', 'a', 'r'}));
+    EXPECT_EQ(FromBase64("Zm8="), (std::vector<std::uint8_t>{'f', 'o'}));
+    EXPECT_EQ(FromBase64("+/+/"), (std::vector<std::uint8_t>{0xFB, 0xFF, 0xBF}));
+    // Every structure can be picked, by the name the viewer shows.
+    EXPECT_EQ(StructureChoices().size(), AvatarStructures().size());
+    EXPECT_EQ(StructureChoices()[0].name, "Skin");
 }
 
 TEST(HostCommandsTest, RgbHexBothWays) {

@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "bridge/ARAPI.h"
 #include "bridge/HostLink.h"
 #include "engine/app/Log.h"
 #include "engine/app/World.h"
 #include "host/DesktopHost.h"
 #include "platform/desktop/ScenePicture.h"
+#include "platform/gl/PictureAnswer.h"
 
 namespace Zephron {
 
@@ -79,6 +81,16 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
         Engine::HostInbox& inbox = runner.GetWorld().Inbox();
         TypicalHostLink host(&printed, [&inbox](const HostMessage& m) { PostHostMessage(inbox, m); });
         HostLink* runnerLink = runner.SetHostLink(&host);
+        // The host's picture requests are answered with the same pictures as `shot` lines.
+        Engine::Subscription pictureRequests;
+        {
+            Engine::World::Scope scope(runner.GetWorld());
+            pictureRequests = ARAPI::OnRequestPictureEvent.SubscribeScoped([&pictures](int width, int height) {
+                ARAPI::PictureResponse(PictureAnswer(
+                    [&pictures](RgbaImage& picture, std::string& error) { return pictures->Take(picture, error); },
+                    width, height));
+            });
+        }
         runner.Play(script);
         runner.SetHostLink(runnerLink);
     }

@@ -36,6 +36,8 @@
 #include "platform/gl/GlObjectCensus.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Image.h"
+#include "platform/gl/OffscreenTarget.h"
+#include "platform/gl/PictureAnswer.h"
 #include "platform/headless/ScriptPlayer.h"
 #include "scenes/BuiltinScenes.h"
 
@@ -97,6 +99,9 @@ private:
     void Layout();
     void RenderWindow();
     bool WriteWindowPicture(const std::string& path, std::string& error);
+    // The viewer's part of the window drawn offscreen at the screen's size, for the
+    // host's picture requests.
+    bool TakeViewerPicture(RgbaImage& picture, std::string& error);
     void ResizeScreen(int width, int height);
     glm::vec2 CursorOnScreen() const;
     bool OnViewer(glm::vec2 screen) const;
@@ -412,6 +417,22 @@ bool Viewer::PrepareOutputs() {
     return true;
 }
 
+bool Viewer::TakeViewerPicture(RgbaImage& picture, std::string& error) {
+    const int width = Engine::Screen::Width(), height = Engine::Screen::Height();
+    OffscreenTarget target;
+    if (!target.Create(width, height, 4)) {
+        error = fmt::format("no {}x{} picture can be drawn", width, height);
+        return false;
+    }
+    target.Bind();
+    DrawLoadedScene(*m_Renderer, width, height);
+    picture = target.Read();
+    target.Release();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (picture.Empty()) error = "the picture could not be read";
+    return !picture.Empty();
+}
+
 bool Viewer::WriteLog() {
     if (!m_LogFile.IsOpen() || !m_Host) return true;
     std::string error;
@@ -464,6 +485,11 @@ int Viewer::Run() {
     RegisterBuiltinScenes();
     Layout();
     Engine::SceneManager::LoadScene(VIEWER_SCENE);
+    // The host's picture requests: the viewer as the window shows it.
+    const Engine::Subscription pictureRequests = ARAPI::OnRequestPictureEvent.SubscribeScoped([this](int w, int h) {
+        ARAPI::PictureResponse(PictureAnswer(
+            [this](RgbaImage& picture, std::string& error) { return TakeViewerPicture(picture, error); }, w, h));
+    });
 
     double last = glfwGetTime();
     while (!glfwWindowShouldClose(m_Window)) {

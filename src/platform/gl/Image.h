@@ -34,5 +34,9 @@ RgbaImage ReadPixels(int width, int height);
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
               std::string* error = nullptr);
 bool WritePng(const std::string& path, const RgbaImage& image, std::string* error = nullptr);
+// The same PNG in memory (the bytes WritePng writes; where libpng is not built in, the
+// browser and the phone, an encoder of their own); false, with an error log line,
+// when the picture is empty or cannot be encoded.
+bool EncodePng(const RgbaImage& image, std::vector<std::uint8_t>& png);
 
 }  // namespace Zephron

@@ -20,6 +20,12 @@ const char* KindName(FieldKind kind) {
         case FieldKind::Flag: return "flag";
         case FieldKind::OrganColours: return "organ-colours";
         case FieldKind::OrganVisibility: return "organ-visibility";
+        case FieldKind::Structure: return "structure";
+        case FieldKind::StructureColours: return "structure-colours";
+        case FieldKind::StructureVisibility: return "structure-visibility";
+        case FieldKind::StructureList: return "structure-list";
+        case FieldKind::ViewState: return "view-state";
+        case FieldKind::CameraPose: return "camera-pose";
     }
     return "text";
 }
@@ -67,6 +73,14 @@ std::string PageCatalogueJson() {
             json += "]}";
         }
         json += "]}";
+    }
+    // The structures, for the pickers: name and the name the viewer shows.
+    json += "],\"structures\":[";
+    bool firstStructure = true;
+    for (const StructureChoice& s : StructureChoices()) {
+        if (!firstStructure) json += ',';
+        firstStructure = false;
+        json += fmt::format("{{\"name\":{},\"display\":{}}}", JsonString(s.name), JsonString(s.displayName));
     }
     json += "],\"names\":{";
     bool firstName = true;

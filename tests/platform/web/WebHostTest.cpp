@@ -267,19 +267,28 @@ TEST_F(WebHostTest, TheJournalShowsEveryMessageAsTheWindowsRecordDoes) {
     EXPECT_EQ(host.Journal().Entries().size(), host.Journal().Added());
 }
 
-TEST(PageCatalogueTest, ListsTheTwentyCommandsWithTheirFieldsAndEveryName) {
+TEST(PageCatalogueTest, ListsTheCommandsWithTheirFieldsTheStructuresAndEveryName) {
     const nlohmann::json catalogue = nlohmann::json::parse(Web::PageCatalogueJson());
     const auto& commands = catalogue.at("commands");
-    ASSERT_EQ(commands.size(), 20u);
+    ASSERT_EQ(commands.size(), 31u);
     EXPECT_EQ(commands[0].at("id"), 101);
     EXPECT_EQ(commands[19].at("name"), "NATIVE_REQUEST_ZOOM_TUTORIAL");
+    EXPECT_EQ(commands[30].at("name"), "NATIVE_REQUEST_PICTURE");
+    const auto& focus = *std::find_if(commands.begin(), commands.end(), [](const auto& c) { return c.at("id") == 133; });
+    EXPECT_EQ(focus.at("fields")[0].at("kind"), "structure");
+    const auto& camera = *std::find_if(commands.begin(), commands.end(), [](const auto& c) { return c.at("id") == 139; });
+    EXPECT_EQ(camera.at("fields")[0].at("kind"), "camera-pose");
+    const auto& structures = catalogue.at("structures");
+    ASSERT_GT(structures.size(), 200u);
+    EXPECT_EQ(structures[0].at("name"), "Skin");
+    EXPECT_EQ(structures[4].at("display"), "Left Lung");
     const auto& zoom = *std::find_if(commands.begin(), commands.end(), [](const auto& c) { return c.at("id") == 110; });
     ASSERT_EQ(zoom.at("fields").size(), 3u);
     EXPECT_EQ(zoom.at("fields")[0].at("kind"), "organ");
     EXPECT_EQ(zoom.at("fields")[0].at("choices").size(), std::size_t(ARAPI::BODY_PARTS_COUNT));
     EXPECT_EQ(catalogue.at("names").at("1"), "ZEPHRON_STARTUP_COMPLETE");
     EXPECT_EQ(catalogue.at("names").at("125"), "NATIVE_REQUEST_ZOOM_TUTORIAL");
-    EXPECT_EQ(catalogue.at("names").size(), 35u);  // 15 outbound, 20 inbound
+    EXPECT_EQ(catalogue.at("names").size(), 55u);  // 15 + 9 outbound, 20 + 11 inbound
     EXPECT_EQ(Web::JsonString("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\n\\u0001\"");
 }
 
