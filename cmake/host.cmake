@@ -3,3 +3,5 @@
 # commands of the host panel, the message catalogue, the mouse-to-touch mapping and the
 # poster of UTF-16 host calls. It stands on the bridge only.
 zephron_floor(host zephron_bridge)
+# The version a session recording names in its header.
+target_compile_definitions(zephron_host PRIVATE ZEPHRON_VERSION="${PROJECT_VERSION}")

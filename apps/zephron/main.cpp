@@ -16,6 +16,7 @@
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptPlayer.h"
 #include "platform/headless/ScriptRunner.h"
+#include "platform/headless/TranscriptCompare.h"
 
 #ifdef ZEPHRON_WITH_DESKTOP
 #include "platform/desktop/ShotCommand.h"
@@ -148,20 +149,55 @@ std::ostream* ProgressStream() { return isatty(STDERR_FILENO) ? &std::cerr : nul
 
 int Run(const Args& args) {
     Session s;
+    std::string recordPath, expectPath;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const int taken = SessionOption("run", args, i, s);
         if (taken > 0) return taken;
-        if (taken < 0) return UsageError("run", fmt::format("unknown option '{}'", args[i]));
+        if (taken == 0) continue;
+        if (args[i] == "--record") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return UsageError("run", "--record needs a file");
+            recordPath = args[++i];
+        } else if (args[i] == "--expect") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return UsageError("run", "--expect needs a transcript file");
+            expectPath = args[++i];
+        } else {
+            return UsageError("run", fmt::format("unknown option '{}'", args[i]));
+        }
     }
+    if (!expectPath.empty() && s.format != Zephron::OutputFormat::Json)
+        return UsageError("run", "--expect compares JSON transcripts: leave out --format text");
     if (int bad = CheckSession("run", s)) return bad;
     std::vector<Zephron::ScriptLine> script;
     if (!LoadScript("run", s.scriptPath, s.demo ? &Zephron::DemoScript() : nullptr, script)) return 1;
+    std::string expected;
+    if (!expectPath.empty() && !ReadScriptFile("run", expectPath, expected)) return 1;
     Zephron::RunOptions options;
     options.format = s.format;
     options.progress = ProgressStream();
-    Zephron::ScriptRunner runner(std::cout, options);
-    runner.Play(script);
-    return 0;
+    std::ostringstream replayed;
+    {
+        Zephron::ScriptRunner runner(expectPath.empty() ? std::cout : replayed, options);
+        if (std::string error; !recordPath.empty() && !runner.RecordTo(recordPath, error)) {
+            std::cerr << fmt::format("zephron run: cannot record into {}: {}\n", recordPath, error);
+            return 1;
+        }
+        runner.Play(script);
+    }
+    if (expectPath.empty()) return 0;
+    const Zephron::TranscriptComparison c = Zephron::CompareTranscripts(expected, replayed.str());
+    if (!c.error.empty()) {
+        std::cerr << fmt::format("zephron run: {}\n", c.error);
+        return 1;
+    }
+    if (!c.difference) {
+        std::cout << fmt::format("The replay matches {}: {} lines.\n", expectPath, c.lines);
+        return 0;
+    }
+    const Zephron::TranscriptDifference& d = *c.difference;
+    std::cout << fmt::format("The replay differs from {} first at frame {}.\n  saved:    {}\n  replayed: {}\n",
+                             expectPath, d.frame, d.expected.empty() ? "(nothing)" : d.expected,
+                             d.replayed.empty() ? "(nothing)" : d.replayed);
+    return 1;
 }
 
 int Messages(const Args& args) {
@@ -210,6 +246,9 @@ int Shot(const Args& args) {
         if (args[i] == "--out") {
             if (i + 1 >= args.size() || args[i + 1].empty()) return UsageError("shot", "--out needs a directory");
             options.outDirectory = args[++i];
+        } else if (args[i] == "--record") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return UsageError("shot", "--record needs a file");
+            options.recordPath = args[++i];
         } else if (args[i] == "--samples") {
             if (i + 1 >= args.size()) return UsageError("shot", "--samples needs a number from 0 to 16");
             if (!ParseCount(args[++i], 0, 16, options.samples))
@@ -265,21 +304,27 @@ int View(const Args& args) {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"run", "SCRIPT|--demo [--format json|text]", "Plays a host session headless and prints what happens.",
+        {"run", "SCRIPT|--demo [--format json|text] [--record FILE] [--expect TRANSCRIPT]",
+         "Plays a host session headless and prints what happens.",
          "  SCRIPT         a script of host messages and touches ('zephron help' lists its lines)\n"
          "  --demo         the built-in demo host session instead\n"
          "  --format F     json (default): one JSON object per line for every message the viewer\n"
          "                 sends the host, every log line and every inspect answer; text: the same for people\n"
+         "  --record FILE  records the session into FILE as a script that replays it, frame for frame\n"
+         "  --expect T     compares the transcript with T (JSON lines saved from the recorded session):\n"
+         "                 prints the first frame where messages or log lines differ (exit status 1)\n"
+         "                 or that they match\n"
          "On a terminal a progress line goes to standard error during long sessions.\n",
          Run},
 #ifdef ZEPHRON_WITH_DESKTOP
-        {"shot", "SCRIPT|--demo [--out DIR] [--format json|text] [--samples N]",
+        {"shot", "SCRIPT|--demo [--out DIR] [--format json|text] [--samples N] [--record FILE]",
          "Plays a host session offscreen and writes DIR/NAME.png for each 'shot NAME' line.",
          "  SCRIPT         a script, as for 'zephron run'\n"
          "  --demo         the built-in picture session instead\n"
          "  --out DIR      where the pictures go (default out/shots; made when missing)\n"
          "  --format F     json (default) or text, as for 'zephron run'\n"
          "  --samples N    multisampling of the pictures, 0 to 16 (default 4)\n"
+         "  --record FILE  records the session into FILE, as for 'zephron run'\n"
          "The host answers the start-up announcement as a phone's host does: the screen band\n"
          "(113 0;1) and every organ visible (122). Exit status 1 when a picture cannot be written.\n",
          Shot},

@@ -35,6 +35,10 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
     runOptions.progress = options.progress;
     {
         ScriptRunner runner(out, runOptions);
+        if (std::string error; !options.recordPath.empty() && !runner.RecordTo(options.recordPath, error, "shot")) {
+            err << fmt::format("zephron: cannot record into {}: {}\n", options.recordPath, error);
+            return 1;
+        }
         runner.SetShotFunction([&](const std::string& path, std::string& error) {
             const bool ok = pictures->Write(path, error);
             if (!ok) ++failed;

@@ -13,6 +13,7 @@ struct ShotOptions {
     OutputFormat format = OutputFormat::Json;
     int samples = 4;  // multisampling of the pictures
     std::ostream* progress = nullptr;  // where a progress line goes during long sessions
+    std::string recordPath;  // where the session is recorded as a script; empty: not recorded
 };
 
 // Plays a runner script offscreen, as `zephron run` does, with a typical host that

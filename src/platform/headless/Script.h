@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Zephron {
@@ -9,7 +10,7 @@ namespace Zephron {
 // One line of a runner script, parsed. The forms of each kind, with their arguments,
 // are the table in Script.cpp that `zephron help` prints.
 struct ScriptLine {
-    enum class Kind { Screen, Send, Start, Data, End, Frames, Seconds, Dt, Touch, Tap, Load, Inspect, Shot };
+    enum class Kind { Screen, Send, Start, Data, End, Frames, Seconds, Dt, Touch, Tap, Load, Inspect, Shot, Pause, Resume, Key, Pointer, Begin };
     Kind kind;
     int lineNumber = 0;
     std::string text;               // send/start/data text, kept exactly; inspect target; shot name
