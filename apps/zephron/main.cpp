@@ -239,6 +239,7 @@ int Help(const Args& args) {
 int Shot(const Args& args) {
     Session s;
     Zephron::ShotOptions options;
+    std::string recordPath;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const int taken = SessionOption("shot", args, i, s);
         if (taken > 0) return taken;
@@ -248,7 +249,7 @@ int Shot(const Args& args) {
             options.outDirectory = args[++i];
         } else if (args[i] == "--record") {
             if (i + 1 >= args.size() || args[i + 1].empty()) return UsageError("shot", "--record needs a file");
-            options.recordPath = args[++i];
+            recordPath = args[++i];
         } else if (args[i] == "--samples") {
             if (i + 1 >= args.size()) return UsageError("shot", "--samples needs a number from 0 to 16");
             if (!ParseCount(args[++i], 0, 16, options.samples))
@@ -262,7 +263,7 @@ int Shot(const Args& args) {
     if (!LoadScript("shot", s.scriptPath, s.demo ? &Zephron::PictureDemoScript() : nullptr, script)) return 1;
     options.format = s.format;
     options.progress = ProgressStream();
-    return Zephron::PlayForPictures(script, options, std::cout, std::cerr);
+    return Zephron::PlayForPictures(script, options, std::cout, std::cerr, recordPath);
 }
 
 int View(const Args& args) {

@@ -1,12 +1,14 @@
 #include "host/SessionRecorder.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -88,7 +90,7 @@ std::unique_ptr<FileSink> FileSink::Open(const std::string& path, std::string& e
         error = "no file named";
         return nullptr;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         error = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
         return nullptr;
@@ -108,26 +110,41 @@ std::unique_ptr<FileSink> FileSink::Open(const std::string& path, std::string& e
     return std::unique_ptr<FileSink>(new FileSink(fd));
 }
 
-FileSink::~FileSink() { ::close(m_Fd); }
+FileSink::~FileSink() {
+    if (m_Map) ::munmap(m_Map, m_Capacity);
+    if (::ftruncate(m_Fd, static_cast<off_t>(m_Size)) != 0) {
+        // The blank lines of the room taken ahead stay; the script reads the same.
+    }
+    ::close(m_Fd);
+}
+
+bool FileSink::Reserve(std::size_t bytes) {
+    if (bytes <= m_Capacity) return true;
+    constexpr std::size_t LEAST_STEP = std::size_t{1} << 16, MOST_STEP = std::size_t{16} << 20;
+    std::size_t capacity = m_Capacity + std::clamp(m_Capacity, LEAST_STEP, MOST_STEP);
+    if (capacity < bytes) capacity = bytes + LEAST_STEP;
+    // Disk blocks are taken before the pages are written (a mapped page without one would
+    // end the process when the disk is full).
+    if (::posix_fallocate(m_Fd, 0, static_cast<off_t>(capacity)) != 0) return false;
+    void* map = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, m_Fd, 0);
+    if (map == MAP_FAILED) return false;
+    if (m_Map) ::munmap(m_Map, m_Capacity);
+    m_Map = static_cast<char*>(map);
+    std::memset(m_Map + m_Capacity, '\n', capacity - m_Capacity);
+    m_Capacity = capacity;
+    return true;
+}
 
 bool FileSink::Append(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(m_Fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (!Reserve(m_Size + text.size())) return false;
+    std::memcpy(m_Map + m_Size, text.data(), text.size());
+    m_Size += text.size();
     return true;
 }
 
 bool FileSink::Patch(std::size_t offset, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::pwrite(m_Fd, text.data(), text.size(), static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-        offset += static_cast<std::size_t>(n);
-    }
+    if (offset + text.size() > m_Size) return false;
+    std::memcpy(m_Map + offset, text.data(), text.size());
     return true;
 }
 
@@ -279,7 +296,9 @@ void SessionRecorder::Frame(const Engine::FrameIntake& intake) {
         m_Run = 1;
     } else {
         ++m_Run;
-        if (!m_Sink->Patch(m_RunOffset, fmt::format("{:<{}}", m_Run, COUNT_WIDTH))) {
+        char count[COUNT_WIDTH];
+        fmt::format_to_n(count, COUNT_WIDTH, "{:<{}}", m_Run, COUNT_WIDTH);
+        if (!m_Sink->Patch(m_RunOffset, std::string_view(count, COUNT_WIDTH))) {
             Halt("the recording could not be written");
             return;
         }

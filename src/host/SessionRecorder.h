@@ -35,20 +35,31 @@ private:
     std::string m_Text;
 };
 
-// A recording written to a file as the session goes: every frame's lines reach the
-// file before the frame runs, so a crash loses at most the frame that was running.
+// A recording written to a file as the session goes. The file is mapped into memory,
+// so a frame's lines cost a copy and no system call, and they are in the file (the
+// system's cache of it) as soon as they are copied: a crash of the viewer loses at
+// most the frame that was running. Room is taken ahead in steps, filled with blank
+// lines (a script ignores them) and given back when the sink closes.
 class FileSink : public RecordingSink {
 public:
     // Opens exactly the file the path names (made or emptied; never through a
     // symbolic link, never a device or a pipe); none with a reason when it cannot.
     static std::unique_ptr<FileSink> Open(const std::string& path, std::string& error);
     ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+    // False when no more room can be taken (the disk is full).
     bool Append(std::string_view text) override;
     bool Patch(std::size_t offset, std::string_view text) override;
 
 private:
     explicit FileSink(int fd) : m_Fd(fd) {}
+    bool Reserve(std::size_t bytes);
+
     int m_Fd;
+    char* m_Map = nullptr;
+    std::size_t m_Size = 0;      // bytes written
+    std::size_t m_Capacity = 0;  // bytes mapped (and taken on disk)
 };
 
 // Text that needs the escaped script forms (`sendx`, `startx`, `datax`): it holds a

@@ -69,12 +69,14 @@ void World::Step(float dt) {
     m_InFrame = true;
     Time::BeginFrame(dt);
     if (m_IntakeWatcher) {
-        FrameIntake intake;
+        if (!m_Intake) m_Intake = std::make_unique<FrameIntake>();
+        FrameIntake& intake = *m_Intake;
         intake.dt = dt;
         Input::BeginFrame(&intake.input);
         intake.calls = m_Inbox.TakeAll();
         GuardCallback([&] { m_IntakeWatcher(intake); });
         HostInbox::DeliverEach(intake.calls);
+        intake.calls.clear();
     } else {
         Input::BeginFrame();
         m_Inbox.DeliverAll();

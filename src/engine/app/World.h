@@ -142,6 +142,7 @@ private:
     std::unique_ptr<QueuedInput> m_InputQueue;
     std::function<void()> m_Render;
     IntakeWatcher m_IntakeWatcher;
+    std::unique_ptr<FrameIntake> m_Intake;  // reused from frame to frame while watched
     std::shared_ptr<std::atomic<std::size_t>> m_ObjectCount;
     bool m_InFrame = false;
 };

@@ -14,7 +14,7 @@
 namespace Zephron {
 
 int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, const std::string& recordPath) {
     std::error_code ec;
     std::filesystem::create_directories(options.outDirectory, ec);
     if (ec || !std::filesystem::is_directory(options.outDirectory)) {
@@ -35,8 +35,8 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
     runOptions.progress = options.progress;
     {
         ScriptRunner runner(out, runOptions);
-        if (std::string error; !options.recordPath.empty() && !runner.RecordTo(options.recordPath, error, "shot")) {
-            err << fmt::format("zephron: cannot record into {}: {}\n", options.recordPath, error);
+        if (std::string error; !recordPath.empty() && !runner.RecordTo(recordPath, error, "shot")) {
+            err << fmt::format("zephron: cannot record into {}: {}\n", recordPath, error);
             return 1;
         }
         runner.SetShotFunction([&](const std::string& path, std::string& error) {
