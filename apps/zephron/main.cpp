@@ -281,6 +281,9 @@ int View(const Args& args) {
         } else if (a == "--log") {
             if (!hasValue || args[i + 1].empty()) return UsageError("view", "--log needs a file");
             options.logFile = args[++i];
+        } else if (a == "--record") {
+            if (!hasValue || args[i + 1].empty()) return UsageError("view", "--record needs a file");
+            options.recordFile = args[++i];
         } else if (a == "--exit") {
             options.exitWhenDone = true;
         } else if (a == "--no-panel") {
@@ -329,11 +332,13 @@ const std::vector<Command>& Commands() {
          "The host answers the start-up announcement as a phone's host does: the screen band\n"
          "(113 0;1) and every organ visible (122). Exit status 1 when a picture cannot be written.\n",
          Shot},
-        {"view", "[--script FILE] [--out DIR] [--log FILE] [--exit] [--size W H] [--no-panel]",
+        {"view", "[--script FILE] [--out DIR] [--log FILE] [--record FILE] [--exit] [--size W H] [--no-panel]",
          "Opens the viewer in a window, with the host panel beside it.",
          "  --script FILE  plays a script in the window, one script frame per window frame\n"
          "  --out DIR      where the script's 'shot NAME' lines write (default out/view)\n"
          "  --log FILE     writes the host panel's record to FILE when the window closes\n"
+         "  --record FILE  records the session into FILE as it goes, a script 'zephron run' replays\n"
+         "                 (the panel's Record button starts and stops a recording too)\n"
          "  --exit         closes the window when the script has ended\n"
          "  --size W H     the viewer's part of the window, in pixels (default 540 960)\n"
          "  --no-panel     the viewer alone\n"

@@ -1,5 +1,8 @@
 #include "host/DesktopHost.h"
 
+#include "engine/app/Application.h"
+#include "engine/app/World.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -150,7 +153,7 @@ bool HostJournal::WriteTo(const std::string& path, std::string& error) const {
 // ---- DesktopHost ----
 
 DesktopHost::DesktopHost(bool echoLog)
-    : m_Link(&m_Journal, [this](const HostMessage& m) { Send(m); }) {
+    : m_World(&Engine::World::Current()), m_Link(&m_Journal, [this](const HostMessage& m) { Send(m); }) {
     m_PreviousLink = HostLink::Current();
     HostLink::SetCurrent(&m_Link);
     m_PreviousSink = Engine::Log::SetSink([this, echoLog](Engine::LogLevel level, const std::string& text) {
@@ -163,7 +166,33 @@ DesktopHost::DesktopHost(bool echoLog)
     });
 }
 
+bool DesktopHost::StartRecording(const std::string& path, std::string& error, std::string hostName) {
+    std::unique_ptr<FileSink> sink = FileSink::Open(path, error);
+    if (!sink) return false;
+    StartRecording(std::move(sink), std::move(hostName));
+    return true;
+}
+
+void DesktopHost::StartRecording(std::unique_ptr<RecordingSink> sink, std::string hostName, std::size_t limitBytes) {
+    Engine::World::Scope scope(*m_World);
+    m_Recorder.reset();
+    m_Recorder = std::make_unique<SessionRecorder>(*m_World, std::move(sink),
+                                                   SessionRecorder::Options{std::move(hostName), limitBytes});
+}
+
+void DesktopHost::StopRecording() {
+    Engine::World::Scope scope(*m_World);
+    m_Recorder.reset();
+}
+
+void DesktopHost::PauseChanged(bool paused) {
+    Engine::World::Scope scope(*m_World);
+    if (m_Recorder) m_Recorder->Pause(paused);
+    Engine::Application::PauseChanged.RaiseLogged(paused);
+}
+
 DesktopHost::~DesktopHost() {
+    StopRecording();
     HostLink::SetCurrent(m_PreviousLink);
     Engine::Log::SetSink(std::move(m_PreviousSink));
 }

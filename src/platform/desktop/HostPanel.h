@@ -42,6 +42,8 @@ private:
 
     void DrawCommands();
     void DrawJournal();
+    // The Record button: records the session into a file as it goes, until pressed again.
+    void DrawRecording();
     void RebuildRows();
 
     DesktopHost& m_Host;
@@ -58,6 +60,8 @@ private:
     std::size_t m_RowsEntries = 0;
     std::string m_SavePath = "out/view/host-log.txt";
     std::string m_SaveNote;
+    std::string m_RecordPath = "out/view/session.txt";
+    std::string m_RecordNote;
 };
 
 }  // namespace Zephron

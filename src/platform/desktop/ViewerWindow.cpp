@@ -323,7 +323,10 @@ void Viewer::OnFocus(GLFWwindow* window, int focused) {
 }
 
 // A minimised window is a paused application, as a phone app in the background.
-void Viewer::OnIconify(GLFWwindow*, int iconified) { Engine::Application::PauseChanged.RaiseLogged(iconified != 0); }
+void Viewer::OnIconify(GLFWwindow* window, int iconified) {
+    Viewer& v = Of(window);
+    if (v.m_Host) v.m_Host->PauseChanged(iconified != 0);
+}
 
 void Viewer::OnCursorEnter(GLFWwindow* window, int entered) {
     if (Of(window).m_ImGuiUp) ImGui_ImplGlfw_CursorEnterCallback(window, entered);
@@ -397,6 +400,11 @@ int Viewer::Run() {
         hooks.send = [this](int id, const std::string& param) { m_Host->Send({id, param}); };
         hooks.call = [this](const Engine::HostCall& call) { m_Host->Call(call); };
         hooks.screen = [this](int w, int h) { ResizeScreen(w, h); };
+        hooks.load = [this](int index) {
+            if (SessionRecorder* r = m_Host->Recorder()) r->Load(index);
+            Engine::SceneManager::LoadScene(index);
+        };
+        hooks.pause = [this](bool paused) { m_Host->PauseChanged(paused); };
         hooks.shot = [this](const std::string& path, std::string& error) { return WriteWindowPicture(path, error); };
         hooks.note = [](const std::string& text) {
             std::printf("zephron view: %s\n", text.c_str());
@@ -428,6 +436,14 @@ int Viewer::Run() {
     RegisterBuiltinScenes();
     Layout();
     Engine::SceneManager::LoadScene(VIEWER_SCENE);
+    if (!m_Options.recordFile.empty()) {
+        std::string error;
+        if (!m_Host->StartRecording(m_Options.recordFile, error, "window")) {
+            std::fprintf(stderr, "zephron view: cannot record into %s: %s\n", m_Options.recordFile.c_str(), error.c_str());
+            Close();
+            return 1;
+        }
+    }
 
     double last = glfwGetTime();
     while (!glfwWindowShouldClose(m_Window)) {
