@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "engine/app/Log.h"
+#include "engine/app/Time.h"
 #include "engine/app/World.h"
 #include "engine/app/Application.h"
 #include "platform/gl/GlHeaders.h"
@@ -317,6 +318,14 @@ EMSCRIPTEN_KEEPALIVE const char* zephron_stop_recording(int handle) {
     v->recording.clear();
     Running(handle, [&](WebViewer& w) { w.recording = w.host->StopRecording(); });
     return v->recording.c_str();
+}
+
+// The frame count of the viewer's clock (also from inside its frame's callbacks).
+EMSCRIPTEN_KEEPALIVE double zephron_frame_number(int handle) {
+    WebViewer* v = Find(handle);
+    if (!v) return 0;
+    Engine::World::Scope scope(v->world);
+    return static_cast<double>(Engine::Time::FrameCount());
 }
 
 EMSCRIPTEN_KEEPALIVE int zephron_recording(int handle) {
