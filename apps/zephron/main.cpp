@@ -284,6 +284,9 @@ int View(const Args& args) {
         } else if (a == "--record") {
             if (!hasValue || args[i + 1].empty()) return UsageError("view", "--record needs a file");
             options.recordFile = args[++i];
+        } else if (a == "--transcript") {
+            if (!hasValue || args[i + 1].empty()) return UsageError("view", "--transcript needs a file");
+            options.transcriptFile = args[++i];
         } else if (a == "--exit") {
             options.exitWhenDone = true;
         } else if (a == "--no-panel") {
@@ -332,13 +335,15 @@ const std::vector<Command>& Commands() {
          "The host answers the start-up announcement as a phone's host does: the screen band\n"
          "(113 0;1) and every organ visible (122). Exit status 1 when a picture cannot be written.\n",
          Shot},
-        {"view", "[--script FILE] [--out DIR] [--log FILE] [--record FILE] [--exit] [--size W H] [--no-panel]",
+        {"view", "[--script FILE] [--out DIR] [--log FILE] [--record FILE] [--transcript FILE] [--exit] [--size W H] [--no-panel]",
          "Opens the viewer in a window, with the host panel beside it.",
          "  --script FILE  plays a script in the window, one script frame per window frame\n"
          "  --out DIR      where the script's 'shot NAME' lines write (default out/view)\n"
          "  --log FILE     writes the host panel's record to FILE when the window closes\n"
          "  --record FILE  records the session into FILE as it goes, a script 'zephron run' replays\n"
          "                 (the panel's Record button starts and stops a recording too)\n"
+         "  --transcript F writes the viewer's messages and log lines as 'zephron run' prints them\n"
+         "                 (its latest 5000) to F when the window closes, for 'zephron run --expect'\n"
          "  --exit         closes the window when the script has ended\n"
          "  --size W H     the viewer's part of the window, in pixels (default 540 960)\n"
          "  --no-panel     the viewer alone\n"

@@ -86,6 +86,10 @@ public:
     std::string Text() const;
     // The same into a file; false with a reason when it cannot be written.
     bool WriteTo(const std::string& path, std::string& error) const;
+    // The messages from the viewer and the log lines kept, as the JSON lines `zephron
+    // run` prints them (for `zephron run --expect`), into a file.
+    std::string Transcript() const;
+    bool WriteTranscriptTo(const std::string& path, std::string& error) const;
 
 private:
     static int Frame();

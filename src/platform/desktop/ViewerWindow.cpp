@@ -382,6 +382,11 @@ bool Viewer::WriteWindowPicture(const std::string& path, std::string& error) {
 }
 
 void Viewer::WriteLog() const {
+    if (!m_Options.transcriptFile.empty() && m_Host) {
+        std::string error;
+        if (!m_Host->Journal().WriteTranscriptTo(m_Options.transcriptFile, error))
+            std::fprintf(stderr, "zephron view: %s\n", error.c_str());
+    }
     if (m_Options.logFile.empty() || !m_Host) return;
     std::string error;
     if (!m_Host->Journal().WriteTo(m_Options.logFile, error))
