@@ -110,11 +110,19 @@ std::unique_ptr<FileSink> FileSink::Open(const std::string& path, std::string& e
     return std::unique_ptr<FileSink>(new FileSink(fd));
 }
 
-FileSink::~FileSink() {
+void FileSink::Close() {
+    if (m_Closed) return;
+    m_Closed = true;
     if (m_Map) ::munmap(m_Map, m_Capacity);
+    m_Map = nullptr;
+    m_Capacity = 0;
     if (::ftruncate(m_Fd, static_cast<off_t>(m_Size)) != 0) {
         // The blank lines of the room taken ahead stay; the script reads the same.
     }
+}
+
+FileSink::~FileSink() {
+    Close();
     ::close(m_Fd);
 }
 
@@ -123,6 +131,8 @@ bool FileSink::Reserve(std::size_t bytes) {
     constexpr std::size_t LEAST_STEP = std::size_t{1} << 16, MOST_STEP = std::size_t{16} << 20;
     std::size_t capacity = m_Capacity + std::clamp(m_Capacity, LEAST_STEP, MOST_STEP);
     if (capacity < bytes) capacity = bytes + LEAST_STEP;
+    if (m_Bound > 0) capacity = std::max(bytes, std::min(capacity, m_Bound));
+    if (m_Closed) return false;
     // Disk blocks are taken before the pages are written (a mapped page without one would
     // end the process when the disk is full).
     if (::posix_fallocate(m_Fd, 0, static_cast<off_t>(capacity)) != 0) return false;
@@ -166,6 +176,7 @@ std::string_view ViewerVersion() { return ZEPHRON_VERSION; }
 
 SessionRecorder::SessionRecorder(Engine::World& world, std::unique_ptr<RecordingSink> sink, Options options)
     : m_World(world), m_Sink(std::move(sink)), m_Options(std::move(options)) {
+    m_Sink->Bound(m_Options.limitBytes);
     const auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
     std::string header = fmt::format(
         "# A Zephron session recorded on the {} host, viewer {}, from {:%Y-%m-%dT%H:%M:%SZ}.\n"
@@ -190,6 +201,7 @@ void SessionRecorder::Stop() {
     if (!m_Recording) return;
     m_Recording = false;
     Write(fmt::format("# The recording ends after {} frames.\n", m_Frames));
+    m_Sink->Close();
 }
 
 bool SessionRecorder::Write(std::string_view text) {
@@ -201,6 +213,7 @@ bool SessionRecorder::Write(std::string_view text) {
 void SessionRecorder::Halt(std::string why) {
     m_Recording = false;
     Write(fmt::format("# The recording stopped after {} frames: {}.\n", m_Frames, why));
+    m_Sink->Close();
     Engine::Log::Info(fmt::format("Recording stopped after {} frames: {}", m_Frames, why));
 }
 

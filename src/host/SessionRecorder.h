@@ -21,6 +21,10 @@ public:
     // False when the text could not be written.
     virtual bool Append(std::string_view text) = 0;
     virtual bool Patch(std::size_t offset, std::string_view text) = 0;
+    // The most bytes it will be asked to hold (0: no bound); room taken ahead stays within it.
+    virtual void Bound(std::size_t) {}
+    // No more is written: what was taken ahead is given back.
+    virtual void Close() {}
 };
 
 // A recording kept as text (the web page hands it over when it stops).
@@ -51,6 +55,8 @@ public:
     // False when no more room can be taken (the disk is full).
     bool Append(std::string_view text) override;
     bool Patch(std::size_t offset, std::string_view text) override;
+    void Bound(std::size_t bytes) override { m_Bound = bytes; }
+    void Close() override;
 
 private:
     explicit FileSink(int fd) : m_Fd(fd) {}
@@ -60,6 +66,8 @@ private:
     char* m_Map = nullptr;
     std::size_t m_Size = 0;      // bytes written
     std::size_t m_Capacity = 0;  // bytes mapped (and taken on disk)
+    std::size_t m_Bound = 0;
+    bool m_Closed = false;
 };
 
 // Text that needs the escaped script forms (`sendx`, `startx`, `datax`): it holds a
