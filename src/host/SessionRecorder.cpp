@@ -70,6 +70,11 @@ const char* ActionWord(Engine::FingerAction a) {
     return "cancel";
 }
 
+// A name a `call` line carries as one word.
+bool Word(std::string_view s) {
+    return !s.empty() && s.find_first_of(" \t\n\r\v\f\\") == std::string_view::npos;
+}
+
 bool Pixel(float v) { return std::isfinite(v) && std::fabs(v) <= 1e7f; }
 
 }  // namespace
@@ -245,9 +250,13 @@ void SessionRecorder::AddCalls(const std::vector<Engine::HostCall>& calls) {
         if (Is(c, CM::START_RECEIVE_NATIVE_CALL)) AddText("start", "startx", text);
         else if (Is(c, CM::RECEIVE_NATIVE_CALL_DATA)) AddText("data", "datax", text);
         else if (Is(c, CM::END_RECEIVE_NATIVE_CALL)) m_Lines += "end\n";
-        else
+        else if (Word(c.object) && Word(c.method)) {
+            if (!c.argument) fmt::format_to(std::back_inserter(m_Lines), "call {} {}\n", c.object, c.method);
+            else AddText("call", "callx", fmt::format("{} {} {}", c.object, c.method, *c.argument));
+        } else {
             fmt::format_to(std::back_inserter(m_Lines), "# a host call a script cannot carry: {} on {}\n",
                            EscapeLineText(Engine::Log::Excerpt(c.method)), EscapeLineText(Engine::Log::Excerpt(c.object)));
+        }
     }
 }
 

@@ -291,6 +291,22 @@ void ReadPointer(const Line& line, ScriptLine& out) {
     out.y = static_cast<float>(y);
 }
 
+void ReadCall(const Line& line, ScriptLine& out) {
+    const std::string_view rest = line.rest;
+    const std::size_t objectEnd = rest.find_first_of(" \t");
+    const std::size_t methodEnd = objectEnd == std::string_view::npos ? objectEnd : rest.find_first_of(" \t", objectEnd + 1);
+    if (objectEnd == std::string_view::npos || objectEnd == 0 || methodEnd == objectEnd + 1)
+        Fail(line, "expected 'call OBJECT METHOD [TEXT]'");
+    out.words = {std::string(rest.substr(0, objectEnd)), std::string(rest.substr(objectEnd + 1, methodEnd - objectEnd - 1))};
+    out.hasText = methodEnd != std::string_view::npos;
+    if (out.hasText) out.text = rest.substr(methodEnd + 1);
+}
+
+void ReadCallEscaped(const Line& line, ScriptLine& out) {
+    ReadCall(line, out);
+    Unescape(line, out.text);
+}
+
 // One form of a script line: its keyword, how `zephron help` shows its arguments and
 // what it does, and the reader that takes it. A line is read by the first form with its
 // keyword; a kind with several forms (inspect) lists them one after the other.
@@ -333,6 +349,8 @@ constexpr LineForm FORMS[] = {
     {K::Begin, "begin", "", "the lines above it are carried out before the first frame\n"
      "and the frames after it count the first frame (at most once, before\n"
      "any frames or seconds line; recordings open so)", ReadNothing},
+    {K::Call, "call", "OBJECT METHOD [TEXT]", "a host call to any scene object and method, as a host may make one", ReadCall},
+    {K::Call, "callx", "OBJECT METHOD [TEXT]", "call, TEXT escaped as for sendx", ReadCallEscaped},
 };
 
 // Every kind of line has a form, in the order of the kinds, and every form a reader.
@@ -344,7 +362,7 @@ constexpr bool EveryKindHasAForm() {
         else if (kind != next - 1) return false;
         if (f.read == nullptr || f.keyword.empty()) return false;
     }
-    return next == static_cast<int>(K::Begin) + 1;
+    return next == static_cast<int>(K::Call) + 1;
 }
 static_assert(EveryKindHasAForm(), "every kind of script line needs a form, in the order of the kinds");
 

@@ -37,7 +37,7 @@ std::int64_t PlanFrames(const std::vector<ScriptLine>& script) {
             case K::Seconds: run = FramesForSeconds(line.number, dt); break;
             case K::Dt: dt = line.number; break;
             case K::Send: case K::Start: case K::Data: case K::End: case K::Touch: case K::Tap: case K::Load:
-            case K::Pause: case K::Resume: case K::Key: case K::Pointer:
+            case K::Pause: case K::Resume: case K::Key: case K::Pointer: case K::Call:
                 sinceInput = 0;
                 break;
             default: break;
@@ -131,6 +131,10 @@ void ScriptPlayer::Execute(const ScriptLine& line) {
             break;
         case K::Pointer: Engine::Input::SetPointer({line.x, line.y}); break;
         case K::Begin: break;
+        case K::Call:
+            m_Hooks.call(Engine::HostCall{line.words[0], line.words[1],
+                                          line.hasText ? std::optional<std::string>(line.text) : std::nullopt});
+            break;
         case K::Inspect:
             if (m_Hooks.inspect)
                 m_Hooks.inspect(line);
@@ -141,7 +145,7 @@ void ScriptPlayer::Execute(const ScriptLine& line) {
     }
     switch (line.kind) {
         case K::Send: case K::Start: case K::Data: case K::End: case K::Touch: case K::Tap: case K::Load:
-        case K::Pause: case K::Resume: case K::Key: case K::Pointer:
+        case K::Pause: case K::Resume: case K::Key: case K::Pointer: case K::Call:
             m_FramesSinceInput = 0;
             break;
         default: break;

@@ -118,6 +118,7 @@ TEST(RecordingTest, CallsAndInputAsTheyArrivedReplayExactly) {
         {call(CM::RECEIVE_NATIVE_CALL_DATA, "orphan"), call(CM::END_RECEIVE_NATIVE_CALL, std::nullopt)},
         {call(CM::START_RECEIVE_NATIVE_CALL, "114"), call(CM::RECEIVE_NATIVE_CALL_DATA, " 1")},
         {call(CM::RECEIVE_NATIVE_CALL_DATA, "\t"), call(CM::END_RECEIVE_NATIVE_CALL, std::nullopt)},
+        {Engine::HostCall{"Nobody", "Hello", "a\nb"}, Engine::HostCall{CM::OBJECT_NAME, "NoSuchMethod", std::nullopt}},
     };
     std::ostringstream out;
     auto sink = std::make_unique<Zephron::TextSink>();
@@ -156,6 +157,8 @@ TEST(RecordingTest, CallsAndInputAsTheyArrivedReplayExactly) {
     EXPECT_NE(recording.find("sendx 101 line\\nbreak\\\\ and\\r\n"), std::string::npos) << recording;
     EXPECT_NE(recording.find("touch up 3 200.25 300.125\n"), std::string::npos) << recording;
     EXPECT_EQ(recording.find("touch move 4"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("callx Nobody Hello a\\nb\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("call ZephronBridge NoSuchMethod\n"), std::string::npos) << recording;
     ExpectSame(out.str(), Replay(recording));
 }
 
