@@ -20,7 +20,7 @@ zephron_bench(frame zephron_engine)
 zephron_bench(script zephron_headless)
 zephron_bench(raycast zephron_scene_parts)
 zephron_bench(bridge zephron_scene_parts)
-zephron_bench(gestures zephron_scenes)
+zephron_bench(gestures zephron_host zephron_scenes)
 zephron_bench(selection zephron_scenes)
 # The start-up benchmark starts the `zephron` command.
 zephron_bench(startup zephron_scenes)

@@ -4,3 +4,5 @@
 # poster of UTF-16 host calls. It stands on the bridge, and on the built-in scenes for the
 # structures the host panels offer.
 zephron_floor(host zephron_scenes)
+# The version a session recording names in its header.
+target_compile_definitions(zephron_host PRIVATE ZEPHRON_VERSION="${PROJECT_VERSION}")

@@ -213,6 +213,21 @@
 
     // The status line: frame, frame rate, screen, fingers and the last tap.
     viewer.status = function () { return state === "running" ? mod.UTF8ToString(mod._zephron_status(handle)) : state; };
+    // Records the session from the next frame on, as a script 'zephron run' replays
+    // frame for frame; at most limitBytes of it when given (it stops, with a log line,
+    // when full). stopRecording hands over the script's text ("" when none was started).
+    // Called before the viewer runs, it records from the first frame on.
+    viewer.startRecording = function (limitBytes) {
+      var start = function () { mod._zephron_start_recording(handle, limitBytes > 0 ? limitBytes : 0); };
+      if (state === "running") start();
+      else if (state === "loading") pending.push(start);
+    };
+    viewer.stopRecording = function () {
+      return state === "running" ? mod.UTF8ToString(mod._zephron_stop_recording(handle)) : "";
+    };
+    viewer.recording = function () { return state === "running" && mod._zephron_recording(handle) !== 0; };
+    // The number of the frame running (inside onMessage and onLog: the frame of the line).
+    viewer.frameNumber = function () { return state === "running" ? mod._zephron_frame_number(handle) : 0; };
     // Triangles and draw calls of the last frame drawn.
     viewer.frameStats = function () {
       return state === "running" ? { triangles: mod._zephron_frame_triangles(handle), drawCalls: mod._zephron_frame_draw_calls(handle) }

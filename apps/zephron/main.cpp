@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <sstream>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptPlayer.h"
 #include "platform/headless/ScriptRunner.h"
+#include "platform/headless/TranscriptCompare.h"
 
 #ifdef ZEPHRON_WITH_DESKTOP
 #include "platform/desktop/ShotCommand.h"
@@ -211,22 +213,55 @@ int Finish(const char* command, int status) {
 
 int Run(const Args& args) {
     Session s;
+    std::string recordPath, expectPath;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const int taken = SessionOption("run", args, i, s);
         if (taken > 0) return taken;
-        if (taken < 0) return UsageError("run", fmt::format("unknown option '{}'", args[i]));
+        if (taken == 0) continue;
+        if (args[i] == "--record") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return UsageError("run", "--record needs a file");
+            recordPath = args[++i];
+        } else if (args[i] == "--expect") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return UsageError("run", "--expect needs a transcript file");
+            expectPath = args[++i];
+        } else {
+            return UsageError("run", fmt::format("unknown option '{}'", args[i]));
+        }
     }
+    if (!expectPath.empty() && s.format != Zephron::OutputFormat::Json)
+        return UsageError("run", "--expect compares JSON transcripts: leave out --format text");
     if (int bad = CheckSession("run", s)) return bad;
     std::vector<Zephron::ScriptLine> script;
     if (!LoadScript("run", s.scriptPath, s.demo ? &Zephron::DemoScript() : nullptr, script)) return 1;
+    std::string expected;
+    if (!expectPath.empty() && !ReadScriptFile("run", expectPath, expected)) return 1;
     Zephron::RunOptions options;
     options.format = s.format;
     options.progress = ProgressStream();
+    std::ostringstream replayed;
     {
-        Zephron::ScriptRunner runner(std::cout, options);
+        Zephron::ScriptRunner runner(expectPath.empty() ? std::cout : replayed, options);
+        if (std::string error; !recordPath.empty() && !runner.RecordTo(recordPath, error)) {
+            std::cerr << fmt::format("zephron run: cannot record into {}: {}\n", recordPath, error);
+            return 1;
+        }
         runner.Play(script);
     }
-    return Finish("run", 0);
+    if (expectPath.empty()) return Finish("run", 0);
+    const Zephron::TranscriptComparison c = Zephron::CompareTranscripts(expected, replayed.str());
+    if (!c.error.empty()) {
+        std::cerr << fmt::format("zephron run: {}\n", c.error);
+        return 1;
+    }
+    if (!c.difference) {
+        std::cout << fmt::format("The replay matches {}: {} lines.\n", expectPath, c.lines);
+        return Finish("run", 0);
+    }
+    const Zephron::TranscriptDifference& d = *c.difference;
+    std::cout << fmt::format("The replay differs from {} first at frame {}.\n  saved:    {}\n  replayed: {}\n",
+                             expectPath, d.frame, d.expected.empty() ? "(nothing)" : d.expected,
+                             d.replayed.empty() ? "(nothing)" : d.replayed);
+    return 1;
 }
 
 // One message a line; a long parameter form puts the summary on a line of its own.
@@ -274,6 +309,7 @@ int Help(const Args& args) {
 int Shot(const Args& args) {
     Session s;
     Zephron::ShotOptions options;
+    std::string recordPath;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const int taken = SessionOption("shot", args, i, s);
         if (taken > 0) return taken;
@@ -281,6 +317,9 @@ int Shot(const Args& args) {
         if (args[i] == "--out") {
             if (i + 1 >= args.size() || args[i + 1].empty()) return UsageError("shot", "--out needs a directory");
             options.outDirectory = args[++i];
+        } else if (args[i] == "--record") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return UsageError("shot", "--record needs a file");
+            recordPath = args[++i];
         } else if (args[i] == "--samples") {
             if (i + 1 >= args.size()) return UsageError("shot", "--samples needs a number from 0 to 16");
             if (!ParseCount(args[++i], 0, 16, options.samples))
@@ -294,7 +333,7 @@ int Shot(const Args& args) {
     if (!LoadScript("shot", s.scriptPath, s.demo ? &Zephron::PictureDemoScript() : nullptr, script)) return 1;
     options.format = s.format;
     options.progress = ProgressStream();
-    return Finish("shot", Zephron::PlayForPictures(script, options, std::cout, std::cerr));
+    return Finish("shot", Zephron::PlayForPictures(script, options, std::cout, std::cerr, recordPath));
 }
 
 int View(const Args& args) {
@@ -312,6 +351,12 @@ int View(const Args& args) {
         } else if (a == "--log") {
             if (!hasValue || args[i + 1].empty()) return UsageError("view", "--log needs a file");
             options.logFile = args[++i];
+        } else if (a == "--record") {
+            if (!hasValue || args[i + 1].empty()) return UsageError("view", "--record needs a file");
+            options.recordFile = args[++i];
+        } else if (a == "--transcript") {
+            if (!hasValue || args[i + 1].empty()) return UsageError("view", "--transcript needs a file");
+            options.transcriptFile = args[++i];
         } else if (a == "--exit") {
             options.exitWhenDone = true;
         } else if (a == "--no-panel") {
@@ -338,30 +383,40 @@ int View(const Args& args) {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"run", "SCRIPT|--demo [--format json|text]", "Plays a host session headless and prints what happens.",
+        {"run", "SCRIPT|--demo [--format json|text] [--record FILE] [--expect TRANSCRIPT]",
+         "Plays a host session headless and prints what happens.",
          "  SCRIPT         a script of host messages and touches ('zephron help' lists its lines)\n"
          "  --demo         the built-in demo host session instead\n"
          "  --format F     json (default): one JSON object per line for every message the viewer\n"
          "                 sends the host, every log line and every inspect answer; text: the same for people\n"
+         "  --record FILE  records the session into FILE as a script that replays it, frame for frame\n"
+         "  --expect T     compares the transcript with T (JSON lines saved from the recorded session):\n"
+         "                 prints the first frame where messages or log lines differ (exit status 1)\n"
+         "                 or that they match\n"
          "On a terminal a progress line goes to standard error during long sessions.\n",
          Run},
 #ifdef ZEPHRON_WITH_DESKTOP
-        {"shot", "SCRIPT|--demo [--out DIR] [--format json|text] [--samples N]",
+        {"shot", "SCRIPT|--demo [--out DIR] [--format json|text] [--samples N] [--record FILE]",
          "Plays a host session offscreen and writes DIR/NAME.png for each 'shot NAME' line.",
          "  SCRIPT         a script, as for 'zephron run'\n"
          "  --demo         the built-in picture session instead\n"
          "  --out DIR      where the pictures go (default out/shots; made when missing)\n"
          "  --format F     json (default) or text, as for 'zephron run'\n"
          "  --samples N    multisampling of the pictures, 0 to 16 (default 4)\n"
+         "  --record FILE  records the session into FILE, as for 'zephron run'\n"
          "The host answers the start-up announcement as a phone's host does: the screen band\n"
          "(113 0;1) and every organ visible (122). Exit status 1 when a picture cannot be written.\n",
          Shot},
-        {"view", "[--script FILE] [--out DIR] [--log FILE] [--exit] [--size W H] [--no-panel]",
+        {"view", "[--script FILE] [--out DIR] [--log FILE] [--record FILE] [--transcript FILE] [--exit] [--size W H] [--no-panel]",
          "Opens the viewer in a window, with the host panel beside it.",
          "  --script FILE  plays a script in the window, one script frame per window frame\n"
          "  --out DIR      where the script's 'shot NAME' lines write (default out/view)\n"
          "  --log FILE     writes the host panel's record to FILE when the window closes (FILE is\n"
          "                 opened at the start: one that cannot be written stops the command)\n"
+         "  --record FILE  records the session into FILE as it goes, a script 'zephron run' replays\n"
+         "                 (the panel's Record button starts and stops a recording too)\n"
+         "  --transcript F writes the viewer's messages and log lines as 'zephron run' prints them\n"
+         "                 (its latest 5000) to F when the window closes, for 'zephron run --expect'\n"
          "  --exit         closes the window when the script has ended\n"
          "  --size W H     the viewer's part of the window, in pixels (default 540 960)\n"
          "  --no-panel     the viewer alone\n"

@@ -6,12 +6,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/TransportCalls.h"
-#include "engine/app/World.h"
+#include "engine/app/Application.h"
 #include "engine/app/Time.h"
+#include "engine/app/World.h"
 #include "engine/app/Utf8.h"
 #include "host/HostCommands.h"
 
@@ -179,10 +181,64 @@ bool HostJournal::WriteTo(const std::string& path, std::string& error) const {
     return true;
 }
 
+namespace {
+
+// Text as a JSON string; bytes that are not UTF-8 become U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool whole = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) >> 6) == 0x2;
+        if (!whole) {
+            out += "\ufffd";
+            ++i;
+            continue;
+        }
+        if (c == '"') out += "\\\"";
+        else if (c == '\\') out += "\\\\";
+        else if (c < 0x20) out += fmt::format("\\u{:04x}", c);
+        else out.append(text.substr(i, length));
+        i += length;
+    }
+    out += '"';
+}
+
+}  // namespace
+
+std::string HostJournal::Transcript() const {
+    std::string out;
+    for (const Entry& e : m_Entries) {
+        if (e.kind == Kind::FromViewer) {
+            out += fmt::format("{{\"frame\":{},\"kind\":\"host\",\"id\":{},\"param\":", e.frame, e.id);
+            if (e.param) AppendJsonString(out, *e.param);
+            else out += "null";
+            out += "}\n";
+        } else if (e.kind == Kind::Log) {
+            out += fmt::format("{{\"frame\":{},\"kind\":\"log\",\"level\":\"{}\",\"text\":", e.frame,
+                               Engine::LogLevelName(e.level));
+            AppendJsonString(out, e.text);
+            out += "}\n";
+        }
+    }
+    return out;
+}
+
+bool HostJournal::WriteTranscriptTo(const std::string& path, std::string& error) const {
+    std::ofstream out(path, std::ios::binary);
+    if (out) out << Transcript();
+    if (!out) {
+        error = "cannot write the transcript to " + path;
+        return false;
+    }
+    return true;
+}
+
 // ---- DesktopHost ----
 
 DesktopHost::DesktopHost(bool echoLog)
-    : m_Link(&m_Journal, [this](const HostMessage& m) { Send(m); }) {
+    : m_World(&Engine::World::Current()), m_Link(&m_Journal, [this](const HostMessage& m) { Send(m); }) {
     m_PreviousLink = HostLink::Current();
     HostLink::SetCurrent(&m_Link);
     m_PreviousSink = Engine::Log::SetSink([this, echoLog](Engine::LogLevel level, const std::string& text) {
@@ -195,7 +251,33 @@ DesktopHost::DesktopHost(bool echoLog)
     });
 }
 
+bool DesktopHost::StartRecording(const std::string& path, std::string& error, std::string hostName) {
+    std::unique_ptr<FileSink> sink = FileSink::Open(path, error);
+    if (!sink) return false;
+    StartRecording(std::move(sink), std::move(hostName));
+    return true;
+}
+
+void DesktopHost::StartRecording(std::unique_ptr<RecordingSink> sink, std::string hostName, std::size_t limitBytes) {
+    Engine::World::Scope scope(*m_World);
+    m_Recorder.reset();
+    m_Recorder = std::make_unique<SessionRecorder>(*m_World, std::move(sink),
+                                                   SessionRecorder::Options{std::move(hostName), limitBytes});
+}
+
+void DesktopHost::StopRecording() {
+    Engine::World::Scope scope(*m_World);
+    m_Recorder.reset();
+}
+
+void DesktopHost::PauseChanged(bool paused) {
+    Engine::World::Scope scope(*m_World);
+    if (m_Recorder) m_Recorder->Pause(paused);
+    Engine::Application::PauseChanged.RaiseLogged(paused);
+}
+
 DesktopHost::~DesktopHost() {
+    StopRecording();
     HostLink::SetCurrent(m_PreviousLink);
     Engine::Log::SetSink(std::move(m_PreviousSink));
 }

@@ -9,6 +9,7 @@
 #include "bridge/HostLink.h"
 #include "engine/app/HostInbox.h"
 #include "engine/app/Log.h"
+#include "host/SessionRecorder.h"
 
 namespace Zephron {
 
@@ -94,6 +95,10 @@ public:
     std::string Text() const;
     // The same into a file; false with the reason (the system's) when it cannot be written.
     bool WriteTo(const std::string& path, std::string& error) const;
+    // The messages from the viewer and the log lines kept, as the JSON lines `zephron
+    // run` prints them (for `zephron run --expect`), into a file.
+    std::string Transcript() const;
+    bool WriteTranscriptTo(const std::string& path, std::string& error) const;
 
 private:
     static int Frame();
@@ -129,8 +134,21 @@ public:
     void Call(const Engine::HostCall& call);
     HostJournal& Journal() { return m_Journal; }
 
+    // Records the session of the viewer that was current when the host was made, as a
+    // script that replays it (see SessionRecorder), into the file the path names;
+    // false with a reason when it cannot be opened. A recording already running stops first.
+    bool StartRecording(const std::string& path, std::string& error, std::string hostName);
+    void StartRecording(std::unique_ptr<RecordingSink> sink, std::string hostName, std::size_t limitBytes = 0);
+    void StopRecording();
+    // The recording running (or stopped when full), or none.
+    SessionRecorder* Recorder() { return m_Recorder.get(); }
+    // The application paused (true) or resumed: the notification, and a line of the recording.
+    void PauseChanged(bool paused);
+
 private:
     HostJournal m_Journal;
+    Engine::World* m_World;
+    std::unique_ptr<SessionRecorder> m_Recorder;
     TypicalHostLink m_Link;
     HostLink* m_PreviousLink = nullptr;
     Engine::Log::Sink m_PreviousSink;

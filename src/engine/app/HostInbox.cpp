@@ -152,8 +152,9 @@ std::vector<HostCall> HostInbox::TakeAll() {
     return calls;
 }
 
-void HostInbox::DeliverAll() {
-    const std::vector<HostCall> calls = TakeAll();
+void HostInbox::DeliverAll() { DeliverEach(TakeAll()); }
+
+void HostInbox::DeliverEach(const std::vector<HostCall>& calls) {
     for (const HostCall& call : calls) {
         Deliver(call);
         if (Scene* scene = SceneManager::Current()) scene->FlushDestroyed();

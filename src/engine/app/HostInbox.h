@@ -59,6 +59,8 @@ public:
     std::vector<HostCall> TakeAll();
     // Delivers everything posted so far.
     void DeliverAll();
+    // Delivers calls already taken, one after another (the frame's, see TakeAll).
+    static void DeliverEach(const std::vector<HostCall>& calls);
 
     // Delivers one call now, on the frame thread. An unknown object or method is an
     // error line; a failure that escapes the call is caught here and logged as an

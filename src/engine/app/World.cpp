@@ -3,6 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "engine/app/FrameIntake.h"
 #include "engine/app/Time.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/SceneManager.h"
@@ -47,6 +48,7 @@ void World::Unload() {
     Input::Reset();
     GestureRecogniser::Instance().Reset();
     m_Render = nullptr;
+    m_IntakeWatcher = nullptr;
     m_Inbox.Clear();
 }
 
@@ -66,8 +68,19 @@ void World::Step(float dt) {
     Scope scope(*this);
     m_InFrame = true;
     Time::BeginFrame(dt);
-    Input::BeginFrame();
-    m_Inbox.DeliverAll();
+    if (m_IntakeWatcher) {
+        if (!m_Intake) m_Intake = std::make_unique<FrameIntake>();
+        FrameIntake& intake = *m_Intake;
+        intake.dt = dt;
+        Input::BeginFrame(&intake.input);
+        intake.calls = m_Inbox.TakeAll();
+        GuardCallback([&] { m_IntakeWatcher(intake); });
+        HostInbox::DeliverEach(intake.calls);
+        intake.calls.clear();
+    } else {
+        Input::BeginFrame();
+        m_Inbox.DeliverAll();
+    }
     Flush();
 
     SceneManager::CarryOutPendingLoad();

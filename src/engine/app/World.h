@@ -11,6 +11,7 @@
 namespace Engine {
 
 struct QueuedInput;
+struct FrameIntake;
 
 // One viewer: everything the engine and the viewer's own classes keep between calls
 // belongs to a world, which a host creates and destroys. Nothing is process-wide, so
@@ -76,6 +77,10 @@ public:
     // Raw touches, keys and pointer moves wait here (from any thread) for the next frame.
     QueuedInput& InputQueue() { return *m_InputQueue; }
     void SetRenderHook(std::function<void()> render) { m_Render = std::move(render); }
+    // Hears, at step 1 of every frame, what the frame takes: its step, the host calls
+    // it is about to deliver and the input it applies (a session recorder listens here).
+    using IntakeWatcher = std::function<void(const FrameIntake&)>;
+    void SetIntakeWatcher(IntakeWatcher watcher) { m_IntakeWatcher = std::move(watcher); }
     bool InFrame() const { return m_InFrame; }
 
     // Engine objects made while this world was current and not yet freed.
@@ -136,6 +141,8 @@ private:
     HostInbox m_Inbox;
     std::unique_ptr<QueuedInput> m_InputQueue;
     std::function<void()> m_Render;
+    IntakeWatcher m_IntakeWatcher;
+    std::unique_ptr<FrameIntake> m_Intake;  // reused from frame to frame while watched
     std::shared_ptr<std::atomic<std::size_t>> m_ObjectCount;
     bool m_InFrame = false;
 };

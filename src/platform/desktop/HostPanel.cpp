@@ -311,6 +311,7 @@ void HostPanel::DrawJournal() {
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::InputText("##save", &m_SavePath);
     if (!m_SaveNote.empty()) ImGui::TextDisabled("%s", m_SaveNote.c_str());
+    DrawRecording();
     ImGui::SetNextItemWidth(-60.0f);
     changed |= ImGui::InputTextWithHint("filter", "text to look for", &m_Filter);
 
@@ -346,6 +347,31 @@ void HostPanel::DrawJournal() {
     if (m_AutoScroll && added != m_SeenAdded) ImGui::SetScrollHereY(1.0f);
     m_SeenAdded = added;
     ImGui::EndChild();
+}
+
+void HostPanel::DrawRecording() {
+    SessionRecorder* recorder = m_Host.Recorder();
+    const bool recording = recorder && recorder->Recording();
+    if (ImGui::Button(recording ? "Stop recording" : "Record")) {
+        if (recording) {
+            const std::int64_t frames = recorder->Frames();
+            m_Host.StopRecording();
+            m_RecordNote = fmt::format("recorded {} frames into {}", frames, m_RecordPath);
+        } else {
+            std::error_code ec;
+            const std::filesystem::path dir = std::filesystem::path(m_RecordPath).parent_path();
+            if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+            std::string error;
+            m_RecordNote = m_Host.StartRecording(m_RecordPath, error, "window")
+                               ? "recording (replay with 'zephron run " + m_RecordPath + "')"
+                               : "cannot record: " + error;
+        }
+    }
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    if (recording) ImGui::TextUnformatted(fmt::format("{} frames, {} bytes", recorder->Frames(), recorder->Bytes()).c_str());
+    else ImGui::InputText("##record", &m_RecordPath);
+    if (!m_RecordNote.empty()) ImGui::TextDisabled("%s", m_RecordNote.c_str());
 }
 
 }  // namespace Zephron

@@ -47,6 +47,8 @@ private:
 
     void DrawCommands();
     void DrawJournal();
+    // The Record button: records the session into a file as it goes, until pressed again.
+    void DrawRecording();
     void RebuildRows();
     // Reads what the viewer sent since the last look: a state or a pose the panel asked
     // for goes into its field, a picture into its file.
@@ -74,6 +76,8 @@ private:
     bool m_WantState = false;
     std::string m_PicturePath = "out/view/picture.png";
     std::string m_PictureNote;
+    std::string m_RecordPath = "out/view/session.txt";
+    std::string m_RecordNote;
 };
 
 }  // namespace Zephron

@@ -45,7 +45,7 @@ bool PreparePictureDirectory(const std::string& directory, const std::vector<Scr
 }
 
 int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, const std::string& recordPath) {
     if (std::string error; !PreparePictureDirectory(options.outDirectory, script, error)) {
         err << "zephron: " << error << "\n";
         return 1;
@@ -63,6 +63,10 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
     runOptions.progress = options.progress;
     {
         ScriptRunner runner(out, runOptions);
+        if (std::string error; !recordPath.empty() && !runner.RecordTo(recordPath, error, "shot")) {
+            err << fmt::format("zephron: cannot record into {}: {}\n", recordPath, error);
+            return 1;
+        }
         runner.SetShotFunction([&](const std::string& path, std::string& error) {
             const bool ok = pictures->Write(path, error);
             if (!ok) ++failed;

@@ -25,8 +25,9 @@ bool PreparePictureDirectory(const std::string& directory, const std::vector<Scr
 // writes DIR/NAME.png of the screen for each `shot NAME` line. The transcript goes
 // to `out`, problems to `err`. Returns the exit status: 0 when every picture was
 // written, 1 otherwise (no GL context, a directory or file that cannot be written).
+// With `recordPath` the session is recorded into that file as a script.
 int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
-                    std::ostream& err);
+                    std::ostream& err, const std::string& recordPath = {});
 
 // The built-in picture session (`zephron shot --demo`): the intro, the avatar after it
 // with two organs coloured, the skeleton and muscle layers, turned by a one-finger

@@ -345,7 +345,10 @@ void Viewer::OnFocus(GLFWwindow* window, int focused) {
 }
 
 // A minimised window is a paused application, as a phone app in the background.
-void Viewer::OnIconify(GLFWwindow*, int iconified) { Engine::Application::PauseChanged.RaiseLogged(iconified != 0); }
+void Viewer::OnIconify(GLFWwindow* window, int iconified) {
+    Viewer& v = Of(window);
+    if (v.m_Host) v.m_Host->PauseChanged(iconified != 0);
+}
 
 void Viewer::OnCursorEnter(GLFWwindow* window, int entered) {
     if (Of(window).m_ImGuiUp) ImGui_ImplGlfw_CursorEnterCallback(window, entered);
@@ -434,9 +437,17 @@ bool Viewer::TakeViewerPicture(RgbaImage& picture, std::string& error) {
 }
 
 bool Viewer::WriteLog() {
-    if (!m_LogFile.IsOpen() || !m_Host) return true;
+    bool written = true;
+    if (!m_Options.transcriptFile.empty() && m_Host) {
+        std::string error;
+        if (!m_Host->Journal().WriteTranscriptTo(m_Options.transcriptFile, error)) {
+            std::fprintf(stderr, "zephron view: %s\n", error.c_str());
+            written = false;
+        }
+    }
+    if (!m_LogFile.IsOpen() || !m_Host) return written;
     std::string error;
-    if (m_LogFile.WriteAndClose(m_Host->Journal().Text(), error)) return true;
+    if (m_LogFile.WriteAndClose(m_Host->Journal().Text(), error)) return written;
     std::fprintf(stderr, "zephron view: %s\n", error.c_str());
     return false;
 }
@@ -454,6 +465,11 @@ int Viewer::Run() {
         hooks.send = [this](int id, const std::string& param) { m_Host->Send({id, param}); };
         hooks.call = [this](const Engine::HostCall& call) { m_Host->Call(call); };
         hooks.screen = [this](int w, int h) { ResizeScreen(w, h); };
+        hooks.load = [this](int index) {
+            if (SessionRecorder* r = m_Host->Recorder()) r->Load(index);
+            Engine::SceneManager::LoadScene(index);
+        };
+        hooks.pause = [this](bool paused) { m_Host->PauseChanged(paused); };
         hooks.shot = [this](const std::string& path, std::string& error) { return WriteWindowPicture(path, error); };
         hooks.note = [](const std::string& text) {
             std::printf("zephron view: %s\n", text.c_str());
@@ -490,6 +506,14 @@ int Viewer::Run() {
         ARAPI::PictureResponse(PictureAnswer(
             [this](RgbaImage& picture, std::string& error) { return TakeViewerPicture(picture, error); }, w, h));
     });
+    if (!m_Options.recordFile.empty()) {
+        std::string error;
+        if (!m_Host->StartRecording(m_Options.recordFile, error, "window")) {
+            std::fprintf(stderr, "zephron view: cannot record into %s: %s\n", m_Options.recordFile.c_str(), error.c_str());
+            Close();
+            return 1;
+        }
+    }
 
     double last = glfwGetTime();
     while (!glfwWindowShouldClose(m_Window)) {

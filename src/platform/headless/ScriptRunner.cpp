@@ -88,6 +88,7 @@ ScriptRunner::~ScriptRunner() {
     // The scene goes first, while its lines still reach the transcript; the world after
     // everything else.
     Engine::World::Scope scope(m_World);
+    m_Recorder.reset();
     m_Player.reset();
     Engine::SceneManager::Unload();
     HostLink::SetCurrent(nullptr);
@@ -101,12 +102,34 @@ HostLink* ScriptRunner::SetHostLink(HostLink* link) {
     return previous;
 }
 
+void ScriptRunner::Record(std::unique_ptr<RecordingSink> sink, std::string host, std::size_t limitBytes) {
+    Engine::World::Scope scope(m_World);
+    m_Recorder.reset();
+    m_Recorder = std::make_unique<SessionRecorder>(m_World, std::move(sink),
+                                                   SessionRecorder::Options{std::move(host), limitBytes});
+}
+
+bool ScriptRunner::RecordTo(const std::string& path, std::string& error, std::string host) {
+    std::unique_ptr<FileSink> sink = FileSink::Open(path, error);
+    if (!sink) return false;
+    Record(std::move(sink), std::move(host));
+    return true;
+}
+
 void ScriptRunner::Start(const std::vector<ScriptLine>& script) {
     Engine::World::Scope scope(m_World);
     ScriptPlayer::Hooks hooks;
     hooks.inspect = [this](const ScriptLine& line) { Inspect(line); };
     hooks.note = [this](const std::string& text) { m_Transcript.Note(text); };
     if (m_Shot && !m_Options.shotDirectory.empty()) hooks.shot = m_Shot;
+    hooks.load = [this](int index) {
+        if (m_Recorder) m_Recorder->Load(index);
+        Engine::SceneManager::LoadScene(index);
+    };
+    hooks.pause = [this](bool paused) {
+        if (m_Recorder) m_Recorder->Pause(paused);
+        Engine::Application::PauseChanged.RaiseLogged(paused);
+    };
     m_Player = std::make_unique<ScriptPlayer>(script, std::move(hooks), m_Options.shotDirectory);
 }
 

@@ -193,6 +193,7 @@ bool ViewerHost::Destroy() {
                                           "they are dropped",
                                           CountMessages(dropped), CountMessages(dropped) == 1 ? "message" : "messages",
                                           dropped.size(), dropped.size() == 1 ? "call" : "calls"));
+        m_Recorder.reset();
         m_World.Unload();
         if (m_Link && HostLink::Current() == m_Link) HostLink::SetCurrent(nullptr);
         std::lock_guard<std::mutex> lock(m_PostMutex);
@@ -351,6 +352,7 @@ bool ViewerHost::ApplyPause(bool paused) {
         m_StateChanged.notify_all();
     }
     if (m_Surface) Guarded([&] { paused ? m_Surface->Pause() : m_Surface->Resume(); });
+    if (created && m_Recorder) m_Recorder->Pause(paused);
     if (created) Guarded([&] { Engine::Application::PauseChanged.Raise(paused); });
     return true;
 }
@@ -385,6 +387,34 @@ void ViewerHost::RunTasks(std::unique_lock<std::mutex>& stateLock) {
         m_StateChanged.notify_all();
     }
 }
+
+bool ViewerHost::StartRecording(const std::string& path) {
+    bool started = false;
+    Exclusive([&] {
+        m_Recorder.reset();
+        std::string error;
+        std::unique_ptr<FileSink> sink = FileSink::Open(path, error);
+        if (!sink) {
+            Engine::Log::Error(fmt::format("Cannot record into {}: {}", Engine::Log::Excerpt(path), error));
+            return;
+        }
+        m_Recorder = std::make_unique<SessionRecorder>(m_World, std::move(sink),
+                                                       SessionRecorder::Options{"JNI", m_RecordingLimit.load()});
+        started = true;
+    });
+    return started;
+}
+
+bool ViewerHost::StopRecording() {
+    bool stopped = false;
+    Exclusive([&] {
+        stopped = m_Recorder != nullptr;
+        m_Recorder.reset();
+    });
+    return stopped;
+}
+
+void ViewerHost::SetRecordingLimit(std::size_t bytes) { m_RecordingLimit = bytes; }
 
 void ViewerHost::SetScreenSize(int width, int height) {
     Exclusive([&] { Engine::Screen::SetSize(width, height); });

@@ -12,6 +12,7 @@
 #include "bridge/HostLink.h"
 #include "engine/app/World.h"
 #include "host/HostCallPoster.h"
+#include "host/SessionRecorder.h"
 
 namespace Zephron::Jni {
 
@@ -95,6 +96,17 @@ public:
 
     void SetScreenSize(int width, int height);
 
+    // Records the session from the next frame on into the file the path names (and
+    // only that file), as a script `zephron run` replays; a recording already running
+    // stops first. It stops with a log line when it reaches the limit. False, with an
+    // error line, when the file cannot be opened.
+    bool StartRecording(const std::string& path);
+    // Stops the recording; false when none was running.
+    bool StopRecording();
+    // The bound of the next recording in bytes (0: none), DEFAULT_RECORDING_LIMIT at first.
+    void SetRecordingLimit(std::size_t bytes);
+    static constexpr std::size_t DEFAULT_RECORDING_LIMIT = std::size_t{64} << 20;
+
     // Runs the work between frames on the calling thread (at once when called from
     // inside a frame on that frame's thread). A failure that escapes is logged.
     void Exclusive(const std::function<void()>& work);
@@ -128,6 +140,9 @@ private:
     void SetAccepting(bool accepting);
 
     Engine::World m_World;
+    // Touched under the frame lock only.
+    std::unique_ptr<SessionRecorder> m_Recorder;
+    std::atomic<std::size_t> m_RecordingLimit{DEFAULT_RECORDING_LIMIT};
     FrameThreadHooks m_Hooks;
     FrameSurface* m_Surface = nullptr;
     HostLink* m_Link = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/app/Log.h"
+#include "host/Utf16.h"
 #include "platform/jni/JavaVmAccess.h"
 #include "platform/jni/JniHostLink.h"
 #include "platform/jni/ViewerHost.h"
@@ -124,6 +125,28 @@ void SetScreenSize(JNIEnv*, jclass, jint width, jint height) {
     });
 }
 
+jboolean StartRecording(JNIEnv* env, jclass, jstring path) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+        if (!path) {
+            LogError("startRecording needs a file");
+            return JNI_FALSE;
+        }
+        const std::string file = Utf16ToUtf8(JavaVmAccess::ToUtf16(env, path));
+        return ViewerHost::Get().StartRecording(file) ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+jboolean StopRecording(JNIEnv*, jclass) {
+    return Entry<jboolean>(JNI_FALSE, [&] { return ViewerHost::Get().StopRecording() ? JNI_TRUE : JNI_FALSE; });
+}
+
+void SetRecordingLimit(JNIEnv*, jclass, jlong bytes) {
+    Entry(0, [&] {
+        ViewerHost::Get().SetRecordingLimit(bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
+        return 0;
+    });
+}
+
 // The VM shuts down: the frame thread stops (waiting a while at most) and, once it
 // has, the viewer is unloaded while everything it uses is still there.
 void Shutdown(JNIEnv*, jclass) {
@@ -178,6 +201,10 @@ const JNINativeMethod NATIVE_METHODS[] = {
      reinterpret_cast<void*>(&AttachSurface)},
     {const_cast<char*>("detachSurface"), const_cast<char*>("()V"), reinterpret_cast<void*>(&DetachSurface)},
     {const_cast<char*>("shutdown"), const_cast<char*>("()V"), reinterpret_cast<void*>(&Shutdown)},
+    {const_cast<char*>("startRecording"), const_cast<char*>("(Ljava/lang/String;)Z"),
+     reinterpret_cast<void*>(&StartRecording)},
+    {const_cast<char*>("stopRecording"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&StopRecording)},
+    {const_cast<char*>("setRecordingLimit"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&SetRecordingLimit)},
 };
 
 }  // namespace

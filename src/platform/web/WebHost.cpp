@@ -76,6 +76,7 @@ WebHost::WebHost(Engine::World& world, PageSinks sinks, bool answerStartup)
 
 WebHost::~WebHost() {
     Engine::World::Scope scope(m_World);
+    m_Recorder.reset();
     // The scene goes first, while the page still listens.
     m_World.Unload();
     m_GestureSubscriptions.Clear();
@@ -211,7 +212,30 @@ void WebHost::FocusChanged(bool focused) {
 }
 
 // A hidden page is a paused application, as a phone app in the background.
-void WebHost::PauseChanged(bool paused) { Engine::Application::PauseChanged.RaiseLogged(paused); }
+void WebHost::PauseChanged(bool paused) {
+    Engine::World::Scope scope(m_World);
+    if (m_Recorder) m_Recorder->Pause(paused);
+    Engine::Application::PauseChanged.RaiseLogged(paused);
+}
+
+void WebHost::StartRecording(std::size_t limitBytes) {
+    Engine::World::Scope scope(m_World);
+    m_Recorder.reset();
+    auto sink = std::make_unique<TextSink>();
+    m_RecordingText = sink.get();
+    m_Recorder = std::make_unique<SessionRecorder>(m_World, std::move(sink),
+                                                   SessionRecorder::Options{"web page", limitBytes});
+}
+
+std::string WebHost::StopRecording() {
+    if (!m_Recorder) return {};
+    Engine::World::Scope scope(m_World);
+    m_Recorder->Stop();
+    std::string text = m_RecordingText->Take();
+    m_Recorder.reset();
+    m_RecordingText = nullptr;
+    return text;
+}
 
 std::string WebHost::Status(const std::string& rendererName) const {
     std::string fingers;

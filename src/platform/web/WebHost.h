@@ -16,6 +16,7 @@
 #include "host/DesktopHost.h"
 #include "host/HostCallPoster.h"
 #include "host/MouseTouch.h"
+#include "host/SessionRecorder.h"
 
 namespace Zephron::Web {
 
@@ -80,6 +81,15 @@ public:
     void FocusChanged(bool focused);
     void PauseChanged(bool paused);
 
+    // ---- Recording ----
+    // Records the viewer's session from its next frame on, as a script that
+    // `zephron run` replays (see SessionRecorder), kept as text; bounded in bytes when
+    // limitBytes is above 0. A recording already running is dropped.
+    void StartRecording(std::size_t limitBytes = 0);
+    // Stops and hands over the recording's text (empty when none was started).
+    std::string StopRecording();
+    bool Recording() const { return m_Recorder && m_Recorder->Recording(); }
+
     // One line for people: frame, frame rate, screen, fingers and the last tap.
     std::string Status(const std::string& rendererName) const;
     // Fingers of the page's touches now down.
@@ -115,6 +125,8 @@ private:
     bool m_Started = false;
     float m_Fps = 0.0f;
     std::string m_LastGesture = "none";
+    std::unique_ptr<SessionRecorder> m_Recorder;
+    TextSink* m_RecordingText = nullptr;  // the recorder's
 };
 
 }  // namespace Zephron::Web

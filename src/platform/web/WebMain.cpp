@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "engine/app/Log.h"
+#include "engine/app/Time.h"
 #include "engine/app/World.h"
 #include "engine/app/Application.h"
 #include "platform/gl/GlHeaders.h"
@@ -83,6 +84,7 @@ struct WebViewer {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::string rendererName;
     std::string status;
+    std::string recording;  // the last recording handed to the page
 };
 
 // The page's viewers by handle; they live until the page stops them.
@@ -306,6 +308,38 @@ EMSCRIPTEN_KEEPALIVE void zephron_focus(int handle, int focused) {
 
 EMSCRIPTEN_KEEPALIVE void zephron_pause(int handle, int paused) {
     Running(handle, [&](WebViewer& v) { v.host->PauseChanged(paused != 0); });
+}
+
+// ---- Recording the session ----
+
+EMSCRIPTEN_KEEPALIVE void zephron_start_recording(int handle, double limitBytes) {
+    Running(handle, [&](WebViewer& v) {
+        v.host->StartRecording(limitBytes > 0 && limitBytes < 1e15 ? static_cast<std::size_t>(limitBytes) : 0);
+    });
+}
+
+// The recording's text (UTF-8), valid until the next call for this viewer.
+EMSCRIPTEN_KEEPALIVE const char* zephron_stop_recording(int handle) {
+    static const std::string none;
+    WebViewer* v = Find(handle);
+    if (!v) return none.c_str();
+    v->recording.clear();
+    Running(handle, [&](WebViewer& w) { w.recording = w.host->StopRecording(); });
+    return v->recording.c_str();
+}
+
+// The frame count of the viewer's clock (also from inside its frame's callbacks).
+EMSCRIPTEN_KEEPALIVE double zephron_frame_number(int handle) {
+    WebViewer* v = Find(handle);
+    if (!v) return 0;
+    Engine::World::Scope scope(v->world);
+    return static_cast<double>(Engine::Time::FrameCount());
+}
+
+EMSCRIPTEN_KEEPALIVE int zephron_recording(int handle) {
+    int on = 0;
+    Running(handle, [&](WebViewer& v) { on = v.host->Recording() ? 1 : 0; });
+    return on;
 }
 
 // ---- For the page's panel and the benchmarks ----

@@ -165,5 +165,34 @@ TEST(WindowTest, AScriptThatCannotBeReadStopsBeforeTheWindow) {
     EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
 }
 
+// The window records its session as it goes (the host's start-up replies, the
+// script's touches and sends as the window delivered them, a minimised window's pause)
+// and `zephron run --expect` finds the window's transcript again, frame for frame.
+TEST(WindowTest, AWindowSessionRecordedReplaysHeadlessFrameForFrame) {
+    const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "window-recording";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << "screen 360 640\nframes 20\nsend 113 0;1\ntouch down 0 100 300\n"
+                                         "touch move 0 140 310\nframes 2\ntouch move 0 200 320\nframes 2\n"
+                                         "touch up 0 200 320\ntap 180 320\nframes 5\nsend 110 2;oops\n"
+                                         "pause\nframes 3\nresume\nsend 123\nframes 10\n";
+    const fs::path recording = dir / "session.txt", transcript = dir / "transcript.json";
+    const Result r = ViewUnderXvfb("--script " + (dir / "script.txt").string() + " --record " + recording.string() +
+                                       " --transcript " + transcript.string() + " --exit",
+                                   dir);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string recorded = ReadText(recording);
+    EXPECT_EQ(recorded.rfind("# A Zephron session recorded on the window host", 0), 0u) << recorded;
+    EXPECT_NE(recorded.find("\nsend 122 "), std::string::npos) << recorded;  // the window's own start-up reply
+    EXPECT_NE(recorded.find("\npause\n"), std::string::npos) << recorded;
+
+    const fs::path out = dir / "replay.txt";
+    const std::string command = std::string(ZEPHRON_EXE) + " run --expect " + transcript.string() + " " +
+                                recording.string() + " >" + out.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(out);
+    EXPECT_NE(ReadText(out).find("The replay matches"), std::string::npos) << ReadText(out);
+}
+
 }  // namespace
 #endif

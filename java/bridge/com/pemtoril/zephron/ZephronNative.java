@@ -107,6 +107,19 @@ public final class ZephronNative {
     /** Stops drawing into the window; call it from {@code surfaceDestroyed}. */
     public static native void detachSurface();
 
+    /**
+     * Records the session from the next frame on into the file the path names, as a
+     * script {@code zephron run} replays frame for frame; false (with an error line) when
+     * the file cannot be opened. It stops by itself, with a log line, at the recording limit.
+     */
+    public static native boolean startRecording(String path);
+
+    /** Stops the recording; false when none was running. */
+    public static native boolean stopRecording();
+
+    /** The bound of the next recording in bytes (0: none); 64 MiB at first. */
+    public static native void setRecordingLimit(long bytes);
+
     /** Stops the frame thread and unloads the viewer as the VM shuts down. */
     private static native void shutdown();
 }
