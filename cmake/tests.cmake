@@ -93,7 +93,7 @@ zephron_test(tests/tutorials zephron_tutorials zephron_scene_parts)
 zephron_test(tests/host zephron_host zephron_scene_parts)
 
 # The hosts.
-zephron_test(tests/platform/headless zephron_headless nlohmann_json::nlohmann_json)
+zephron_test(tests/platform/headless zephron_headless zephron_host nlohmann_json::nlohmann_json)
 zephron_test(tests/platform/jni zephron_jni_core)
 zephron_test(tests/platform/web zephron_web_host nlohmann_json::nlohmann_json)
 
