@@ -192,7 +192,8 @@ int Messages(const Args& args) {
 }
 
 void PrintOverview() {
-    std::cout << "usage: zephron COMMAND [OPTIONS]   ('zephron COMMAND --help' for one command)\n\ncommands:\n";
+    std::cout << "usage: zephron COMMAND [OPTIONS]   ('zephron COMMAND --help' for one command)\n"
+                 "       zephron --version\n\ncommands:\n";
     for (const Command& c : Commands()) std::cout << fmt::format("  zephron {} {}\n      {}\n", c.name, c.synopsis, c.summary);
     std::cout << "\nScript lines ('#' starts a comment):\n" << Zephron::ScriptSyntax();
     std::cout << fmt::format(
@@ -335,6 +336,10 @@ int main(int argc, char** argv) {
     const std::string command = args.front();
     args.erase(args.begin());
     if (command == "--help" || command == "-h") return Help({});
+    if (command == "--version") {
+        std::cout << "zephron " << ZEPHRON_VERSION << "\n";
+        return 0;
+    }
     for (const Command& c : Commands()) {
         if (command != c.name) continue;
         if (WantsHelp(args)) {

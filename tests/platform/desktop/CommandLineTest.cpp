@@ -65,6 +65,16 @@ TEST(CommandLineTest, HelpForEveryCommand) {
     EXPECT_NE(messages.out.find("119 NATIVE_REQUEST_ZEPHRON_RESET"), std::string::npos) << messages.out;
 }
 
+// The command names the version of the VERSION file, as the web package does.
+TEST(CommandLineTest, VersionComesFromTheVersionFile) {
+    std::string version = Read(fs::path(ZEPHRON_SOURCE_DIR) / "VERSION");
+    version = version.substr(0, version.find('\n'));
+    ASSERT_FALSE(version.empty());
+    const Result r = Zephron("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "zephron " + version + "\n");
+}
+
 TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
     std::ofstream(Dir() / "ok.txt") << "frames 1\n";
     std::ofstream(Dir() / "long.txt") << "frames 99999999\n";
