@@ -213,7 +213,10 @@ std::string Cell(const std::string& text) {
 
 std::string Code(const std::string& text) {
     if (text.empty()) return "(empty)";
-    return "`" + Cell(text) + "`";
+    std::string out(1, '`');
+    out += Cell(text);
+    out += '`';
+    return out;
 }
 
 std::string Json(const std::string& text) {
