@@ -27,7 +27,8 @@ TEST(MessageReferenceTest, EveryMessageHasItsReference) {
     for (const auto* list : {&Zephron::MessagesToViewer(), &Zephron::MessagesToHost()})
         for (const Zephron::MessageInfo& m : *list) {
             catalogued.insert(m.id);
-            EXPECT_NE(Zephron::FindReference(m.id), nullptr) << m.id << " " << m.name << " has no reference entry";
+            EXPECT_NE(Zephron::FindReference(m.id), nullptr) << m.id << " " << m.name
+                << " has no reference entry: add one to MessageReferences() in src/host/MessageReference.cpp";
         }
     for (const Zephron::MessageReference& r : Zephron::MessageReferences()) {
         EXPECT_TRUE(catalogued.count(r.id)) << r.id << " is in the reference but not in the catalogue";
