@@ -8,6 +8,8 @@
 //   viewer.send(113, "0;1");          // a whole message: start, data and end call
 //   await viewer.ready;               // the viewer runs (calls made earlier wait and go in order)
 //
+// Zephron.version names the viewer's version; zephron.d.ts declares the whole API.
+//
 // Options: answerStartup (default true) answers ZEPHRON_STARTUP_COMPLETE as a typical
 // host does (the whole screen as the band, every organ visible); antialias (default
 // true) asks for 4x MSAA where the browser offers it; frameLoop (default true) runs
@@ -401,6 +403,8 @@
   }
 
   var api = {
+    // The viewer's version, as `zephron --version` names it (the VERSION file).
+    version: "@ZEPHRON_VERSION@",
     createViewer: createViewer,
     // How many instances of the module the page has made (one for all its viewers).
     moduleInstances: function () { return modulesMade; },

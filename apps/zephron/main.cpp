@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/MessageCatalogue.h"
+#include "host/MessageReference.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptPlayer.h"
 #include "platform/headless/ScriptRunner.h"
@@ -272,24 +273,40 @@ void PrintMessage(const Zephron::MessageInfo& m) {
         std::cout << fmt::format("  {:>3} {:<38} {}\n{:<45}{}\n", m.id, m.name, m.parameters, "", m.summary);
 }
 
-int Messages(const Args& args) {
-    if (!args.empty()) return UsageError("messages", fmt::format("takes no arguments, not '{}'", args.front()));
+// The messages in both directions, one line each.
+void PrintMessageList() {
     std::cout << "Messages a host sends the viewer (send ID PARAMETERS):\n";
     for (const Zephron::MessageInfo& m : Zephron::MessagesToViewer()) PrintMessage(m);
     std::cout << "\nMessages the viewer sends the host (\"kind\":\"host\" lines):\n";
     for (const Zephron::MessageInfo& m : Zephron::MessagesToHost()) PrintMessage(m);
+    std::cout << "\n'zephron messages' adds the value tables, replies and error lines.\n";
+}
+
+int Messages(const Args& args) {
+    Zephron::ReferenceFormat format = Zephron::ReferenceFormat::Text;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--format") return UsageError("messages", fmt::format("unknown option '{}'", args[i]));
+        if (i + 1 >= args.size()) return UsageError("messages", "--format needs markdown, json or text");
+        const std::string& f = args[++i];
+        if (f == "markdown") format = Zephron::ReferenceFormat::Markdown;
+        else if (f == "json") format = Zephron::ReferenceFormat::Json;
+        else if (f == "text") format = Zephron::ReferenceFormat::Text;
+        else return UsageError("messages", fmt::format("--format takes markdown, json or text, not '{}'", f));
+    }
+    std::cout << Zephron::WriteMessageReference(format);
     return 0;
 }
 
 void PrintOverview() {
-    std::cout << "usage: zephron COMMAND [OPTIONS]   ('zephron COMMAND --help' for one command)\n\ncommands:\n";
+    std::cout << "usage: zephron COMMAND [OPTIONS]   ('zephron COMMAND --help' for one command)\n"
+                 "       zephron --version\n\ncommands:\n";
     for (const Command& c : Commands()) std::cout << fmt::format("  zephron {} {}\n      {}\n", c.name, c.synopsis, c.summary);
     std::cout << "\nScript lines ('#' starts a comment):\n" << Zephron::ScriptSyntax();
     std::cout << fmt::format(
         "\nAfter the last line, {} more frames run when the last lines handed the viewer\n"
         "host calls, touches or a scene load, so they are delivered and answered.\n\n",
         Zephron::ScriptPlayer::SETTLE_FRAMES);
-    Messages({});
+    PrintMessageList();
 }
 
 int Help(const Args& args) {
@@ -428,7 +445,11 @@ const std::vector<Command>& Commands() {
          "here (no usable display).\n",
          View},
 #endif
-        {"messages", "", "Lists the host messages in both directions, with their IDs and parameters.", "", Messages},
+        {"messages", "[--format markdown|json|text]",
+         "Lists the host messages in both directions: parameters, value tables, replies and error lines.",
+         "  --format F     text (default) for people; markdown: the reference in docs/messages.md;\n"
+         "                 json: the same tables for tools\n",
+         Messages},
         {"help", "[COMMAND]", "Lists the commands, the script lines and the host messages.", "", Help},
     };
     return commands;
@@ -445,6 +466,10 @@ int main(int argc, char** argv) {
     const std::string command = args.front();
     args.erase(args.begin());
     if (command == "--help" || command == "-h") return Help({});
+    if (command == "--version") {
+        std::cout << "zephron " << ZEPHRON_VERSION << "\n";
+        return 0;
+    }
     for (const Command& c : Commands()) {
         if (command != c.name) continue;
         if (WantsHelp(args)) {

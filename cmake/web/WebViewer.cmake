@@ -10,7 +10,9 @@ set(ZEPHRON_WEB_PAGE_DIR ${CMAKE_SOURCE_DIR}/web)
 add_executable(zephron_web ${CMAKE_SOURCE_DIR}/src/platform/web/WebMain.cpp)
 target_link_libraries(zephron_web PRIVATE zephron_web_host zephron_gl)
 
-set(ZEPHRON_WEB_API ${ZEPHRON_WEB_PAGE_DIR}/zephron-api.js)
+# The API with the viewer's version written in.
+configure_file(${ZEPHRON_WEB_PAGE_DIR}/zephron-api.js ${CMAKE_BINARY_DIR}/zephron-api.js @ONLY)
+set(ZEPHRON_WEB_API ${CMAKE_BINARY_DIR}/zephron-api.js)
 set(ZEPHRON_WEB_FONT ${CMAKE_SOURCE_DIR}/assets/fonts/DejaVuSans.ttf)
 target_link_options(zephron_web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=ZephronModule -sENVIRONMENT=web
@@ -31,3 +33,12 @@ add_custom_command(OUTPUT ${ZEPHRON_WEB_OUT}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${ZEPHRON_WEB_PAGE_DIR}/index.html ${ZEPHRON_WEB_OUT}/index.html
   DEPENDS ${ZEPHRON_WEB_PAGE_DIR}/index.html)
 add_custom_target(zephron_web_page ALL DEPENDS ${ZEPHRON_WEB_OUT}/index.html)
+
+# The npm package of the folder (`npm pack` in it): the loader, the .wasm, the API's
+# declarations and a README, at the viewer's version.
+configure_file(${ZEPHRON_WEB_PAGE_DIR}/package/package.json.in ${ZEPHRON_WEB_OUT}/package.json @ONLY)
+add_custom_command(OUTPUT ${ZEPHRON_WEB_OUT}/zephron.d.ts ${ZEPHRON_WEB_OUT}/README.md
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZEPHRON_WEB_PAGE_DIR}/zephron.d.ts ${ZEPHRON_WEB_OUT}/zephron.d.ts
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZEPHRON_WEB_PAGE_DIR}/package/README.md ${ZEPHRON_WEB_OUT}/README.md
+  DEPENDS ${ZEPHRON_WEB_PAGE_DIR}/zephron.d.ts ${ZEPHRON_WEB_PAGE_DIR}/package/README.md)
+add_custom_target(zephron_web_package ALL DEPENDS ${ZEPHRON_WEB_OUT}/zephron.d.ts ${ZEPHRON_WEB_OUT}/README.md)

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "host/HostCommands.h"
+#include "host/MessageReference.h"
 
 namespace Zephron::Web {
 
@@ -91,7 +92,9 @@ std::string PageCatalogueJson() {
         firstName = false;
         json += fmt::format("\"{}\":{}", id, JsonString(name));
     }
-    return json + "}}";
+    // The message reference (`zephron messages --format json`): value tables, replies
+    // and error lines of every message.
+    return json + "},\"reference\":" + WriteMessageReference(ReferenceFormat::Json) + "}";
 }
 
 }  // namespace Zephron::Web

@@ -69,6 +69,16 @@ TEST(CommandLineTest, HelpForEveryCommand) {
     EXPECT_NE(messages.out.find("119 NATIVE_REQUEST_ZEPHRON_RESET"), std::string::npos) << messages.out;
 }
 
+// The command names the version of the VERSION file, as the web package does.
+TEST(CommandLineTest, VersionComesFromTheVersionFile) {
+    std::string version = Read(fs::path(ZEPHRON_SOURCE_DIR) / "VERSION");
+    version = version.substr(0, version.find('\n'));
+    ASSERT_FALSE(version.empty());
+    const Result r = Zephron("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "zephron " + version + "\n");
+}
+
 TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
     std::ofstream(Dir() / "ok.txt") << "frames 1\n";
     std::ofstream(Dir() / "long.txt") << "frames 99999999\n";
@@ -101,12 +111,14 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
         {"run ok.txt --format yaml", 2, "--format takes json or text, not 'yaml'"},
         {"run ok.txt --format", 2, "--format needs json or text"},
         {"run ok.txt --fast", 2, "unknown option '--fast'"},
+        {"messages --format yaml", 2, "--format takes markdown, json or text, not 'yaml'"},
+        {"messages --format", 2, "--format needs markdown, json or text"},
         {"run long.txt", 1, "expected 'frames N' with N from 0 to 10000000"},
         {"shot --demo --samples 99", 2, "--samples takes a whole number from 0 to 16, not '99'"},
         {"shot --demo --out", 2, "--out needs a directory"},
         {"view --size 0 10", 2, "--size takes a width and a height, whole numbers from 1 to 16384"},
         {"view --exit", 2, "--exit needs --script"},
-        {"messages now", 2, "takes no arguments"},
+        {"messages now", 2, "unknown option 'now'"},
         {"help fly", 2, "no command 'fly'"},
     };
     for (const Case& c : cases) {

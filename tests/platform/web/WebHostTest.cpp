@@ -19,6 +19,7 @@
 #include "engine/app/Time.h"
 #include "engine/touch/Input.h"
 #include "host/HostCommands.h"
+#include "host/MessageReference.h"
 #include "platform/web/PageCatalogue.h"
 #include "platform/web/WebHost.h"
 
@@ -289,6 +290,9 @@ TEST(PageCatalogueTest, ListsTheCommandsWithTheirFieldsTheStructuresAndEveryName
     EXPECT_EQ(catalogue.at("names").at("1"), "ZEPHRON_STARTUP_COMPLETE");
     EXPECT_EQ(catalogue.at("names").at("125"), "NATIVE_REQUEST_ZOOM_TUTORIAL");
     EXPECT_EQ(catalogue.at("names").size(), 55u);  // 15 + 9 outbound, 20 + 11 inbound
+    // The panels' editors read the message reference from it.
+    EXPECT_EQ(catalogue.at("reference"),
+              nlohmann::json::parse(Zephron::WriteMessageReference(Zephron::ReferenceFormat::Json)));
     EXPECT_EQ(Web::JsonString("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\n\\u0001\"");
 }
 
