@@ -41,7 +41,8 @@ if(ZEPHRON_JNI_BENCH_READY)
   target_compile_definitions(bench_jni PRIVATE ZEPHRON_JNI_BENCH=1
     ZEPHRON_JNI_CLASS_PATH="${ZEPHRON_JNI_BENCH_CLASS_PATH}"
     ZEPHRON_JNI_LIBRARY_DIR="$<TARGET_FILE_DIR:zephron_jni>")
-  add_dependencies(bench_jni zephron_jni zephron_bridge_jar zephron_jni_tests_jar zephron_host_standard_jar)
+  add_dependencies(bench_jni zephron_jni zephron_bridge_jar zephron_android_stand_in_jar zephron_jni_tests_jar
+    zephron_host_standard_jar)
 endif()
 
 # Every bench/*_bench.cpp is one of the above.

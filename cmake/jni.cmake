@@ -7,7 +7,15 @@ set(ZEPHRON_JNI_DIR ${CMAKE_SOURCE_DIR}/src/platform/jni)
 
 # The embedded viewer without JNI (running frames, on a frame thread or stepped); its
 # unit tests are tests/platform/jni (label "unit").
-zephron_library(zephron_jni_core SOURCES ${ZEPHRON_JNI_DIR}/ViewerHost.cpp LINKS zephron_host zephron_scenes)
+zephron_library(zephron_jni_core SOURCES ${ZEPHRON_JNI_DIR}/ViewerHost.cpp ${ZEPHRON_JNI_DIR}/TouchStream.cpp
+  LINKS zephron_host zephron_scenes)
+# The host's view drawn through EGL, and (on the desktop) pbuffers standing in for its
+# window: the lifecycle a phone puts the view through, in the unit tests and the JVM's.
+set(ZEPHRON_JNI_VIEW_SRC ${ZEPHRON_JNI_DIR}/EglViewSurface.cpp ${ZEPHRON_JNI_DIR}/HostView.cpp)
+if(TARGET zephron_gl AND NOT ANDROID)
+  zephron_library(zephron_jni_view SOURCES ${ZEPHRON_JNI_VIEW_SRC} ${ZEPHRON_JNI_DIR}/PbufferWindow.cpp
+    LINKS zephron_jni_core zephron_gl)
+endif()
 
 if(NOT ZEPHRON_WITH_JNI)
   return()
@@ -39,7 +47,7 @@ set(ZEPHRON_JNI_SRC
   ${ZEPHRON_JNI_DIR}/ZephronNative.cpp)
 if(ANDROID)
   file(GLOB ZEPHRON_JNI_ANDROID_SRC CONFIGURE_DEPENDS ${ZEPHRON_JNI_DIR}/android/*.cpp)
-  list(APPEND ZEPHRON_JNI_SRC ${ZEPHRON_JNI_ANDROID_SRC})
+  list(APPEND ZEPHRON_JNI_SRC ${ZEPHRON_JNI_ANDROID_SRC} ${ZEPHRON_JNI_VIEW_SRC})
 else()
   # Hooks for the JVM tests and benchmarks; a host app has no class that binds them.
   list(APPEND ZEPHRON_JNI_SRC ${ZEPHRON_JNI_DIR}/probe/ViewerProbe.cpp)
@@ -58,6 +66,8 @@ if(ANDROID)
   target_link_libraries(zephron_jni PRIVATE zephron_gl android log)
   return()
 endif()
+# The probe draws into pbuffers and plays scripts in the runner.
+target_link_libraries(zephron_jni PRIVATE zephron_jni_view zephron_headless)
 target_include_directories(zephron_jni PRIVATE ${JNI_INCLUDE_DIRS})
 
 # ---- Java ----
@@ -66,9 +76,15 @@ set(ZEPHRON_JAVA_DIR ${CMAKE_SOURCE_DIR}/java)
 set(ZEPHRON_JAR_DIR ${CMAKE_BINARY_DIR}/java)
 
 # Our bridge class, as a host app includes it (Java 8, as Android builds it).
+# Our bridge and view classes compile here against test-only stand-ins of the few
+# Android classes the view uses (java/android/), where an app has Android's own.
+file(GLOB_RECURSE ZEPHRON_ANDROID_STAND_IN_JAVA CONFIGURE_DEPENDS ${ZEPHRON_JAVA_DIR}/android/*.java)
+add_jar(zephron_android_stand_in_jar SOURCES ${ZEPHRON_ANDROID_STAND_IN_JAVA} OUTPUT_NAME zephron-android-stand-in
+  OUTPUT_DIR ${ZEPHRON_JAR_DIR})
 file(GLOB_RECURSE ZEPHRON_BRIDGE_JAVA CONFIGURE_DEPENDS ${ZEPHRON_JAVA_DIR}/bridge/*.java)
 set(CMAKE_JAVA_COMPILE_FLAGS --release 8 -Xlint:all -Werror)
-add_jar(zephron_bridge_jar SOURCES ${ZEPHRON_BRIDGE_JAVA} OUTPUT_NAME zephron-bridge OUTPUT_DIR ${ZEPHRON_JAR_DIR})
+add_jar(zephron_bridge_jar SOURCES ${ZEPHRON_BRIDGE_JAVA} INCLUDE_JARS zephron_android_stand_in_jar
+  OUTPUT_NAME zephron-bridge OUTPUT_DIR ${ZEPHRON_JAR_DIR})
 
 set(CMAKE_JAVA_COMPILE_FLAGS --release 17 -Xlint:all -Werror)
 # The launcher: the only classes on the class path; it loads everything else through a
@@ -80,7 +96,7 @@ add_jar(zephron_jni_launcher_jar SOURCES ${ZEPHRON_LAUNCHER_JAVA} OUTPUT_NAME ze
 # The tests, the probe and the benchmark's Java side.
 file(GLOB_RECURSE ZEPHRON_JNI_TESTS_JAVA CONFIGURE_DEPENDS ${ZEPHRON_JAVA_DIR}/tests/*.java)
 add_jar(zephron_jni_tests_jar SOURCES ${ZEPHRON_JNI_TESTS_JAVA} INCLUDE_JARS zephron_bridge_jar
-  OUTPUT_NAME zephron-jni-tests OUTPUT_DIR ${ZEPHRON_JAR_DIR})
+  zephron_android_stand_in_jar OUTPUT_NAME zephron-jni-tests OUTPUT_DIR ${ZEPHRON_JAR_DIR})
 
 # Stand-ins of the host's class com.pemtoril.keltavoapp.CustomZephronPlayer, one jar
 # each: the tests switch between them (and to none) while the viewer runs.
@@ -99,6 +115,7 @@ endforeach()
 unset(CMAKE_JAVA_COMPILE_FLAGS)
 
 get_target_property(ZEPHRON_BRIDGE_JAR zephron_bridge_jar JAR_FILE)
+get_target_property(ZEPHRON_ANDROID_STAND_IN_JAR zephron_android_stand_in_jar JAR_FILE)
 get_target_property(ZEPHRON_LAUNCHER_JAR zephron_jni_launcher_jar JAR_FILE)
 get_target_property(ZEPHRON_JNI_TESTS_JAR zephron_jni_tests_jar JAR_FILE)
 get_target_property(ZEPHRON_STANDARD_HOST_JAR zephron_host_standard_jar JAR_FILE)
@@ -112,15 +129,16 @@ set(ZEPHRON_JNI_CHECK_FAILURES
 # The command that runs a test scenario in a JVM under -Xcheck:jni.
 set(ZEPHRON_JNI_JAVA ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:zephron_jni>
   -cp ${ZEPHRON_LAUNCHER_JAR} com.pemtoril.zephron.launcher.TestLauncher
-  --classpath ${ZEPHRON_BRIDGE_JAR} --classpath ${ZEPHRON_JNI_TESTS_JAR} ${ZEPHRON_HOST_VARIANTS})
+  --classpath ${ZEPHRON_BRIDGE_JAR} --classpath ${ZEPHRON_ANDROID_STAND_IN_JAR} --classpath ${ZEPHRON_JNI_TESTS_JAR}
+  ${ZEPHRON_HOST_VARIANTS})
 
 function(zephron_jni_test name timeout)
   add_test(NAME jni.${name} COMMAND ${ZEPHRON_JNI_JAVA} ${ARGN})
   set_tests_properties(jni.${name} PROPERTIES LABELS "jni" TIMEOUT ${timeout}
-    FAIL_REGULAR_EXPRESSION "${ZEPHRON_JNI_CHECK_FAILURES}")
+    FAIL_REGULAR_EXPRESSION "${ZEPHRON_JNI_CHECK_FAILURES}" ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true")
 endfunction()
 
-foreach(test Outbound Inbound HostFailures Threads Lifecycle Cycles)
+foreach(test Outbound Inbound HostFailures Threads Lifecycle Cycles Touch)
   zephron_jni_test(${test} 180 --run com.pemtoril.zephron.test.${test}Test)
 endforeach()
 # The VM's exit while the frame thread still runs: returning from main, System.exit,
@@ -136,4 +154,5 @@ set_tests_properties(jni.CheckerWarnings PROPERTIES LABELS "jni" TIMEOUT 30
 # ---- What the JNI benchmark needs (bench/jni_bench.cpp starts a JVM through the
 # invocation API; cmake/bench.cmake builds it) ----
 set(ZEPHRON_JNI_BENCH_READY ON)
-set(ZEPHRON_JNI_BENCH_CLASS_PATH "${ZEPHRON_BRIDGE_JAR}:${ZEPHRON_JNI_TESTS_JAR}:${ZEPHRON_STANDARD_HOST_JAR}")
+set(ZEPHRON_JNI_BENCH_CLASS_PATH
+  "${ZEPHRON_BRIDGE_JAR}:${ZEPHRON_ANDROID_STAND_IN_JAR}:${ZEPHRON_JNI_TESTS_JAR}:${ZEPHRON_STANDARD_HOST_JAR}")

@@ -22,6 +22,8 @@ public:
     // The thread that ran frames stops doing so (the frame thread ends, or a stepped
     // frame is over): release what is bound to that thread, such as a current context.
     virtual void ReleaseThread() = 0;
+    // The system asks for memory back, at one of Android's trim levels (between frames).
+    virtual void TrimMemory(int level) { (void)level; }
 };
 
 }  // namespace Zephron::Jni

@@ -118,6 +118,19 @@ bool ViewerHost::PostMessage(std::int32_t id, std::u16string_view param) {
     return m_Poster.PostMessage(id, param);
 }
 
+bool ViewerHost::PostTouch(const TouchEvent& event) {
+    std::lock_guard<std::mutex> lock(m_PostMutex);
+    if (!m_Accepting) {
+        LogError("There is no viewer to take the touch event; it is refused");
+        return false;
+    }
+    if (std::optional<std::string> refused = m_Touches.Take(event, m_World.InputQueue())) {
+        LogError(*refused);
+        return false;
+    }
+    return true;
+}
+
 bool ViewerHost::Create(int width, int height) {
     {
         // Checked and claimed in one step: of two racing calls, one creates.
@@ -141,7 +154,12 @@ bool ViewerHost::Create(int width, int height) {
         Engine::SceneManager::LoadNow(VIEWER_SCENE);
         loaded = true;
     });
-    if (loaded) SetAccepting(true);
+    if (loaded) {
+        std::lock_guard<std::mutex> lock(m_PostMutex);
+        m_Touches.Reset();
+        m_Touches.SetViewHeight(height);
+        m_Accepting = true;
+    }
     std::lock_guard<std::mutex> lock(m_StateMutex);
     m_Creating = false;
     m_Created = loaded;
@@ -198,6 +216,7 @@ bool ViewerHost::Destroy() {
         if (m_Link && HostLink::Current() == m_Link) HostLink::SetCurrent(nullptr);
         std::lock_guard<std::mutex> lock(m_PostMutex);
         m_Poster.Clear();
+        m_Touches.Reset();
     });
     std::lock_guard<std::mutex> lock(m_StateMutex);
     m_Created = false;
@@ -418,6 +437,17 @@ void ViewerHost::SetRecordingLimit(std::size_t bytes) { m_RecordingLimit = bytes
 
 void ViewerHost::SetScreenSize(int width, int height) {
     Exclusive([&] { Engine::Screen::SetSize(width, height); });
+    std::lock_guard<std::mutex> lock(m_PostMutex);
+    m_Touches.SetViewHeight(height);
+}
+
+void ViewerHost::TrimMemory(int level) {
+    {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        if (!m_Surface) return;
+    }
+    if (!OnFrameThread([this, level] { m_Surface->TrimMemory(level); }))
+        LogError("The frame thread did not free memory in time; it does so after its current frame");
 }
 
 void ViewerHost::RunFrameThread() {

@@ -13,6 +13,7 @@
 #include "engine/app/World.h"
 #include "host/HostCallPoster.h"
 #include "host/SessionRecorder.h"
+#include "platform/jni/TouchStream.h"
 
 namespace Zephron::Jni {
 
@@ -61,6 +62,10 @@ public:
     // an error line) when there is none, or when its inbox is full (see HostCallPoster).
     bool Post(std::u16string_view object, std::u16string_view method, const std::u16string_view* text);
     bool PostMessage(std::int32_t id, std::u16string_view param);
+    // A touch event of the host's view (from its UI thread), queued for the next frame
+    // as the viewer's fingers (see TouchStream): refused (false, with an error line)
+    // when there is no viewer or the event makes no sense.
+    bool PostTouch(const TouchEvent& event);
 
     // Registers the built-in scenes and loads the viewer scene now, with the screen
     // size given. False (with an error line) when the viewer exists already or is being
@@ -94,6 +99,7 @@ public:
     void Resume();
     bool Paused() const;
 
+    // The screen size in pixels; touches are measured in it from then on.
     void SetScreenSize(int width, int height);
 
     // Records the session from the next frame on into the file the path names (and
@@ -106,6 +112,9 @@ public:
     // The bound of the next recording in bytes (0: none), DEFAULT_RECORDING_LIMIT at first.
     void SetRecordingLimit(std::size_t bytes);
     static constexpr std::size_t DEFAULT_RECORDING_LIMIT = std::size_t{64} << 20;
+    // The system asks for memory back (Android's trim levels): the surface frees what
+    // it can, between frames. The scene stays.
+    void TrimMemory(int level);
 
     // Runs the work between frames on the calling thread (at once when called from
     // inside a frame on that frame's thread). A failure that escapes is logged.
@@ -147,12 +156,13 @@ private:
     FrameSurface* m_Surface = nullptr;
     HostLink* m_Link = nullptr;
     HostCallPoster m_Poster;
+    TouchStream m_Touches;  // under m_PostMutex
 
     // Held while a frame runs or work between frames is done.
     std::mutex m_FrameMutex;
     std::atomic<std::thread::id> m_FrameOwner{};
 
-    // Whether host calls are taken (a viewer exists); held while one is posted.
+    // Whether host calls and touches are taken (a viewer exists); held while one is posted.
     std::mutex m_PostMutex;
     bool m_Accepting = false;
 

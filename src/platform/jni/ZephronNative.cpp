@@ -6,11 +6,14 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/app/Log.h"
 #include "host/Utf16.h"
 #include "platform/jni/JavaVmAccess.h"
 #include "platform/jni/JniHostLink.h"
+#include "platform/jni/SurfaceAttacher.h"
+#include "platform/jni/TouchStream.h"
 #include "platform/jni/ViewerHost.h"
 
 #if defined(__ANDROID__)
@@ -157,26 +160,78 @@ void Shutdown(JNIEnv*, jclass) {
     });
 }
 
-// ---- The host's window (Android) ----
+void TrimMemory(JNIEnv*, jclass, jint level) {
+    Entry(0, [&] {
+        ViewerHost::Get().TrimMemory(level);
+        return 0;
+    });
+}
+
+// ---- Touches (the host's UI thread) ----
+
+// Copies a Java array into `into` (a null array is an empty one).
+void CopyArray(JNIEnv* env, jintArray array, std::vector<jint>& into) {
+    into.resize(array ? static_cast<std::size_t>(env->GetArrayLength(array)) : 0);
+    if (!into.empty()) env->GetIntArrayRegion(array, 0, static_cast<jsize>(into.size()), into.data());
+}
+void CopyArray(JNIEnv* env, jfloatArray array, std::vector<jfloat>& into) {
+    into.resize(array ? static_cast<std::size_t>(env->GetArrayLength(array)) : 0);
+    if (!into.empty()) env->GetFloatArrayRegion(array, 0, static_cast<jsize>(into.size()), into.data());
+}
+
+// The arrays of one call, kept for the next one on the same thread (a large one is
+// let go again, so that one huge call does not hold memory for good).
+struct TouchArrays {
+    static constexpr std::size_t KEPT = 4096;
+    std::vector<jint> ids;
+    std::vector<jfloat> x, y, historicalX, historicalY;
+    void Trim() {
+        for (std::vector<jfloat>* v : {&x, &y, &historicalX, &historicalY})
+            if (v->capacity() > KEPT) std::vector<jfloat>().swap(*v);
+        if (ids.capacity() > KEPT) std::vector<jint>().swap(ids);
+    }
+};
+
+jboolean PostTouchEvent(JNIEnv* env, jclass, jint action, jint actionIndex, jintArray pointerIds, jfloatArray x,
+                    jfloatArray y, jfloatArray historicalX, jfloatArray historicalY) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+        thread_local TouchArrays arrays;
+        CopyArray(env, pointerIds, arrays.ids);
+        CopyArray(env, x, arrays.x);
+        CopyArray(env, y, arrays.y);
+        CopyArray(env, historicalX, arrays.historicalX);
+        CopyArray(env, historicalY, arrays.historicalY);
+        JavaVmAccess::ThrowIfPending(env);
+        static_assert(sizeof(jint) == sizeof(std::int32_t));
+        const TouchEvent event{action,
+                                             actionIndex,
+                                             {reinterpret_cast<const std::int32_t*>(arrays.ids.data()), arrays.ids.size()},
+                                             arrays.x,
+                                             arrays.y,
+                                             arrays.historicalX,
+                                             arrays.historicalY};
+        const bool taken = ViewerHost::Get().PostTouch(event);
+        arrays.Trim();
+        return taken ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+// ---- The host's window ----
 
 jboolean AttachSurface(JNIEnv* env, jclass, jobject surface) {
     return Entry<jboolean>(JNI_FALSE, [&] {
-#if defined(__ANDROID__)
-        return AndroidView::Get().AttachSurface(env, surface) ? JNI_TRUE : JNI_FALSE;
-#else
-        (void)env;
-        (void)surface;
-        LogError("Window surfaces are drawn into on Android only; the viewer runs without one here");
-        return JNI_FALSE;
-#endif
+        SurfaceAttacher* attacher = SurfaceAttacher::Current();
+        if (!attacher) {
+            LogError("Window surfaces are drawn into on Android only; the viewer runs without one here");
+            return JNI_FALSE;
+        }
+        return attacher->Attach(env, surface) ? JNI_TRUE : JNI_FALSE;
     });
 }
 
 void DetachSurface(JNIEnv*, jclass) {
     Entry(0, [&] {
-#if defined(__ANDROID__)
-        AndroidView::Get().DetachSurface();
-#endif
+        if (SurfaceAttacher* attacher = SurfaceAttacher::Current()) attacher->Detach();
         return 0;
     });
 }
@@ -205,6 +260,8 @@ const JNINativeMethod NATIVE_METHODS[] = {
      reinterpret_cast<void*>(&StartRecording)},
     {const_cast<char*>("stopRecording"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&StopRecording)},
     {const_cast<char*>("setRecordingLimit"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&SetRecordingLimit)},
+    {const_cast<char*>("touchEvent"), const_cast<char*>("(II[I[F[F[F[F)Z"), reinterpret_cast<void*>(&PostTouchEvent)},
+    {const_cast<char*>("trimMemory"), const_cast<char*>("(I)V"), reinterpret_cast<void*>(&TrimMemory)},
 };
 
 }  // namespace

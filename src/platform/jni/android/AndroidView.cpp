@@ -1,17 +1,13 @@
 #include "platform/jni/android/AndroidView.h"
 
+#include <EGL/egl.h>
 #include <android/log.h>
+#include <android/native_window.h>
 #include <android/native_window_jni.h>
 
-#include <glm/glm.hpp>
+#include <memory>
 
 #include "engine/app/Log.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/SceneObject.h"
-#include "platform/gl/GlHeaders.h"
-#include "platform/gl/GlRenderer.h"
-#include "platform/gl/LoadedScene.h"
 #include "platform/jni/ViewerHost.h"
 
 namespace Zephron::Jni {
@@ -20,7 +16,36 @@ namespace {
 
 constexpr const char* LOG_TAG = "Zephron";
 
+// The window of the host's Surface; holds a reference to it while it lives.
+class AndroidWindow : public ViewWindow {
+public:
+    explicit AndroidWindow(ANativeWindow* window) : m_Window(window) {}
+    ~AndroidWindow() override { ANativeWindow_release(m_Window); }
+    AndroidWindow(const AndroidWindow&) = delete;
+    AndroidWindow& operator=(const AndroidWindow&) = delete;
+
+    EGLSurface CreateSurface(EGLDisplay display, EGLConfig config) override {
+        EGLint format = 0;
+        if (eglGetConfigAttrib(display, config, EGL_NATIVE_VISUAL_ID, &format))
+            ANativeWindow_setBuffersGeometry(m_Window, 0, 0, format);
+        return eglCreateWindowSurface(display, config, m_Window, nullptr);
+    }
+    const void* NativeWindow() const override { return m_Window; }
+
+private:
+    ANativeWindow* m_Window;
+};
+
+EglPlatform AndroidPlatform() {
+    EglPlatform platform;
+    platform.openDisplay = [] { return eglGetDisplay(EGL_DEFAULT_DISPLAY); };
+    platform.surfaceType = EGL_WINDOW_BIT;
+    return platform;
+}
+
 }  // namespace
+
+AndroidView::AndroidView() : m_View(AndroidPlatform()) {}
 
 AndroidView& AndroidView::Get() {
     static AndroidView* view = new AndroidView();
@@ -32,44 +57,19 @@ void AndroidView::Install() {
         const int priority = level == Engine::LogLevel::Info ? ANDROID_LOG_INFO : ANDROID_LOG_ERROR;
         __android_log_write(priority, LOG_TAG, Engine::Log::OneLine(text).c_str());  // one record, one line
     });
-    m_Surface.SetDraw([this](int width, int height) { DrawScene(width, height); },
-                      [this] {
-                          // The context and every GL object in it are gone: build anew in the next one.
-                          m_Renderer.reset();
-                          m_RendererFailed = false;
-                      });
-    ViewerHost::Get().SetSurface(&m_Surface);
+    m_View.Install(ViewerHost::Get());
+    SurfaceAttacher::SetCurrent(this);
 }
 
-void AndroidView::DrawScene(int width, int height) {
-    if (!m_Renderer && !m_RendererFailed) {
-        auto renderer = std::make_unique<GlRenderer>();
-        if (renderer->Init()) m_Renderer = std::move(renderer);
-        else m_RendererFailed = true;  // logged by the renderer; frames show the background
-    }
-    if (!m_Renderer) {
-        const RenderView empty;
-        glViewport(0, 0, width, height);
-        glClearColor(empty.background.r, empty.background.g, empty.background.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
-    }
-    DrawLoadedScene(*m_Renderer, width, height);
-}
-
-bool AndroidView::AttachSurface(JNIEnv* env, jobject surface) {
+bool AndroidView::Attach(JNIEnv* env, jobject surface) {
     ANativeWindow* window = surface ? ANativeWindow_fromSurface(env, surface) : nullptr;
     if (!window) {
-        Engine::Log::Error("The host's surface has no window to draw into");
+        ViewerHost::Get().LogError("The host's surface has no window to draw into");
         return false;
     }
-    // The task owns the window's reference, even if it runs after this call gave up waiting.
-    return ViewerHost::Get().OnFrameThread([this, window] { m_Surface.SetWindow(window); });
+    return m_View.AttachWindow(ViewerHost::Get(), std::make_unique<AndroidWindow>(window));
 }
 
-void AndroidView::DetachSurface() {
-    if (!ViewerHost::Get().OnFrameThread([this] { m_Surface.SetWindow(nullptr); }))
-        Engine::Log::Error("The frame thread did not let go of the window in time");
-}
+void AndroidView::Detach() { m_View.DetachWindow(ViewerHost::Get()); }
 
 }  // namespace Zephron::Jni

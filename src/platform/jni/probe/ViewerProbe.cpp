@@ -2,11 +2,17 @@
 // com.pemtoril.zephron.test.ZephronProbe (built into desktop builds only; a host app
 // has no such class, so they are never bound there). They capture the log, record the
 // text of every NATIVE_MESSAGE, put a scene object in every scene that calls the
-// senders when the host asks it to, and time outbound calls.
+// senders when the host asks it to, and time outbound calls. For the view's tests they
+// draw into pbuffers in place of a phone's windows, read the pictures, count GL objects
+// and what is alive, take the context away as a phone may, tell where objects are, and
+// play the same touches in the script runner.
 #include <jni.h>
+
+#include <EGL/egl.h>
 
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -19,11 +25,24 @@
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/HostLink.h"
+#include "engine/app/Application.h"
+#include "engine/app/LiveCounts.h"
 #include "engine/app/Log.h"
+#include "engine/math/Rotation.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/view/Camera.h"
 #include "host/Utf16.h"
+#include "platform/gl/GlHeaders.h"
+#include "platform/gl/GlObjectCensus.h"
+#include "platform/headless/Script.h"
+#include "platform/headless/ScriptRunner.h"
+#include "platform/jni/HostView.h"
 #include "platform/jni/JavaVmAccess.h"
+#include "platform/jni/PbufferWindow.h"
+#include "platform/jni/SurfaceAttacher.h"
 #include "platform/jni/ViewerHost.h"
 
 namespace Zephron::Jni {
@@ -164,6 +183,55 @@ std::vector<std::string> Take(std::vector<std::string>& from) {
     return out;
 }
 
+// Draws the viewer into pbuffers of the screen's size, in place of a phone's windows.
+class PbufferAttacher : public SurfaceAttacher {
+public:
+    PbufferAttacher() : m_View(PbufferWindow::Platform()) {}
+    HostView& View() { return m_View; }
+
+    bool Attach(JNIEnv*, jobject surface) override {
+        if (!surface) {
+            ViewerHost::Get().LogError("The host's surface has no window to draw into");
+            return false;
+        }
+        int width = 0, height = 0;
+        ViewerHost::Get().Exclusive([&] {
+            width = Engine::Screen::Width();
+            height = Engine::Screen::Height();
+        });
+        return m_View.AttachWindow(ViewerHost::Get(), std::make_unique<PbufferWindow>(width, height));
+    }
+    void Detach() override { m_View.DetachWindow(ViewerHost::Get()); }
+
+private:
+    HostView m_View;
+};
+
+PbufferAttacher& Pbuffers() {
+    static PbufferAttacher* attacher = new PbufferAttacher();  // frames may draw until the process ends
+    return *attacher;
+}
+
+Engine::SceneObject* FindObject(const std::string& path) {
+    Engine::Scene* scene = Engine::SceneManager::Current();
+    if (!scene) return nullptr;
+    std::string_view p(path);
+    const std::size_t slash = p.find('/');
+    const std::string_view root = p.substr(0, slash);
+    for (Engine::SceneObject* r : scene->RootObjects()) {
+        if (r->Name() != root || r->IsBeingDestroyed()) continue;
+        Engine::SceneObject* found = slash == std::string_view::npos ? r : r->FindChild(p.substr(slash + 1));
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+jlongArray ToJava(JNIEnv* env, const std::vector<jlong>& values) {
+    jlongArray array = env->NewLongArray(static_cast<jsize>(values.size()));
+    if (array) env->SetLongArrayRegion(array, 0, static_cast<jsize>(values.size()), values.data());
+    return array;
+}
+
 }  // namespace
 
 }  // namespace Zephron::Jni
@@ -230,6 +298,142 @@ JNIEXPORT void JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_provokeChecke
     env->GetStaticMethodID(integer, "parseInt", "(Ljava/lang/String;)I");  // the misuse
     env->ExceptionClear();
     env->DeleteLocalRef(text);
+}
+
+// Draws the viewer into pbuffers from now on (before the viewer is created), or not.
+JNIEXPORT jboolean JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_usePbufferView(JNIEnv*, jclass, jboolean on) {
+    ViewerHost& viewer = ViewerHost::Get();
+    if (viewer.IsCreated()) {
+        viewer.LogError("The probe's pbuffer view is put in or taken out while there is no viewer only");
+        return JNI_FALSE;
+    }
+    if (on) {
+        Pbuffers().View().Install(viewer);
+        SurfaceAttacher::SetCurrent(&Pbuffers());
+    } else {
+        viewer.SetSurface(nullptr);
+        SurfaceAttacher::SetCurrent(nullptr);
+    }
+    return JNI_TRUE;
+}
+
+// Frames presented so far, and contexts made so far, by the pbuffer view.
+JNIEXPORT jlongArray JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_viewCounts(JNIEnv* env, jclass) {
+    std::vector<jlong> counts(3, 0);
+    ViewerHost::Get().OnFrameThread([&] {
+        EglViewSurface& surface = Pbuffers().View().Surface();
+        counts = {static_cast<jlong>(surface.FramesDrawn()), static_cast<jlong>(surface.ContextsMade()),
+                  surface.Context() != EGL_NO_CONTEXT ? 1 : 0};
+    });
+    return ToJava(env, counts);
+}
+
+// The picture the pbuffer view shows now (RGBA, rows from the bottom), with its width
+// and height in the first eight bytes; null when there is none.
+JNIEXPORT jbyteArray JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_picture(JNIEnv* env, jclass) {
+    std::vector<unsigned char> pixels;
+    int width = 0, height = 0;
+    ViewerHost::Get().OnFrameThread([&] {
+        EglViewSurface& surface = Pbuffers().View().Surface();
+        if (!surface.HasWindow()) return;
+        width = surface.Width();
+        height = surface.Height();
+        surface.WithContext([&] {
+            if (eglGetCurrentSurface(EGL_DRAW) == EGL_NO_SURFACE || width <= 0 || height <= 0) return;
+            pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        });
+    });
+    if (pixels.empty()) return nullptr;
+    const jint header[2] = {width, height};
+    jbyteArray array = env->NewByteArray(static_cast<jsize>(pixels.size() + sizeof(header)));
+    if (!array) return nullptr;
+    env->SetByteArrayRegion(array, 0, sizeof(header), reinterpret_cast<const jbyte*>(header));
+    env->SetByteArrayRegion(array, sizeof(header), static_cast<jsize>(pixels.size()),
+                            reinterpret_cast<const jbyte*>(pixels.data()));
+    return array;
+}
+
+// The GL objects of the pbuffer view's context by kind (buffers, textures, vertex
+// arrays, framebuffers, renderbuffers, programs, shaders); null without a context.
+JNIEXPORT jlongArray JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_glObjects(JNIEnv* env, jclass) {
+    std::vector<jlong> counts;
+    ViewerHost::Get().OnFrameThread([&] {
+        Pbuffers().View().Surface().WithContext([&] {
+            const Zephron::GlObjectCensus c = Zephron::GlObjectCensus::Take();
+            counts = {jlong(c.buffers),       jlong(c.textures), jlong(c.vertexArrays), jlong(c.framebuffers),
+                      jlong(c.renderbuffers), jlong(c.programs), jlong(c.shaders)};
+        });
+    });
+    return counts.empty() ? nullptr : ToJava(env, counts);
+}
+
+// What is alive in the viewer, as `inspect counts` gives it: scene objects, components,
+// engine objects, routines, subscriptions, library materials, material copies.
+JNIEXPORT jlongArray JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_liveCounts(JNIEnv* env, jclass) {
+    Engine::LiveCounts c;
+    ViewerHost::Get().Exclusive([&] { c = Engine::LiveCounts::Now(); });
+    return ToJava(env, {jlong(c.sceneObjects), jlong(c.components), jlong(c.engineObjects), jlong(c.routines),
+                        jlong(c.subscriptions), jlong(c.libraryMaterials), jlong(c.materialCopies)});
+}
+
+// Takes the pbuffer view's context away behind its back, as a phone may while the app
+// is in the background; false when it has none.
+JNIEXPORT jboolean JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_loseContext(JNIEnv*, jclass) {
+    bool lost = false;
+    ViewerHost::Get().OnFrameThread([&] {
+        EglViewSurface& surface = Pbuffers().View().Surface();
+        const EGLContext context = surface.Context();
+        if (context == EGL_NO_CONTEXT) return;
+        if (eglGetCurrentContext() == context)
+            eglMakeCurrent(surface.Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        lost = eglDestroyContext(surface.Display(), context) == EGL_TRUE;
+    });
+    return lost ? JNI_TRUE : JNI_FALSE;
+}
+
+// Where a scene object of the viewer is, by its path ("camera": the main camera):
+// position x, y, z and rotation x, y, z (degrees), as `inspect object` gives them;
+// null when there is none.
+JNIEXPORT jfloatArray JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_pose(JNIEnv* env, jclass, jstring path) {
+    const std::string name = Utf16ToUtf8(JavaVmAccess::ToUtf16(env, path));
+    std::vector<jfloat> pose;
+    ViewerHost::Get().Exclusive([&] {
+        Engine::SceneObject* object = nullptr;
+        if (name == "camera") {
+            if (Engine::Camera* camera = Engine::Camera::Main()) object = &camera->Owner();
+        } else {
+            object = FindObject(name);
+        }
+        if (!object) return;
+        const glm::vec3 p = object->GetTransform().Position();
+        const glm::vec3 e = Engine::Rotation::ToEuler(object->GetTransform().Rotation());
+        pose = {p.x, p.y, p.z, e.x, e.y, e.z};
+    });
+    if (pose.empty()) return nullptr;
+    jfloatArray array = env->NewFloatArray(static_cast<jsize>(pose.size()));
+    if (array) env->SetFloatArrayRegion(array, 0, static_cast<jsize>(pose.size()), pose.data());
+    return array;
+}
+
+// Plays a script in the runner, in a viewer of its own, and returns its transcript
+// (one JSON object a line); null, with the reason in the log, when it does not parse.
+JNIEXPORT jobjectArray JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_runScript(JNIEnv* env, jclass,
+                                                                                    jstring script) {
+    const std::string text = Utf16ToUtf8(JavaVmAccess::ToUtf16(env, script));
+    std::vector<std::string> lines;
+    try {
+        std::ostringstream out;
+        Zephron::ScriptRunner runner(out, Zephron::RunOptions{});
+        runner.Play(Zephron::ParseScript(text));
+        lines = Lines(out.str());
+    } catch (const std::exception& e) {
+        ViewerHost::Get().LogError(e.what());
+        return nullptr;
+    }
+    return ToJava(env, lines);
 }
 
 }  // extern "C"

@@ -15,6 +15,10 @@ package com.pemtoril.zephron;
  * {@code com.pemtoril.keltavoapp.CustomZephronPlayer.instance.arDataRequest(int, String)}
  * and {@code arDataRequest(int)}, called on the frame thread.
  *
+ * <p>Touches: {@link #touchEvent} takes a view's {@code MotionEvent}s as they come,
+ * from the UI thread; {@link ZephronView} forwards them, and owns the surface and the
+ * lifecycle calls, so that a host needs none of the calls below but {@link #postMessage}.
+ *
  * <p>Written for Java 8, as Android apps build it.
  */
 public final class ZephronNative {
@@ -137,7 +141,8 @@ public final class ZephronNative {
     public static native void resume();
 
     /**
-     * The screen's new size, for instance after the device was turned.
+     * The view's new size in pixels, for instance after the device was turned; touches
+     * are measured in it from then on.
      *
      * @param width the width in pixels
      * @param height the height in pixels
@@ -146,14 +151,17 @@ public final class ZephronNative {
 
     /**
      * Draws into the host's window (an {@code android.view.Surface}, Android only); call it
-     * from {@code surfaceCreated} and {@code surfaceChanged}.
+     * from {@code surfaceChanged}, after {@link #setScreenSize} with the same size.
      *
      * @param surface the host's {@code android.view.Surface}
      * @return true when the viewer draws into it; false where there is no window (a desktop JVM)
      */
     public static native boolean attachSurface(Object surface);
 
-    /** Stops drawing into the window; call it from {@code surfaceDestroyed}. */
+    /**
+     * Stops drawing into the window; call it from {@code surfaceDestroyed}. Once it
+     * returns, no frame draws into the window.
+     */
     public static native void detachSurface();
 
     /**
@@ -179,6 +187,52 @@ public final class ZephronNative {
      * @param bytes the most bytes a recording may hold (0: no bound)
      */
     public static native void setRecordingLimit(long bytes);
+
+    /**
+     * The system asks for memory back ({@code onTrimMemory}'s level, such as 20 for
+     * {@code TRIM_MEMORY_UI_HIDDEN}). While the view is not on show (paused, without a
+     * window, or from level 20 on) the viewer frees its OpenGL ES context with
+     * everything built in it; the scene stays, and the next frame drawn builds what it
+     * needs again. Any thread; it waits (two seconds at most) for the frame in progress.
+     *
+     * @param level the trim level Android passes to {@code onTrimMemory}
+     */
+    public static native void trimMemory(int level);
+
+    // ---- Touches ----
+
+    /**
+     * One touch event of the view the viewer is drawn in, as a {@code MotionEvent} gives
+     * it: {@code getActionMasked()}, {@code getActionIndex()}, and for each pointer
+     * {@code getPointerId(i)}, {@code getX(i)} and {@code getY(i)} (the view's pixels from
+     * its top left). The historical samples ({@code getHistoricalX(i, h)} and
+     * {@code getHistoricalY(i, h)}) are given as {@code historySize * pointerCount}
+     * values, oldest sample first, pointer by pointer within a sample: element
+     * {@code h * pointerCount + i}; {@code null} for none.
+     *
+     * <p>A pointer id is the viewer's finger number. Down, pointer down and pointer up
+     * act on the pointer at the action index, move moves every pointer through its
+     * samples, up ends the gesture, cancel cancels every finger. The fingers are queued
+     * and show in the next frame; call it from the UI thread (any one thread).
+     *
+     * <p>Returns false, with an error line, when the event is refused and nothing of it
+     * is taken: there is no viewer, the action is none of the six above, the index is
+     * not one of the pointers, an id is outside 0 to 31 or given twice, the arrays
+     * differ in length, the historical arrays are not whole samples, a position is NaN,
+     * infinite or beyond a million pixels, or 4,096 finger events wait for a frame that
+     * has not come.
+     *
+     * @param action the event's {@code getActionMasked()}
+     * @param actionIndex the event's {@code getActionIndex()}
+     * @param pointerIds each pointer's {@code getPointerId(i)}
+     * @param x each pointer's {@code getX(i)}
+     * @param y each pointer's {@code getY(i)}
+     * @param historicalX the historical x positions, sample by sample, or {@code null}
+     * @param historicalY the historical y positions, sample by sample, or {@code null}
+     * @return true when the event was taken
+     */
+    public static native boolean touchEvent(int action, int actionIndex, int[] pointerIds, float[] x, float[] y,
+            float[] historicalX, float[] historicalY);
 
     /** Stops the frame thread and unloads the viewer as the VM shuts down. */
     private static native void shutdown();

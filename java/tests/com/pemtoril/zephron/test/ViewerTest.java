@@ -28,6 +28,11 @@ public abstract class ViewerTest {
         HostVariants.setInstance(true);
         Check.isTrue(ZephronNative.create(1080, 1920), "the viewer is created");
         steps(3);  // start-up messages go out here
+        forgetSoFar();
+    }
+
+    /** Forgets the host calls, messages and log lines so far: the case begins here. */
+    protected static void forgetSoFar() {
         HostRecorder.reset();
         ZephronProbe.takeNativeMessages(false);
         synchronized (ViewerTest.class) {

@@ -42,6 +42,41 @@ public final class ZephronProbe {
     /** Misuses JNI once on purpose: -Xcheck:jni must warn. */
     public static native void provokeCheckerWarning();
 
+    // ---- The view drawn into pbuffers ----
+
+    /** Draws the viewer into pbuffers of the screen's size from now on (or not); before the viewer is created. */
+    public static native boolean usePbufferView(boolean on);
+
+    /** Frames presented and contexts made by the pbuffer view so far, and 1 while it has a context. */
+    public static native long[] viewCounts();
+
+    /**
+     * The picture the pbuffer view shows now: its width and height (two ints in the
+     * machine's byte order), then RGBA rows from the bottom; null when it has none.
+     */
+    public static native byte[] picture();
+
+    /**
+     * The GL objects of the view's context: buffers, textures, vertex arrays,
+     * framebuffers, renderbuffers, programs, shaders; null without a context.
+     */
+    public static native long[] glObjects();
+
+    /**
+     * What is alive, as {@code inspect counts} says: scene objects, components, engine
+     * objects, routines, subscriptions, library materials, material copies.
+     */
+    public static native long[] liveCounts();
+
+    /** Takes the view's context away behind its back, as a phone may; false when it has none. */
+    public static native boolean loseContext();
+
+    /** Position x, y, z and rotation x, y, z of a scene object by path ("camera": the main camera); null: none. */
+    public static native float[] pose(String path);
+
+    /** Plays a script in the runner, in a viewer of its own: its transcript, a JSON object a line. */
+    public static native String[] runScript(String script);
+
     /** Asks the viewer to call a sender: "Name" or "Name argument", e.g. "ZoomResponse 1". */
     public static void callSender(String nameAndArgument) {
         ZephronNative.sendHostCall(OBJECT, "CallSender", nameAndArgument);

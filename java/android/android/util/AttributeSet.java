@@ -1,0 +1,4 @@
+package android.util;
+
+/** Stand-in of Android's AttributeSet (test-only). */
+public interface AttributeSet {}

@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+
+#include "platform/jni/EglViewSurface.h"
+
+namespace Zephron {
+class GlRenderer;
+}
+
+namespace Zephron::Jni {
+
+class ViewerHost;
+
+// The host's view as the viewer draws into it: the EGL surface over the view's window,
+// and the renderer that draws the loaded scene there. The renderer is made at the
+// first frame drawn, and made again after its context went (lost, or freed to give
+// memory back); the scene itself is never touched by that.
+class HostView {
+public:
+    explicit HostView(EglPlatform platform);
+    ~HostView();
+    HostView(const HostView&) = delete;
+    HostView& operator=(const HostView&) = delete;
+
+    // Hands the surface to the viewer, before the viewer is created.
+    void Install(ViewerHost& viewer);
+
+    // From the host's thread (surfaceCreated, surfaceChanged): frames draw into this
+    // window from the next one on. False when the frame thread did not take it up in
+    // time (it does after its current frame).
+    bool AttachWindow(ViewerHost& viewer, std::unique_ptr<ViewWindow> window);
+    // From surfaceDestroyed: once this returns, no frame draws into the window.
+    void DetachWindow(ViewerHost& viewer);
+
+    EglViewSurface& Surface() { return m_Surface; }
+
+private:
+    void DrawScene(int width, int height);
+
+    EglViewSurface m_Surface;
+    std::unique_ptr<GlRenderer> m_Renderer;
+    bool m_RendererFailed = false;
+};
+
+}  // namespace Zephron::Jni
