@@ -355,7 +355,13 @@ EMSCRIPTEN_KEEPALIVE const char* zephron_status(int handle) {
 
 // The host commands, their fields and the message names, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* zephron_catalogue() {
-    static const std::string json = Web::PageCatalogueJson();
+    // Made once for the page, in a viewer of its own (the structures come from a scene's
+    // parts), whatever viewer asks first.
+    static const std::string json = [] {
+        Engine::World world;
+        Engine::World::Scope scope(world);
+        return Web::PageCatalogueJson();
+    }();
     return json.c_str();
 }
 
