@@ -47,6 +47,7 @@ void StructureControl::OnStart() {
         ARAPI::OnSetStructureVisibilityEvent.SubscribeScoped(this, &StructureControl::OnSetStructureVisibilityEvent);
     m_Subscriptions += ARAPI::OnIsolateStructuresEvent.SubscribeScoped(this, &StructureControl::OnIsolateStructuresEvent);
     m_Subscriptions += ARAPI::OnSetXRayEvent.SubscribeScoped(this, &StructureControl::OnSetXRayEvent);
+    m_Subscriptions += ARAPI::OnSetCameraEvent.SubscribeScoped(this, &StructureControl::OnSetCameraEvent);
     m_Subscriptions += ModelSelectionManager::OnTapSelection.SubscribeScoped(this, &StructureControl::OnTapSelection);
 }
 
@@ -163,6 +164,10 @@ void StructureControl::OnIsolateStructuresEvent(const ARAPI::StructureList& stru
 void StructureControl::OnSetXRayEvent(float level) {
     m_XRay = level;
     Apply();
+}
+
+void StructureControl::OnSetCameraEvent(const ARAPI::CameraPose&, float) {
+    if (OrganPropertyHandler::SELECTED_BODY_PART() != ARAPI::BodyParts::none) OrganPropertyHandler::DeselectInPlace(true, true);
 }
 
 // ---- Taps ----

@@ -223,6 +223,21 @@ TEST_F(HostView, TapsOnAMuscleAndABoneTellTheHostWhichStructureTheySelected) {
     }
 }
 
+// A camera the host sets stays where it put it: an organ selection ends there (the
+// host hears it), without its glide back out.
+TEST_F(HostView, ASetCameraEndsAnOrganSelectionWhereTheCameraIs) {
+    Send(ARAPI::NATIVE_FOCUS_STRUCTURE, "Heart;0;0");
+    Frames(5);
+    ASSERT_EQ(KeltavoAR::OrganPropertyHandler::SELECTED_BODY_PART(), ARAPI::BodyParts::heart);
+    host.Clear();
+    Send(ARAPI::NATIVE_SET_CAMERA, "0;0.1;-2.5;0;0;0;0;0");
+    Frames(120);
+    EXPECT_EQ(SentOf({ARAPI::ZEPHRON_DESELECT_ORGAN, ARAPI::ZEPHRON_ZOOM_RESPONSE}),
+              (std::vector<Call>{{ARAPI::ZEPHRON_DESELECT_ORGAN, std::nullopt}, {ARAPI::ZEPHRON_ZOOM_RESPONSE, "0"}}));
+    EXPECT_EQ(Engine::Camera::Main()->GetTransform().Position(), glm::vec3(0.0f, 0.1f, -2.5f));
+    EXPECT_EQ(KeltavoAR::OrganPropertyHandler::SELECTED_BODY_PART(), ARAPI::BodyParts::none);
+}
+
 TEST_F(HostView, TheXRayDrawsWhatIsNeitherSelectedNorIsolatedSeeThrough) {
     const int heart = Index("Heart"), liver = Index("Liver"), skin = Index("Skin");
     const auto opacity = [](Engine::SceneObject* piece) { return piece->FindComponent<Engine::Renderer>()->Opacity(); };
