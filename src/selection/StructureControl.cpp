@@ -111,9 +111,9 @@ void StructureControl::OnFocusStructureEvent(int structure, int style, float sec
     const glm::vec3 view = ModelSelectionManager::SelectedGender() == ARAPI::Gender::Female ? s.femaleView : s.maleView;
     camera->MoveTo(view, Engine::Rotation::Identity(), s.fromBehind ? 180.0f : 0.0f,
                    static_cast<CameraManager::CameraBehaviours>(style), seconds,
-                   [self = Engine::Ref<StructureControl>(this), structure] {
-                       ARAPI::ZoomResponse(ARAPI::ZoomToObjectErrorCode::Success);
-                       if (StructureControl* me = self.Get()) me->SelectFocused(structure);
+                   [self = Engine::Ref<StructureControl>(this), structure](bool landed) {
+                       CameraPoseControl::Answer(landed);
+                       if (StructureControl* me = self.Get(); me && landed) me->SelectFocused(structure);
                    });
 }
 

@@ -287,6 +287,20 @@ TEST_F(HostView, TheCameraIsToldSetAndReportedOnceItComesToRest) {
     ASSERT_EQ(rest.size(), 1u) << "once, when it came to rest";
     EXPECT_EQ(rest[0].param->rfind("0.1;0.2;-1.5;", 0), 0u) << *rest[0].param;
 
+    // One move at a time: one still on its way when the next comes stops there, answered "2".
+    host.Clear();
+    Send(ARAPI::NATIVE_SET_CAMERA, "0;0;-2;0;0;0;0;1");
+    Frames(10);
+    Send(ARAPI::NATIVE_FOCUS_STRUCTURE, "Liver;1;0.5");
+    EXPECT_EQ(SentOf({ARAPI::ZEPHRON_ZOOM_RESPONSE}), (std::vector<Call>{{ARAPI::ZEPHRON_ZOOM_RESPONSE, "2"}}));
+    Frames(40);
+    EXPECT_EQ(SentOf({ARAPI::ZEPHRON_ZOOM_RESPONSE, ARAPI::ZEPHRON_STRUCTURE_SELECTED}),
+              (std::vector<Call>{{ARAPI::ZEPHRON_ZOOM_RESPONSE, "2"},
+                                 {ARAPI::ZEPHRON_ZOOM_RESPONSE, "0"},
+                                 {ARAPI::ZEPHRON_STRUCTURE_SELECTED, "Liver"}}));
+    Send(ARAPI::NATIVE_ON_DESELECT_ORGAN, "");
+    Frames(90);
+
     // A drag turns the avatar, which coasts, then rests: one report.
     host.Clear();
     Engine::Input::QueueFinger(0, Engine::FingerAction::Down, {100, 480});
