@@ -23,6 +23,15 @@
 // when (performance.now()) the viewer was created, its module loaded and compiled, and
 // its scene started.
 //
+// Requests that the viewer answers return promises (each takes the next answer of its
+// kind, in the order they come): viewer.captureState() resolves with the view state
+// text, restoreState(text) once it is restored (rejected when refused), structures()
+// with [{name, layer, genders, displayName}], focus(name, style, seconds) with the name
+// once the camera has landed and selected it, picture(width, height) with a PNG Blob,
+// camera() with {x, y, z, pitch, yaw, roll, avatarYaw}, setCamera(pose, seconds) once
+// the camera has landed. A request the viewer refuses is rejected with an Error (the
+// viewer's error line goes to onLog).
+//
 // A page may hold several viewers, each on its own canvas: they all run in one instance
 // of the module (zephron.wasm is fetched and compiled once), each with its own scene and
 // host. Zephron.moduleInstances() and Zephron.viewerCount() tell how many there are.
@@ -72,6 +81,7 @@
     var raf = 0, last = null, contextLost = false;
     var buttons = 0;         // mouse buttons down on the canvas (bit per DOM button)
     var listeners = [];
+    var waiting = [];        // requests waiting for their answers, in the order asked
 
     var viewer = {
       onMessage: options.onMessage || null,
@@ -162,6 +172,106 @@
       viewer.startReceiveNativeCall(asText(id));
       if (text.length > 0) viewer.receiveNativeCallData(text);
       viewer.endReceiveNativeCall();
+    };
+
+    // ---- Requests with answers ----
+
+    // A waiter takes messages of its ids: take(id, param) returns true once it is done.
+    function expect(ids, take) {
+      if (state === "failed" || state === "destroyed")
+        return Promise.reject(new Error("The viewer " + (state === "failed" ? "did not start" : "has been closed")));
+      var waiter = { ids: ids };
+      var promise = new Promise(function (resolve, reject) {
+        waiter.take = function (id, param) { return take(id, param, resolve, reject, waiter); };
+        waiter.fail = reject;
+      });
+      waiting.push(waiter);
+      return promise;
+    }
+    function answer(id, param) {
+      for (var i = 0; i < waiting.length; i++) {
+        var waiter = waiting[i];
+        if (waiter.ids.indexOf(id) < 0) continue;
+        if (waiter.take(id, param)) waiting.splice(i, 1);
+        return;
+      }
+    }
+    function refused(what) { return new Error(what); }
+    function zoomAnswer(what, result) {
+      return function (id, param, resolve, reject) {
+        if (param === "0") resolve(result);
+        else reject(refused(what + (param === "1" ? ": invalid parameters" : ": the viewer could not do it")));
+        return true;
+      };
+    }
+    function poseText(pose) {
+      var p = Array.isArray(pose) ? pose : [pose.x, pose.y, pose.z, pose.pitch, pose.yaw, pose.roll, pose.avatarYaw];
+      return p.map(function (v) { return String(v === undefined ? 0 : v); }).join(";");
+    }
+    function parsePose(param) {
+      var v = String(param || "").split(";").map(Number);
+      return { x: v[0], y: v[1], z: v[2], pitch: v[3], yaw: v[4], roll: v[5], avatarYaw: v[6] };
+    }
+
+    viewer.captureState = function () {
+      var p = expect([30], function (id, param, resolve) { resolve(param); return true; });
+      viewer.send(130, "");
+      return p;
+    };
+    viewer.restoreState = function (text) {
+      var p = expect([31], function (id, param, resolve, reject) {
+        if (param === "0") resolve(true);
+        else reject(refused("The view state was refused"));
+        return true;
+      });
+      viewer.send(131, asText(text));
+      return p;
+    };
+    viewer.structures = function () {
+      var p = expect([32], function (id, param, resolve) {
+        resolve(String(param || "").split(";").filter(function (s) { return s !== ""; }).map(function (s) {
+          var parts = s.split(":");
+          return { name: parts[0], layer: Number(parts[1]), genders: Number(parts[2]), displayName: parts.slice(3).join(":") };
+        }));
+        return true;
+      });
+      viewer.send(132, "");
+      return p;
+    };
+    // The camera lands (10), then the structure is selected (33).
+    viewer.focus = function (name, style, seconds) {
+      var p = expect([10], function (id, param, resolve, reject, waiter) {
+        if (id === 33) { resolve(param); return true; }
+        if (param !== "0") {
+          reject(refused("The focus on " + name + (param === "1" ? " was refused" : " could not be done")));
+          return true;
+        }
+        waiter.ids = [33];
+        return false;
+      });
+      viewer.send(133, asText(name) + ";" + (style === undefined ? 2 : style) + ";" + (seconds === undefined ? 1 : seconds));
+      return p;
+    };
+    viewer.picture = function (width, height) {
+      var p = expect([40], function (id, param, resolve, reject) {
+        if (!param) { reject(refused("No picture could be drawn")); return true; }
+        var bytes = atob(param), data = new Uint8Array(bytes.length);
+        for (var i = 0; i < bytes.length; i++) data[i] = bytes.charCodeAt(i);
+        resolve(new Blob([data], { type: "image/png" }));
+        return true;
+      });
+      viewer.send(140, (width === undefined ? canvas.width : width) + ";" + (height === undefined ? canvas.height : height));
+      return p;
+    };
+    viewer.camera = function () {
+      var p = expect([38], function (id, param, resolve) { resolve(parsePose(param)); return true; });
+      viewer.send(138, "");
+      return p;
+    };
+    viewer.setCamera = function (pose, seconds) {
+      var p = expect([10], zoomAnswer("The camera move", true));
+      viewer.send(139, poseText(pose) + ";" + (seconds === undefined ? 1 : seconds));
+      return p;
     };
 
     // ---- Frames ----
@@ -319,6 +429,7 @@
 
     var page = {
       message: function (id, param) {
+        answer(id, param);
         if (!viewer.onMessage) return null;
         try { viewer.onMessage(id, param); return null; }
         catch (e) { return String(e && e.message !== undefined ? e.message : e); }
@@ -397,6 +508,9 @@
       state = "destroyed";
       pending = [];
       dropCaptures();
+      var unanswered = waiting;
+      waiting = [];
+      unanswered.forEach(function (w) { w.fail(new Error("The viewer was closed before it answered")); });
     };
 
     return viewer;

@@ -70,22 +70,35 @@ void CameraPoseControl::PlaceAt(const Pose& pose) {
 
 void CameraPoseControl::OnRequestCameraEvent() { ARAPI::CameraResponse(MessagePose(CurrentPose())); }
 
+void CameraPoseControl::Answer(bool landed) {
+    ARAPI::ZoomResponse(landed ? ARAPI::ZoomToObjectErrorCode::Success : ARAPI::ZoomToObjectErrorCode::ZephronError);
+}
+
 void CameraPoseControl::OnSetCameraEvent(const ARAPI::CameraPose& pose, float seconds) {
     MoveTo(pose.position, Engine::Rotation::FromEuler(pose.pitch, pose.yaw, pose.roll), pose.avatarYaw,
-           Style::SmoothTransition, seconds, [] { ARAPI::ZoomResponse(ARAPI::ZoomToObjectErrorCode::Success); });
+           Style::SmoothTransition, seconds, &CameraPoseControl::Answer);
 }
 
 void CameraPoseControl::MoveTo(const glm::vec3& position, const glm::quat& rotation, std::optional<float> avatarYaw,
-                               Style style, float seconds, std::function<void()> landed) {
+                               Style style, float seconds, MoveDone done) {
+    StopMoves();
     if (avatarYaw)
         if (TouchRotationBehaviour* pivot = Pivot()) {
             pivot->SetIntroRotate(false);
             pivot->RotateToAngle(seconds, *avatarYaw);
         }
-    StartRoutine(MoveCR(position, rotation, style, seconds, std::move(landed)));
+    m_MoveDone = std::move(done);
+    m_Move = StartRoutine(MoveCR(position, rotation, style, seconds));
 }
 
-void CameraPoseControl::StopMoves() { StopAllRoutines(); }
+void CameraPoseControl::StopMoves() {
+    const bool running = Engine::RoutineScheduler::IsRunning(m_Move);
+    if (running) StopRoutine(m_Move);
+    m_Move = {};
+    MoveDone done = std::move(m_MoveDone);
+    m_MoveDone = nullptr;
+    if (running && done) done(false);
+}
 
 Engine::Routine CameraPoseControl::GlideCR(glm::vec3 position, glm::quat rotation, float seconds, bool smooth) {
     Engine::Transform* camera = CameraTransform();
@@ -112,8 +125,7 @@ Engine::Routine CameraPoseControl::GlideCR(glm::vec3 position, glm::quat rotatio
     camera->SetRotation(rotation);
 }
 
-Engine::Routine CameraPoseControl::MoveCR(glm::vec3 position, glm::quat rotation, Style style, float seconds,
-                                         std::function<void()> landed) {
+Engine::Routine CameraPoseControl::MoveCR(glm::vec3 position, glm::quat rotation, Style style, float seconds) {
     switch (style) {
         case Style::Snap: co_await GlideCR(position, rotation, 0.0f, true); break;
         case Style::LinearSpeedTransition: co_await GlideCR(position, rotation, seconds, false); break;
@@ -130,7 +142,10 @@ Engine::Routine CameraPoseControl::MoveCR(glm::vec3 position, glm::quat rotation
             break;
         }
     }
-    if (landed) landed();
+    m_Move = {};
+    MoveDone done = std::move(m_MoveDone);
+    m_MoveDone = nullptr;
+    if (done) done(true);
 }
 
 void CameraPoseControl::OnUpdate() {

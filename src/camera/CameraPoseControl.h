@@ -51,13 +51,18 @@ public:
     void PlaceAt(const Pose& pose);
 
     // Moves the camera to a position and rotation in one of the transition styles over
-    // the seconds (0: at the end of this frame), and calls `landed` when it is there.
+    // the seconds (0: at the end of this frame), and calls `done(true)` when it is there.
     // The avatar turns to avatarYaw degrees about the vertical axis over the same time
-    // when one is given.
+    // when one is given. One move at a time: a move still on its way when the next
+    // begins (or when StopMoves ends it) stops where it is, with `done(false)`.
+    using MoveDone = std::function<void(bool landed)>;
     void MoveTo(const glm::vec3& position, const glm::quat& rotation, std::optional<float> avatarYaw,
-                CameraManager::CameraBehaviours style, float seconds, std::function<void()> landed);
-    // Ends every move in progress (their answers are not sent).
+                CameraManager::CameraBehaviours style, float seconds, MoveDone done);
+    // Ends the move in progress, if any.
     void StopMoves();
+    // The host's answer to its camera move (and its focus): 10 "0" when it landed, 10
+    // "2" when a later move or a restored view took over.
+    static void Answer(bool landed);
 
 protected:
     void OnCreated() override;
@@ -66,8 +71,7 @@ protected:
     void OnDestroyed() override;
 
 private:
-    Engine::Routine MoveCR(glm::vec3 position, glm::quat rotation, CameraManager::CameraBehaviours style, float seconds,
-                           std::function<void()> landed);
+    Engine::Routine MoveCR(glm::vec3 position, glm::quat rotation, CameraManager::CameraBehaviours style, float seconds);
     Engine::Routine GlideCR(glm::vec3 position, glm::quat rotation, float seconds, bool smooth);
     Engine::Transform* CameraTransform() const;
     TouchRotationBehaviour* Pivot() const;
@@ -76,6 +80,8 @@ private:
     const Engine::EndOfFrame m_FrameDelay{};
     std::optional<Pose> m_Last;   // the pose at the last update
     bool m_Moving = false;        // it moved since it last came to rest
+    Engine::RoutineHandle m_Move;  // the move on its way
+    MoveDone m_MoveDone;           // and what to call when it ends
     Engine::Subscriptions m_Subscriptions;
 };
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "bridge/ARAPI.h"
+#include "engine/app/World.h"
 #include "host/MessageCatalogue.h"
 #include "scenes/AddHostView.h"
 
@@ -173,6 +175,14 @@ std::string RgbHex(const float rgb[3]) {
 
 const std::vector<StructureChoice>& StructureChoices() {
     static const std::vector<StructureChoice> choices = [] {
+        // The shown names follow the viewer's naming rules, which a viewer keeps: a page
+        // asks for them before any of its viewers runs.
+        std::optional<Engine::World> own;
+        std::optional<Engine::World::Scope> scope;
+        if (!Engine::World::CurrentOrNone()) {
+            own.emplace();
+            scope.emplace(*own);
+        }
         std::vector<StructureChoice> out;
         for (const ARAPI::StructureInfo& s : AvatarStructures()) out.push_back({s.name, s.displayName});
         return out;

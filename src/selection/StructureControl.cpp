@@ -47,6 +47,7 @@ void StructureControl::OnStart() {
         ARAPI::OnSetStructureVisibilityEvent.SubscribeScoped(this, &StructureControl::OnSetStructureVisibilityEvent);
     m_Subscriptions += ARAPI::OnIsolateStructuresEvent.SubscribeScoped(this, &StructureControl::OnIsolateStructuresEvent);
     m_Subscriptions += ARAPI::OnSetXRayEvent.SubscribeScoped(this, &StructureControl::OnSetXRayEvent);
+    m_Subscriptions += ARAPI::OnSetCameraEvent.SubscribeScoped(this, &StructureControl::OnSetCameraEvent);
     m_Subscriptions += ModelSelectionManager::OnTapSelection.SubscribeScoped(this, &StructureControl::OnTapSelection);
 }
 
@@ -110,9 +111,9 @@ void StructureControl::OnFocusStructureEvent(int structure, int style, float sec
     const glm::vec3 view = ModelSelectionManager::SelectedGender() == ARAPI::Gender::Female ? s.femaleView : s.maleView;
     camera->MoveTo(view, Engine::Rotation::Identity(), s.fromBehind ? 180.0f : 0.0f,
                    static_cast<CameraManager::CameraBehaviours>(style), seconds,
-                   [self = Engine::Ref<StructureControl>(this), structure] {
-                       ARAPI::ZoomResponse(ARAPI::ZoomToObjectErrorCode::Success);
-                       if (StructureControl* me = self.Get()) me->SelectFocused(structure);
+                   [self = Engine::Ref<StructureControl>(this), structure](bool landed) {
+                       CameraPoseControl::Answer(landed);
+                       if (StructureControl* me = self.Get(); me && landed) me->SelectFocused(structure);
                    });
 }
 
@@ -163,6 +164,10 @@ void StructureControl::OnIsolateStructuresEvent(const ARAPI::StructureList& stru
 void StructureControl::OnSetXRayEvent(float level) {
     m_XRay = level;
     Apply();
+}
+
+void StructureControl::OnSetCameraEvent(const ARAPI::CameraPose&, float) {
+    if (OrganPropertyHandler::SELECTED_BODY_PART() != ARAPI::BodyParts::none) OrganPropertyHandler::DeselectInPlace(true, true);
 }
 
 // ---- Taps ----

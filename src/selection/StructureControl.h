@@ -51,6 +51,9 @@ public:
     void OnSetStructureVisibilityEvent(const ARAPI::StructureFlagMap& visibility);
     void OnIsolateStructuresEvent(const ARAPI::StructureList& structures);
     void OnSetXRayEvent(float level);
+    // The host puts the camera where it wants it: an organ selection ends where the
+    // camera is, so that its own glide out does not take the camera away again.
+    void OnSetCameraEvent(const ARAPI::CameraPose& pose, float seconds);
     void OnTapSelection(bool before, Engine::SceneObject* hit);
 
     // The structure of a scene object, or -1.

@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
+#include "bridge/ViewStateText.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/World.h"
@@ -14,6 +16,7 @@
 #include "host/Utf16.h"
 #include "platform/jni/FrameSurface.h"
 #include "scenes/BuiltinScenes.h"
+#include "selection/ViewStateKeeper.h"
 
 namespace Zephron::Jni {
 
@@ -96,6 +99,39 @@ bool ViewerHost::IsCreated() const {
 void ViewerHost::SetAccepting(bool accepting) {
     std::lock_guard<std::mutex> lock(m_PostMutex);
     m_Accepting = accepting;
+    m_FrameSinceCreate = false;
+    m_WaitingState.reset();
+}
+
+void ViewerHost::PostWaitingState() {
+    if (!m_WaitingState || !m_FrameSinceCreate || !m_Accepting) return;
+    m_Poster.PostMessage(ARAPI::NATIVE_RESTORE_VIEW_STATE, *m_WaitingState);
+    m_WaitingState.reset();
+}
+
+std::optional<std::string> ViewerHost::SaveState() {
+    if (!IsCreated()) {
+        LogError("There is no viewer whose state could be saved");
+        return std::nullopt;
+    }
+    std::optional<std::string> state;
+    Exclusive([&] {
+        if (auto* keeper = Engine::FindFirstComponent<KeltavoAR::ViewStateKeeper>())
+            state = ViewStateText::Format(keeper->Capture());
+    });
+    if (!state) LogError("The viewer shows no view whose state could be saved");
+    return state;
+}
+
+bool ViewerHost::RestoreState(std::u16string_view state) {
+    std::lock_guard<std::mutex> lock(m_PostMutex);
+    if (!m_Accepting) {
+        LogError("There is no viewer to restore the view state into; it is refused");
+        return false;
+    }
+    m_WaitingState = std::u16string(state);
+    PostWaitingState();
+    return true;
 }
 
 bool ViewerHost::Post(std::u16string_view object, std::u16string_view method, const std::u16string_view* text) {
@@ -262,6 +298,9 @@ void ViewerHost::Frame(float dt) {
         if (draw) m_Surface->EndFrame();
     });
     m_SurfaceDrawing = false;
+    std::lock_guard<std::mutex> lock(m_PostMutex);
+    m_FrameSinceCreate = true;
+    PostWaitingState();
 }
 
 void ViewerHost::Exclusive(const std::function<void()>& work) {

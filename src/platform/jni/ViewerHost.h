@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -66,6 +68,15 @@ public:
     // as the viewer's fingers (see TouchStream): refused (false, with an error line)
     // when there is no viewer or the event makes no sense.
     bool PostTouch(const TouchEvent& event);
+
+    // The view as a person left it (the text of ZEPHRON_VIEW_STATE), taken between
+    // frames for a host that keeps it (onSaveInstanceState); none without a viewer.
+    std::optional<std::string> SaveState();
+    // Brings a saved view back (NATIVE_RESTORE_VIEW_STATE; the viewer answers
+    // ZEPHRON_VIEW_STATE_RESTORED). Right after Create it waits for the viewer's first
+    // frame, so that it comes after the start-up announcement and the host's answer to
+    // it. Refused (false, with an error line) when there is no viewer.
+    bool RestoreState(std::u16string_view state);
 
     // Registers the built-in scenes and loads the viewer scene now, with the screen
     // size given. False (with an error line) when the viewer exists already or is being
@@ -147,6 +158,8 @@ private:
     bool InsideFrameOnThisThread() const;
 
     void SetAccepting(bool accepting);
+    // Posts a state waiting for the first frame (post lock held).
+    void PostWaitingState();
 
     Engine::World m_World;
     // Touched under the frame lock only.
@@ -165,6 +178,8 @@ private:
     // Whether host calls and touches are taken (a viewer exists); held while one is posted.
     std::mutex m_PostMutex;
     bool m_Accepting = false;
+    bool m_FrameSinceCreate = false;             // a frame ran since Create
+    std::optional<std::u16string> m_WaitingState;  // a restore waiting for the first frame
 
     // Lifecycle state.
     mutable std::mutex m_StateMutex;

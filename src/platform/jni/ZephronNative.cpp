@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,7 +237,23 @@ void DetachSurface(JNIEnv*, jclass) {
     });
 }
 
+jstring SaveState(JNIEnv* env, jclass) {
+    return Entry<jstring>(nullptr, [&]() -> jstring {
+        const std::optional<std::string> state = ViewerHost::Get().SaveState();
+        return state ? JavaVmAccess::NewString(env, *state) : nullptr;
+    });
+}
+
+jboolean RestoreState(JNIEnv* env, jclass, jstring state) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+        return ViewerHost::Get().RestoreState(JavaVmAccess::ToUtf16(env, state)) ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
 const JNINativeMethod NATIVE_METHODS[] = {
+    {const_cast<char*>("saveState"), const_cast<char*>("()Ljava/lang/String;"), reinterpret_cast<void*>(&SaveState)},
+    {const_cast<char*>("restoreViewState"), const_cast<char*>("(Ljava/lang/String;)Z"),
+     reinterpret_cast<void*>(&RestoreState)},
     {const_cast<char*>("sendHostCall"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z"),
      reinterpret_cast<void*>(&SendHostCall)},
     {const_cast<char*>("postMessage"), const_cast<char*>("(ILjava/lang/String;)Z"),

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/ARAPI.h"
 #include "engine/app/Log.h"
 #include "engine/app/Time.h"
 #include "engine/app/World.h"
@@ -23,6 +24,8 @@
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/LoadedScene.h"
+#include "platform/gl/OffscreenTarget.h"
+#include "platform/gl/PictureAnswer.h"
 #include "platform/web/PageCatalogue.h"
 #include "platform/web/WebHost.h"
 
@@ -85,7 +88,30 @@ struct WebViewer {
     std::string rendererName;
     std::string status;
     std::string recording;  // the last recording handed to the page
+    Engine::Subscription pictureRequests;  // the host's picture requests, answered while it runs
 };
+
+// The viewer drawn offscreen at the screen's size, as its canvas shows it (host calls
+// are delivered in the viewer's frame, with its context current).
+bool TakePicture(WebViewer& v, RgbaImage& picture, std::string& error) {
+    if (!v.renderer) {
+        error = "the renderer is not set up";
+        return false;
+    }
+    const int width = Engine::Screen::Width(), height = Engine::Screen::Height();
+    OffscreenTarget target;
+    if (!target.Create(width, height, 4)) {
+        error = fmt::format("no {}x{} picture can be drawn", width, height);
+        return false;
+    }
+    target.Bind();
+    DrawLoadedScene(*v.renderer, width, height);
+    picture = target.Read();
+    target.Release();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (picture.Empty()) error = "the picture could not be read";
+    return !picture.Empty();
+}
 
 // The page's viewers by handle; they live until the page stops them.
 struct Viewers {
@@ -219,6 +245,10 @@ EMSCRIPTEN_KEEPALIVE int zephron_start(int handle, const char* canvas, int antia
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             DrawLoadedScene(*self->renderer, Engine::Screen::Width(), Engine::Screen::Height());
         });
+        v.pictureRequests = ARAPI::OnRequestPictureEvent.SubscribeScoped([self](int w, int h) {
+            ARAPI::PictureResponse(PictureAnswer(
+                [self](RgbaImage& picture, std::string& error) { return TakePicture(*self, picture, error); }, w, h));
+        });
         v.host->Start(width, height);
     });
     return result;
@@ -256,6 +286,7 @@ EMSCRIPTEN_KEEPALIVE void zephron_stop(int handle) {
     WebViewer& v = *found;
     Entry(v, [&] {
         if (v.context > 0) emscripten_webgl_make_context_current(v.context);
+        v.pictureRequests.Cancel();
         v.host.reset();
         v.renderer.reset();
         if (v.context > 0) emscripten_webgl_destroy_context(v.context);

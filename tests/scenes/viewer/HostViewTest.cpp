@@ -223,6 +223,21 @@ TEST_F(HostView, TapsOnAMuscleAndABoneTellTheHostWhichStructureTheySelected) {
     }
 }
 
+// A camera the host sets stays where it put it: an organ selection ends there (the
+// host hears it), without its glide back out.
+TEST_F(HostView, ASetCameraEndsAnOrganSelectionWhereTheCameraIs) {
+    Send(ARAPI::NATIVE_FOCUS_STRUCTURE, "Heart;0;0");
+    Frames(5);
+    ASSERT_EQ(KeltavoAR::OrganPropertyHandler::SELECTED_BODY_PART(), ARAPI::BodyParts::heart);
+    host.Clear();
+    Send(ARAPI::NATIVE_SET_CAMERA, "0;0.1;-2.5;0;0;0;0;0");
+    Frames(120);
+    EXPECT_EQ(SentOf({ARAPI::ZEPHRON_DESELECT_ORGAN, ARAPI::ZEPHRON_ZOOM_RESPONSE}),
+              (std::vector<Call>{{ARAPI::ZEPHRON_DESELECT_ORGAN, std::nullopt}, {ARAPI::ZEPHRON_ZOOM_RESPONSE, "0"}}));
+    EXPECT_EQ(Engine::Camera::Main()->GetTransform().Position(), glm::vec3(0.0f, 0.1f, -2.5f));
+    EXPECT_EQ(KeltavoAR::OrganPropertyHandler::SELECTED_BODY_PART(), ARAPI::BodyParts::none);
+}
+
 TEST_F(HostView, TheXRayDrawsWhatIsNeitherSelectedNorIsolatedSeeThrough) {
     const int heart = Index("Heart"), liver = Index("Liver"), skin = Index("Skin");
     const auto opacity = [](Engine::SceneObject* piece) { return piece->FindComponent<Engine::Renderer>()->Opacity(); };
@@ -271,6 +286,20 @@ TEST_F(HostView, TheCameraIsToldSetAndReportedOnceItComesToRest) {
     const std::vector<Call> rest = SentOf({ARAPI::ZEPHRON_CAMERA_CHANGED});
     ASSERT_EQ(rest.size(), 1u) << "once, when it came to rest";
     EXPECT_EQ(rest[0].param->rfind("0.1;0.2;-1.5;", 0), 0u) << *rest[0].param;
+
+    // One move at a time: one still on its way when the next comes stops there, answered "2".
+    host.Clear();
+    Send(ARAPI::NATIVE_SET_CAMERA, "0;0;-2;0;0;0;0;1");
+    Frames(10);
+    Send(ARAPI::NATIVE_FOCUS_STRUCTURE, "Liver;1;0.5");
+    EXPECT_EQ(SentOf({ARAPI::ZEPHRON_ZOOM_RESPONSE}), (std::vector<Call>{{ARAPI::ZEPHRON_ZOOM_RESPONSE, "2"}}));
+    Frames(40);
+    EXPECT_EQ(SentOf({ARAPI::ZEPHRON_ZOOM_RESPONSE, ARAPI::ZEPHRON_STRUCTURE_SELECTED}),
+              (std::vector<Call>{{ARAPI::ZEPHRON_ZOOM_RESPONSE, "2"},
+                                 {ARAPI::ZEPHRON_ZOOM_RESPONSE, "0"},
+                                 {ARAPI::ZEPHRON_STRUCTURE_SELECTED, "Liver"}}));
+    Send(ARAPI::NATIVE_ON_DESELECT_ORGAN, "");
+    Frames(90);
 
     // A drag turns the avatar, which coasts, then rests: one report.
     host.Clear();

@@ -76,6 +76,38 @@ public final class ZephronNative {
      */
     public static native boolean postMessage(int id, String param);
 
+    // ---- The view state ----
+
+    /** A key under which a host may keep the state in its saved instance state. */
+    public static final String STATE_KEY = "com.pemtoril.zephron.viewState";
+
+    /**
+     * The view as the person left it (avatar, layer, selection, colours, visibility,
+     * isolation, x-ray, camera and the avatar's turn), as one line of text: call it from
+     * {@code onSaveInstanceState} and keep the text ({@code outState.putString(STATE_KEY,
+     * ZephronNative.saveState())}). It is taken between frames, on the calling thread.
+     *
+     * @return the state, or null when there is no viewer
+     */
+    public static native String saveState();
+
+    /**
+     * Brings a view saved by {@link #saveState} back: call it from {@code onCreate} after
+     * {@link #create} with the text kept ({@code savedInstanceState.getString(STATE_KEY)};
+     * a null text does nothing and returns false). Right after {@link #create} it waits
+     * for the viewer's first frame, so that it follows the start-up announcement and the
+     * host's answer to it. The viewer answers {@code arDataRequest(31, "0")} when it is
+     * restored, {@code "1"} when it refused the text (nothing changed).
+     *
+     * @param state the text {@link #saveState} gave, or null
+     * @return false when there is no viewer or no text
+     */
+    public static boolean restoreState(String state) {
+        return state != null && restoreViewState(state);
+    }
+
+    private static native boolean restoreViewState(String state);
+
     // ---- The viewer ----
 
     /**
