@@ -24,6 +24,31 @@ std::vector<int> Range(int first, int last) {
     return numbers;
 }
 
+// A view state this viewer shows, as a freshly started one has its 15 materials and 12
+// layer objects; the refusals change one field of it.
+std::string ViewStateExample(const char* gender, const char* layer, const char* organ, const char* structure,
+                             const char* hidden, const char* groups = "1,1,0,1,1,1,1,1,0,1,1,1") {
+    static const char* const looks =
+        "look=Avatar_Brain,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,2000,0,1,5,10,2;"
+        "look=Avatar_Thyroid,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Heart,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Lungs,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Stomach,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Liver,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Bowels,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Pancreas,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Kidneys,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Bladder,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Prostate,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Bone,0.1,0.87,0.87,1,0,0.5,0.5,0.5,1,3001,2,0,5,10,2;"
+        "look=Avatar_Joint,0.1,0.87,0.87,1,0,0.5,0.5,0.5,1,3001,2,0,5,10,2;"
+        "look=Avatar_Muscle,0.1,0.87,0.87,1,0,0.5,0.5,0.5,1,3002,2,0,5,10,2;"
+        "look=Avatar_Skin,1,0.87,0.87,1,0,0.93,0.78,0.68,1,3050,2,0,5,10,2";
+    return fmt::format("v1;gender={};layer={};organ={};structure={};organs=-;colours=;hidden={};isolated=;xray=1;"
+                       "camera=0,0,-3,1,0,0,0;avatar=1,0,0,0;held=;groups={};{}",
+                       gender, layer, organ, structure, hidden, groups, looks);
+}
+
 }  // namespace
 
 const std::vector<ValueTable>& ValueTables() {
@@ -53,6 +78,16 @@ const std::vector<ErrorLine>& CommonErrorLines() {
 
 const std::vector<MessageReference>& MessageReferences() {
     const int organs = ARAPI::BODY_PARTS_COUNT - 1;
+    static const std::string shown = ViewStateExample("0", "0", "14", "-", "");
+    static const std::string unknownLook = [] {
+        std::string s = ViewStateExample("0", "0", "14", "-", "");
+        return s.replace(s.find("look=Avatar_Brain,"), 18, "look=Avatar_Spleen,");
+    }();
+    static const std::string fewerGroups = ViewStateExample("0", "0", "14", "-", "", "1");
+    static const std::string femaleProstate = ViewStateExample("1", "0", "10", "-", "");
+    static const std::string femaleProstateStructure = ViewStateExample("1", "0", "14", "Prostate", "");
+    static const std::string boneOnOrgans = ViewStateExample("0", "0", "14", "Skull", "");
+    static const std::string hiddenSelected = ViewStateExample("0", "1", "14", "Skull", "Skull");
     static const std::vector<MessageReference> references = {
         // ---- Host to viewer ----
         {101, "TEXT", "Any text, passed to the viewer's listeners as it is.", "hello", {}, {}, {}},
@@ -153,7 +188,8 @@ const std::vector<MessageReference>& MessageReferences() {
         {131, "STATE", "Brings back a view state, the text of a 30 (also in a freshly started viewer, after the "
                        "start-up announcement); answered by 31 with 0 (restored) or 1 (refused: nothing changed).",
          "", {},
-         {{31, "at once, when the parameter is not a view state this viewer can show: 1 (refused)", "hello", "1"}},
+         {{31, "at once, when the state is restored: 0", shown.c_str(), "0"},
+          {31, "at once, when the parameter is not a view state this viewer can show: 1 (refused)", "hello", "1"}},
          {{"the parameter is empty", "", "error", "Param error: View state command is empty"},
           {"it does not start with a version", "hello", "error", "Param error: Not a view state. Raw string: hello"},
           {"its version is a later one", "v2;gender=0", "error", "Param error: View state version is not supported: v2"},
@@ -169,7 +205,19 @@ const std::vector<MessageReference>& MessageReferences() {
           {"the state does not describe this viewer's materials",
            "v1;gender=0;layer=0;organ=14;structure=-;organs=-;colours=;hidden=;isolated=;xray=1;camera=0,0,-3,1,0,0,0;"
            "avatar=1,0,0,0;held=;groups=",
-           "error", "View state refused: it describes 0 materials where this viewer has 15"}}},
+           "error", "View state refused: it describes 0 materials where this viewer has 15"},
+          {"a material it describes is not one of this viewer's", unknownLook.c_str(), "error",
+           "View state refused: this viewer has no material named Avatar_Spleen"},
+          {"it does not describe this viewer's layer objects", fewerGroups.c_str(), "error",
+           "View state refused: it describes 1 layer objects where this viewer has 12"},
+          {"its organ is not on its avatar", femaleProstate.c_str(), "error",
+           "View state refused: the female avatar has no prostate"},
+          {"its selected structure is not on its avatar", femaleProstateStructure.c_str(), "error",
+           "View state refused: the female avatar has no Prostate"},
+          {"its selected structure is not of its layer", boneOnOrgans.c_str(), "error",
+           "View state refused: Skull is not a muscle, bone or joint of the shown layer"},
+          {"its selected structure is hidden", hiddenSelected.c_str(), "error",
+           "View state refused: Skull is selected but not shown"}}},
         {132, "", "Asks for every structure by name; answered by 32.", "", {},
          {{32, "at once: every structure, as NAME:LAYER:GENDERS:DISPLAY NAME;...", "", nullptr}}, {}},
         {133, "NAME;STYLE;SECONDS", "Moves the camera to the structure NAME (a name of 32) in a camera style as in "
