@@ -24,6 +24,31 @@ std::vector<int> Range(int first, int last) {
     return numbers;
 }
 
+// A view state this viewer shows, as a freshly started one has its 15 materials and 12
+// layer objects; the refusals change one field of it.
+std::string ViewStateExample(const char* gender, const char* layer, const char* organ, const char* structure,
+                             const char* hidden, const char* groups = "1,1,0,1,1,1,1,1,0,1,1,1") {
+    static const char* const looks =
+        "look=Avatar_Brain,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,2000,0,1,5,10,2;"
+        "look=Avatar_Thyroid,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Heart,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Lungs,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Stomach,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Liver,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Bowels,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Pancreas,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Kidneys,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Bladder,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Prostate,0.675,0.87,0.87,1,0,0.5,0.5,0.5,1,3000,2,0,5,10,2;"
+        "look=Avatar_Bone,0.1,0.87,0.87,1,0,0.5,0.5,0.5,1,3001,2,0,5,10,2;"
+        "look=Avatar_Joint,0.1,0.87,0.87,1,0,0.5,0.5,0.5,1,3001,2,0,5,10,2;"
+        "look=Avatar_Muscle,0.1,0.87,0.87,1,0,0.5,0.5,0.5,1,3002,2,0,5,10,2;"
+        "look=Avatar_Skin,1,0.87,0.87,1,0,0.93,0.78,0.68,1,3050,2,0,5,10,2";
+    return fmt::format("v1;gender={};layer={};organ={};structure={};organs=-;colours=;hidden={};isolated=;xray=1;"
+                       "camera=0,0,-3,1,0,0,0;avatar=1,0,0,0;held=;groups={};{}",
+                       gender, layer, organ, structure, hidden, groups, looks);
+}
+
 }  // namespace
 
 const std::vector<ValueTable>& ValueTables() {
@@ -53,6 +78,16 @@ const std::vector<ErrorLine>& CommonErrorLines() {
 
 const std::vector<MessageReference>& MessageReferences() {
     const int organs = ARAPI::BODY_PARTS_COUNT - 1;
+    static const std::string shown = ViewStateExample("0", "0", "14", "-", "");
+    static const std::string unknownLook = [] {
+        std::string s = ViewStateExample("0", "0", "14", "-", "");
+        return s.replace(s.find("look=Avatar_Brain,"), 18, "look=Avatar_Spleen,");
+    }();
+    static const std::string fewerGroups = ViewStateExample("0", "0", "14", "-", "", "1");
+    static const std::string femaleProstate = ViewStateExample("1", "0", "10", "-", "");
+    static const std::string femaleProstateStructure = ViewStateExample("1", "0", "14", "Prostate", "");
+    static const std::string boneOnOrgans = ViewStateExample("0", "0", "14", "Skull", "");
+    static const std::string hiddenSelected = ViewStateExample("0", "1", "14", "Skull", "Skull");
     static const std::vector<MessageReference> references = {
         // ---- Host to viewer ----
         {101, "TEXT", "Any text, passed to the viewer's listeners as it is.", "hello", {}, {}, {}},
@@ -148,28 +183,113 @@ const std::vector<MessageReference>& MessageReferences() {
          {{"the parameter is empty", "", "error", "Param error: zoom tutorial command is empty"},
           {"not a whole number", "x", "error", "Param error: expected integer for setting zoom tutorial state"}}},
 
-        {130, "", "Asks for the view state; answered by 30.", "", {}, {}, {}},
+        {130, "", "Asks for the view state; answered by 30.", "", {},
+         {{30, "at once: the view state, one line starting \"v1;\"", "", nullptr}}, {}},
         {131, "STATE", "Brings back a view state, the text of a 30 (also in a freshly started viewer, after the "
                        "start-up announcement); answered by 31 with 0 (restored) or 1 (refused: nothing changed).",
-         "", {}, {}, {}},
-        {132, "", "Asks for every structure by name; answered by 32.", "", {}, {}, {}},
+         "", {},
+         {{31, "at once, when the state is restored: 0", shown.c_str(), "0"},
+          {31, "at once, when the parameter is not a view state this viewer can show: 1 (refused)", "hello", "1"}},
+         {{"the parameter is empty", "", "error", "Param error: View state command is empty"},
+          {"it does not start with a version", "hello", "error", "Param error: Not a view state. Raw string: hello"},
+          {"its version is a later one", "v2;gender=0", "error", "Param error: View state version is not supported: v2"},
+          {"a field is missing", "v1;gender=0;layer=0", "error", "Param error: View state field missing: organ"},
+          {"a field is not the one expected there", "v1;layer=0", "error",
+           "Param error: View state field expected: gender, but got: layer=0"},
+          {"a field's value is out of range or malformed", "v1;gender=2", "error",
+           "Param error: Invalid view state field: gender=2"},
+          {"a structure is not in the table of 32", "v1;gender=0;layer=0;organ=14;structure=Spleen", "error",
+           "Param error: No structure named: Spleen"},
+          {"a structure is listed twice", "v1;gender=0;layer=0;organ=14;structure=-;organs=-;colours=;hidden=Heart,Heart",
+           "error", "Param error: Structure given twice: Heart"},
+          {"the state does not describe this viewer's materials",
+           "v1;gender=0;layer=0;organ=14;structure=-;organs=-;colours=;hidden=;isolated=;xray=1;camera=0,0,-3,1,0,0,0;"
+           "avatar=1,0,0,0;held=;groups=",
+           "error", "View state refused: it describes 0 materials where this viewer has 15"},
+          {"a material it describes is not one of this viewer's", unknownLook.c_str(), "error",
+           "View state refused: this viewer has no material named Avatar_Spleen"},
+          {"it does not describe this viewer's layer objects", fewerGroups.c_str(), "error",
+           "View state refused: it describes 1 layer objects where this viewer has 12"},
+          {"its organ is not on its avatar", femaleProstate.c_str(), "error",
+           "View state refused: the female avatar has no prostate"},
+          {"its selected structure is not on its avatar", femaleProstateStructure.c_str(), "error",
+           "View state refused: the female avatar has no Prostate"},
+          {"its selected structure is not of its layer", boneOnOrgans.c_str(), "error",
+           "View state refused: Skull is not a muscle, bone or joint of the shown layer"},
+          {"its selected structure is hidden", hiddenSelected.c_str(), "error",
+           "View state refused: Skull is selected but not shown"}}},
+        {132, "", "Asks for every structure by name; answered by 32.", "", {},
+         {{32, "at once: every structure, as NAME:LAYER:GENDERS:DISPLAY NAME;...", "", nullptr}}, {}},
         {133, "NAME;STYLE;SECONDS", "Moves the camera to the structure NAME (a name of 32) in a camera style as in "
                                     "110, over SECONDS, then selects it; answered by 10, then 33 NAME.",
-         "Heart;2;1", {}, {}, {}},
+         "Heart;2;1", {{"style", "Heart;{};1", Range(0, 3)}},
+         {{10, "when the camera has arrived: 0 (Success)", "Heart;2;1", "0"},
+          {33, "then: the structure selected", "Heart;2;1", "Heart"},
+          {10, "at once, when the parameter is malformed: 1 (InvalidParams)", "Heart;2", "1"}},
+         {{"not three fields", "Heart;2", "error",
+           "Param error: Expected three params for focus structure but got 2. Raw string: Heart;2"},
+          {"NAME is not in the table of 32", "Spleen;2;1", "error", "Param error: No structure named: Spleen"},
+          {"STYLE or SECONDS is not a number", "Heart;x;1", "error",
+           "Param error: Could not parse params for focus structure. Raw string: Heart;x;1"},
+          {"STYLE is not in the style table", "Heart;4;1", "error",
+           "Param error: integer is not valid for camera transition style: 4"},
+          {"SECONDS is negative", "Heart;2;-0.5", "error",
+           "Param error: Focus duration must not be negative. Raw string: Heart;2;-0.5"},
+          {"the structure is not on the avatar shown (here the female one)", "Prostate;2;1", "error",
+           "Param error: Structure is not on the shown avatar: Prostate", "114 1"}}},
         {134, "NAME:RRGGBB;...", "Colours structures by name; an empty parameter gives every structure its own "
-                                 "colour back.", "Heart:FF0000", {}, {}, {}},
-        {135, "NAME:1|0;...", "Shows (1) or hides (0) structures by name.", "Heart:0", {}, {}, {}},
+                                 "colour back.", "Heart:FF0000", {}, {},
+         {{"a pair has not one ':'", "Heart", "error",
+           "Param error: invalid pair given for structure map: Heart. Full param is Heart"},
+          {"a NAME is not in the table of 32", "Heart:FF0000;Spleen:00FF00", "error",
+           "Param error: No structure named: Spleen"},
+          {"a colour is not six (or eight) hexadecimal digits", "Heart:F00", "error",
+           "Param error: Expected a colour RRGGBB for structure Heart, but got: F00"},
+          {"a NAME is given twice", "Heart:FF0000;Heart:00FF00", "error", "Param error: Structure given twice: Heart"}}},
+        {135, "NAME:1|0;...", "Shows (1) or hides (0) structures by name.", "Heart:0", {}, {},
+         {{"the parameter is empty", "", "error", "Param error: Set structure visibility command is empty"},
+          {"a pair has not one ':'", "Skin:1;Heart", "error",
+           "Param error: invalid pair given for structure map: Heart. Full param is Skin:1;Heart"},
+          {"a NAME is not in the table of 32", "Spleen:1", "error", "Param error: No structure named: Spleen"},
+          {"a visibility is not 1 or 0", "Heart:2", "error",
+           "Param error: Expected 1 or 0 for the visibility of structure Heart, but got: 2"},
+          {"a NAME is given twice", "Skin:1;Skin:0", "error", "Param error: Structure given twice: Skin"}}},
         {136, "NAME;NAME;...", "Shows these structures alone; an empty parameter ends the isolation.", "Heart;Liver",
-         {}, {}, {}},
+         {}, {},
+         {{"a NAME is not in the table of 32", "Heart;Spleen", "error", "Param error: No structure named: Spleen"},
+          {"a NAME is given twice", "Heart;Liver;Heart", "error", "Param error: Structure given twice: Heart"}}},
         {137, "LEVEL", "The opacity, 0 to 1, of everything neither selected nor isolated (1: x-ray off).", "0.3", {},
-         {}, {}},
-        {138, "", "Asks for the camera pose; answered by 38.", "", {}, {}, {}},
+         {},
+         {{"the parameter is empty", "", "error", "Param error: X-ray command is empty"},
+          {"LEVEL is not one number", "half", "error",
+           "Param error: Expected one float param for x-ray but could not parse. Raw string: half"},
+          {"LEVEL is not from 0 to 1", "1.5", "error", "Param error: X-ray level must be from 0 to 1. Raw string: 1.5"}}},
+        {138, "", "Asks for the camera pose; answered by 38.", "", {},
+         {{38, "at once: the camera pose, X;Y;Z;PITCH;YAW;ROLL;AVATAR_YAW", "", nullptr}}, {}},
         {139, "X;Y;Z;PITCH;YAW;ROLL;AVATAR_YAW;SECONDS", "Moves the camera to the position X;Y;Z with the angles "
                                                          "PITCH;YAW;ROLL and turns the avatar to AVATAR_YAW (degrees) "
                                                          "over SECONDS; answered by 10 when it lands.",
-         "0;1;-3;0;0;0;0;1", {}, {}, {}},
+         "0;1;-3;0;0;0;0;1", {},
+         {{10, "when the camera has landed: 0 (Success)", "0;1;-3;0;0;0;0;1", "0"},
+          {10, "at once, when the parameter is malformed: 1 (InvalidParams)", "1;2;3;0;0;0;0", "1"}},
+         {{"not eight fields", "1;2;3;0;0;0;0", "error",
+           "Param error: Expected eight params for set camera but got 7. Raw string: 1;2;3;0;0;0;0"},
+          {"a field is not a finite number", "1;2;3;0;0;0;0;x", "error",
+           "Param error: Could not parse params for set camera. Raw string: 1;2;3;0;0;0;0;x"},
+          {"X, Y or Z is farther than 1000 from the origin", "0;0;-2000;0;0;0;0;1", "error",
+           "Param error: Camera position must be within 1000 of the origin. Raw string: 0;0;-2000;0;0;0;0;1"},
+          {"SECONDS is negative", "0;0;-2;0;0;0;0;-1", "error",
+           "Param error: Camera duration must not be negative. Raw string: 0;0;-2;0;0;0;0;-1"}}},
         {140, "WIDTH;HEIGHT", "Asks for a picture of the view, 16 to 4096 pixels a side; answered by 40.", "360;640", {},
-         {}, {}},
+         {{40, "at once: the picture, a PNG in base64 (empty where no picture can be drawn)", "360;640", nullptr},
+          {40, "at once, when the parameter is malformed: empty", "360", ""}},
+         {{"not two fields", "360", "error", "Param error: Expected two params for picture but got 1. Raw string: 360"},
+          {"a field is not a whole number", "360.0;640", "error",
+           "Param error: Expected two integer params for picture but could not parse. Raw string: 360.0;640"},
+          {"a side is not from 16 to 4096", "15;640", "error",
+           "Param error: Picture size must be from 16 to 4096 pixels a side, but got 15x640"},
+          {"the viewer cannot draw (headless runs without GL)", "360;640", "error",
+           "No picture can be drawn: this viewer has no renderer"}}},
 
         // ---- Viewer to host ----
         {1, "", "Sent when the viewer is ready for messages: at start-up and after every reset (119). A phone's host "
