@@ -18,6 +18,8 @@ declare namespace Zephron {
     onSent?: ((id: number, param: string) => void) | null;
     /** The taps the viewer's gesture recogniser reports. */
     onGesture?: ((gesture: Gesture) => void) | null;
+    /** Each line of the host's journal as the desktop window's record shows it. */
+    onJournal?: ((entry: JournalEntry) => void) | null;
     /**
      * Answers ZEPHRON_STARTUP_COMPLETE (1) as a typical host does: the whole screen as the
      * avatar's band (113) and every organ visible (122). Default true.
@@ -29,6 +31,33 @@ declare namespace Zephron {
     frameLoop?: boolean;
     /** Where zephron.wasm is, when not beside zephron.js (the first viewer's option serves all). */
     locateFile?: (name: string, prefix: string) => string;
+  }
+
+  /** A line of the host's journal: "from" and "to" for messages, or a log level. */
+  interface JournalEntry {
+    kind: "from" | "to" | LogLevel;
+    text: string;
+  }
+
+  /** A structure hosts reach by name (ZEPHRON_STRUCTURES). */
+  interface Structure {
+    name: string;
+    /** The layer as in NATIVE_ON_LAYER_SELECT (5 for the skin). */
+    layer: number;
+    /** 0 male, 1 female, 2 both. */
+    genders: number;
+    displayName: string;
+  }
+
+  /** The camera pose and the avatar's turn, angles in degrees (ZEPHRON_CAMERA). */
+  interface CameraPose {
+    x: number;
+    y: number;
+    z: number;
+    pitch: number;
+    yaw: number;
+    roll: number;
+    avatarYaw: number;
   }
 
   interface Gesture {
@@ -110,6 +139,7 @@ declare namespace Zephron {
     onLog: ((level: LogLevel, text: string) => void) | null;
     onSent: ((id: number, param: string) => void) | null;
     onGesture: ((gesture: Gesture) => void) | null;
+    onJournal: ((entry: JournalEntry) => void) | null;
 
     /** A whole message: its ID and parameter string (none: undefined, null or ""). */
     send(id: number | string, param?: string | number | null): void;
@@ -126,6 +156,34 @@ declare namespace Zephron {
     /** The status line (frame, frame rate, screen, fingers, last tap), or the viewer's state before it runs. */
     status(): string;
     frameStats(): FrameStats;
+    /** The number of the frame running (inside onMessage and onLog: the frame of the line). */
+    frameNumber(): number;
+
+    /** The view state (ZEPHRON_VIEW_STATE), one line of text to keep and restore. */
+    captureState(): Promise<string>;
+    /** Brings a view state back; rejects when the viewer refuses it (nothing changed). */
+    restoreState(state: string): Promise<true>;
+    /** Every structure by name. */
+    structures(): Promise<Structure[]>;
+    /** Moves the camera to a structure in a style of NATIVE_ZOOM_TO_OBJECT, then selects it. */
+    focus(name: string, style?: number, seconds?: number): Promise<string>;
+    /** A PNG of the view, width x height pixels (16 to 4096; default the canvas's size). */
+    picture(width?: number, height?: number): Promise<Blob>;
+    /** The camera pose now. */
+    camera(): Promise<CameraPose>;
+    /** Moves the camera and turns the avatar over `seconds` (default 1); resolves when it lands. */
+    setCamera(pose: CameraPose, seconds?: number): Promise<unknown>;
+
+    /**
+     * Records the session from the next frame on as a script `zephron run` replays frame
+     * for frame, at most limitBytes of it when given; called before the viewer runs, it
+     * records from the first frame.
+     */
+    startRecording(limitBytes?: number): void;
+    /** Stops the recording and hands over its text ("" when none was started). */
+    stopRecording(): string;
+    /** Whether a recording runs. */
+    recording(): boolean;
     /** Stops the frames, unloads the scene and frees the WebGL context; later calls are dropped. */
     destroy(): void;
   }
