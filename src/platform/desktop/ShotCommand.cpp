@@ -33,6 +33,7 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
     runOptions.format = options.format;
     runOptions.shotDirectory = options.outDirectory;
     runOptions.progress = options.progress;
+    runOptions.avatar = options.avatar;
     {
         ScriptRunner runner(out, runOptions);
         runner.SetShotFunction([&](const std::string& path, std::string& error) {

@@ -11,6 +11,7 @@
 #include "engine/app/World.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptPlayer.h"
+#include "scenes/avatar/AvatarSource.h"
 
 namespace Zephron {
 
@@ -50,6 +51,8 @@ struct RunOptions {
     // Where a progress line goes when a session runs for more than a couple of
     // seconds (a terminal's standard error); none: no progress line.
     std::ostream* progress = nullptr;
+    // The host's avatar files (glTF 2.0); none: the built-in avatar.
+    AvatarSource::Files avatar;
 };
 
 // Plays a parsed script against the built-in scenes, starting with build index 0, in a
