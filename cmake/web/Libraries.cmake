@@ -1,9 +1,9 @@
-# The libraries of the browser build. glm, fmt (header-only) and stb come from
+# The libraries of the browser build. glm, fmt, nlohmann-json, tinygltf (header-only) and stb come from
 # Debian's packages as headers; the compiler sees only those folders, never the
 # host's C library under /usr/include.
 set(ZEPHRON_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${ZEPHRON_WEB_INCLUDE})
-foreach(lib glm fmt)
+foreach(lib glm fmt nlohmann tiny_gltf.h)
   if(NOT EXISTS /usr/include/${lib})
     message(FATAL_ERROR "The browser build needs /usr/include/${lib} (tools/deps.sh installs it)")
   endif()
@@ -17,6 +17,7 @@ target_include_directories(zephron_web_headers SYSTEM INTERFACE ${ZEPHRON_WEB_IN
 
 add_library(fmt::fmt ALIAS zephron_web_headers)
 add_library(glm::glm ALIAS zephron_web_headers)
+add_library(nlohmann_json::nlohmann_json ALIAS zephron_web_headers)
 target_compile_definitions(zephron_web_headers INTERFACE FMT_HEADER_ONLY=1)
 
 # No threads in the browser build: the core's locks are the single-threaded kind.
