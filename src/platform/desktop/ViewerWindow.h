@@ -17,7 +17,7 @@ struct ViewOptions {
     int width = 540, height = 960;           // the viewer's part of the window, pixels
     bool panel = true;                       // the host panel beside the viewer
     std::string logFile;                     // the panel's record is written here at the end; empty: not
-    AvatarSource::Files avatar;              // the host's avatar files; none: the built-in avatar
+    AvatarSource::Files avatar{};            // the host's avatar files; none: the built-in avatar
 };
 
 // The exit status of RunViewerWindow when no window can be opened (no usable display).

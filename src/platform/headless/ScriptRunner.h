@@ -52,7 +52,7 @@ struct RunOptions {
     // seconds (a terminal's standard error); none: no progress line.
     std::ostream* progress = nullptr;
     // The host's avatar files (glTF 2.0); none: the built-in avatar.
-    AvatarSource::Files avatar;
+    AvatarSource::Files avatar{};
 };
 
 // Plays a parsed script against the built-in scenes, starting with build index 0, in a

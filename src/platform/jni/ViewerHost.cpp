@@ -14,6 +14,7 @@
 #include "platform/jni/FrameSurface.h"
 #include "platform/jni/Utf16.h"
 #include "scenes/BuiltinScenes.h"
+#include "scenes/avatar/AvatarSource.h"
 
 namespace Zephron::Jni {
 
@@ -118,7 +119,17 @@ bool ViewerHost::PostMessage(std::int32_t id, std::u16string_view param) {
     return m_Poster.PostMessage(id, param);
 }
 
-bool ViewerHost::Create(int width, int height) {
+namespace {
+
+void UseAvatar(AvatarGender gender, const AvatarChoice::File& file) {
+    if (!file.given) return AvatarSource::UseBuiltin(gender);
+    if (file.byPath) AvatarSource::UseFile(gender, file.path);
+    else AvatarSource::UseBytes(gender, file.bytes, "handed over by the host");
+}
+
+}  // namespace
+
+bool ViewerHost::Create(int width, int height, const AvatarChoice& avatar) {
     {
         // Checked and claimed in one step: of two racing calls, one creates.
         std::lock_guard<std::mutex> lock(m_StateMutex);
@@ -134,6 +145,8 @@ bool ViewerHost::Create(int width, int height) {
         Engine::Screen::SetSize(width, height);
         Engine::Application::SetAuthoring(false);
         if (m_Link) HostLink::SetCurrent(m_Link);
+        UseAvatar(AvatarGender::Male, avatar.male);
+        UseAvatar(AvatarGender::Female, avatar.female.given ? avatar.female : avatar.male);
         if (m_Surface)
             m_World.SetRenderHook([this] {
                 if (m_SurfaceDrawing) m_Surface->Draw();

@@ -497,6 +497,9 @@ private:
             for (const glm::vec3& v : part.positions)
                 if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
                     return Fail(error, fmt::format("its mesh {} has a position that is not a finite number", meshIndex));
+            // A transform that flattens the mesh (a scale of 0) leaves its normals no direction.
+            for (glm::vec3& n : part.normals)
+                if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) n = glm::vec3(0.0f, 1.0f, 0.0f);
             if (!Charge((part.positions.size() + part.normals.size()) * sizeof(glm::vec3) + part.indices.size() * 4, error))
                 return false;
             if (into.IsEmpty() && into.positions.empty()) into = std::move(part);

@@ -23,7 +23,8 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return text;
 }
 
-std::shared_ptr<AvatarMeshSet> MeshSetOf(const AvatarModel& model) {
+// The engine meshes of a model, its meshes moved into them.
+std::shared_ptr<AvatarMeshSet> MeshSetOf(AvatarModel&& model) {
     auto set = std::make_shared<AvatarMeshSet>();
     set->headTop = model.headTop;
     set->lowestY = model.lowestY;
@@ -31,7 +32,7 @@ std::shared_ptr<AvatarMeshSet> MeshSetOf(const AvatarModel& model) {
     set->meshes.resize(parts.size());
     for (std::size_t i = 0; i < parts.size() && i < model.pieces.size(); ++i) {
         if (!model.pieces[i].present) continue;
-        MeshData mesh = model.pieces[i].mesh;
+        MeshData& mesh = model.pieces[i].mesh;
         auto made = std::make_shared<Engine::Mesh>(parts[i].name);
         made->Set(std::move(mesh.positions), std::move(mesh.normals), std::move(mesh.indices));
         set->meshes[i] = std::move(made);
@@ -49,7 +50,7 @@ AvatarMeshSet LoadBuiltin(AvatarGender gender) {
     if (embedded.empty()) error = "this program carries none";
     if (!embedded.empty() && ReadAvatarGltf(embedded, {}, gender, model, error) && model.missing.empty() &&
         model.unknown.empty())
-        return *MeshSetOf(model);
+        return std::move(*MeshSetOf(std::move(model)));
     if (error.empty()) error = "it does not fit the part table";
     Engine::Log::Error(fmt::format("The built-in {} avatar cannot be read ({}); the avatar is built instead",
                                    GenderWord(gender), error));
@@ -88,12 +89,31 @@ bool AvatarSource::FromHost(AvatarGender gender) {
     return (gender == AvatarGender::Female ? s_Female.Get() : s_Male.Get()) != nullptr;
 }
 
+void AvatarSource::Use(AvatarGender gender, std::shared_ptr<const AvatarMeshSet> meshes) {
+    if (gender == AvatarGender::Female) s_Female = std::move(meshes);
+    else s_Male = std::move(meshes);
+}
+
 void AvatarSource::UseBuiltin(AvatarGender gender) {
     if (gender == AvatarGender::Female) s_Female = std::shared_ptr<const AvatarMeshSet>();
     else s_Male = std::shared_ptr<const AvatarMeshSet>();
 }
 
+namespace {
+
+// Reports what does not fit, then makes the model the viewer's avatar of that gender.
+void Install(AvatarGender gender, AvatarModel&& model, const std::string& label);
+
+}  // namespace
+
 void AvatarSource::UseModel(AvatarGender gender, const AvatarModel& model, const std::string& label) {
+    AvatarModel copy = model;
+    Install(gender, std::move(copy), label);
+}
+
+namespace {
+
+void Install(AvatarGender gender, AvatarModel&& model, const std::string& label) {
     if (!model.missing.empty())
         Engine::Log::Error(fmt::format("The avatar file {} lacks {} structures of the {} avatar, shown without them: {}",
                                        label, model.missing.size(), GenderWord(gender), JoinNames(model.missing)));
@@ -103,12 +123,8 @@ void AvatarSource::UseModel(AvatarGender gender, const AvatarModel& model, const
     if (model.otherPrimitives > 0)
         Engine::Log::Info(fmt::format("The avatar file {} has {} primitives of points or lines, ignored", label,
                                       model.otherPrimitives));
-    std::shared_ptr<const AvatarMeshSet> set = MeshSetOf(model);
-    if (gender == AvatarGender::Female) s_Female = set;
-    else s_Male = set;
+    AvatarSource::Use(gender, MeshSetOf(std::move(model)));
 }
-
-namespace {
 
 bool Refuse(AvatarGender gender, const std::string& label, const std::string& reason) {
     AvatarSource::UseBuiltin(gender);
@@ -123,7 +139,7 @@ bool AvatarSource::UseBytes(AvatarGender gender, std::span<const std::uint8_t> b
     AvatarModel model;
     std::string error;
     if (!ReadAvatarGltf(bytes, {}, gender, model, error)) return Refuse(gender, label, error);
-    UseModel(gender, model, label);
+    Install(gender, std::move(model), label);
     return true;
 }
 
@@ -143,7 +159,7 @@ bool UseFileFor(const std::vector<AvatarGender>& genders, const std::string& pat
             used = Refuse(g, path, error);
             continue;
         }
-        AvatarSource::UseModel(g, model, path);
+        Install(g, std::move(model), path);
     }
     return used;
 }

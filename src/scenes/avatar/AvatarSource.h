@@ -57,6 +57,9 @@ public:
     // The built-in avatar's, read once per process from the avatar inside the program.
     static const AvatarMeshSet& BuiltinMeshes(AvatarGender gender);
 
+    // Makes meshes made already the current viewer's avatar of that gender.
+    static void Use(AvatarGender gender, std::shared_ptr<const AvatarMeshSet> meshes);
+
 private:
     static inline Engine::PerWorld<std::shared_ptr<const AvatarMeshSet>> s_Male;
     static inline Engine::PerWorld<std::shared_ptr<const AvatarMeshSet>> s_Female;

@@ -89,7 +89,9 @@ TEST(AvatarFileSessionTest, TheExportedAvatarPlaysEverySessionAsTheBuiltInOne) {
         const std::string builtIn = Play(sessions[i]);
         EXPECT_GT(Lines(builtIn).size(), 3u);
         EXPECT_EQ(Play(sessions[i], {(dir / "male.glb").string(), (dir / "female.glb").string()}), builtIn);
-        if (i < 2) EXPECT_EQ(Play(sessions[i], {(dir / "male.gltf").string(), (dir / "female.gltf").string()}), builtIn);
+        if (i < 2) {
+            EXPECT_EQ(Play(sessions[i], {(dir / "male.gltf").string(), (dir / "female.gltf").string()}), builtIn);
+        }
     }
 }
 

@@ -248,6 +248,14 @@ TEST(AvatarGltf, ReadsNodeTransformsInTheViewersSpace) {
     ExpectWindingFollowsNormals(liver, "liver");
     EXPECT_EQ(heart.indices, (std::vector<std::uint32_t>{0, 2, 1}));
     EXPECT_EQ(m.missing.size(), AvatarParts(AvatarGender::Male).size() - 2);
+
+    // A scale of 0 flattens the meshes: their normals keep a direction.
+    std::string flat = ReadText(FIXTURES / "transforms.gltf");
+    flat.replace(flat.find("\"scale\": [\n    2,\n    2,"), 24, "\"scale\": [\n    2,\n    0,");
+    const fs::path dir = TestDir();
+    WriteText(dir / "flat.gltf", flat);
+    for (const glm::vec3& n : Piece(Read(dir / "flat.gltf"), "Heart").normals)
+        EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
 }
 
 // Several primitives of one mesh add up: 8-, 16- and 32-bit indices, a strip without
