@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
     auto female = std::async(std::launch::async, [] { return Zephron::BuildAvatarGeometry(AvatarGender::Female); });
     const Zephron::AvatarGeometry male = Zephron::BuildAvatarGeometry(AvatarGender::Male);
     const Zephron::AvatarGeometry femaleGeometry = female.get();
-    const std::vector<std::uint8_t> maleGlb = Zephron::WriteAvatarGlb(male);
-    const std::vector<std::uint8_t> femaleGlb = Zephron::WriteAvatarGlb(femaleGeometry);
+    Zephron::AvatarGlbStats maleStats, femaleStats;
+    const std::vector<std::uint8_t> maleGlb = Zephron::WriteAvatarGlb(male, &maleStats);
+    const std::vector<std::uint8_t> femaleGlb = Zephron::WriteAvatarGlb(femaleGeometry, &femaleStats);
 
     nlohmann::json structures;
     if (!Structures(maleGlb, male, structures["male"]) || !Structures(femaleGlb, femaleGeometry, structures["female"]))
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     std::cout << "avatar: male " << maleGlb.size() << " bytes, female " << femaleGlb.size() << " bytes, "
-              << male.TriangleCount() + femaleGeometry.TriangleCount() << " triangles\n";
+              << male.TriangleCount() + femaleGeometry.TriangleCount() << " triangles; vertex-cache misses a triangle "
+              << maleStats.acmrBefore << " before, " << maleStats.acmrAfter << " after (male), " << femaleStats.acmrBefore
+              << " before, " << femaleStats.acmrAfter << " after (female)\n";
     return 0;
 }

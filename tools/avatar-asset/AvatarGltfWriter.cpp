@@ -74,12 +74,25 @@ struct QuantizedMesh {
     double scale = 1.0;
 };
 
+// Vertex-cache misses summed over the pieces (triangle-weighted).
+struct CacheMisses {
+    double before = 0.0, after = 0.0;
+    std::size_t triangles = 0;
+};
+
+double Misses(const unsigned int* indices, std::size_t count, std::size_t vertices) {
+    return meshopt_analyzeVertexCache(indices, count, vertices, 16, 0, 0).acmr * static_cast<double>(count / 3);
+}
+
 // The piece in the file's axes, reordered for the vertex cache and for vertex fetch.
-MeshData Optimized(const MeshData& piece) {
+MeshData Optimized(const MeshData& piece, CacheMisses& misses) {
     MeshData m;
     const std::size_t vertices = piece.positions.size();
     std::vector<unsigned int> indices(piece.indices.size());
     meshopt_optimizeVertexCache(indices.data(), piece.indices.data(), piece.indices.size(), vertices);
+    misses.before += Misses(piece.indices.data(), piece.indices.size(), vertices);
+    misses.after += Misses(indices.data(), indices.size(), vertices);
+    misses.triangles += indices.size() / 3;
     std::vector<unsigned int> remap(vertices);
     const std::size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), indices.size(), vertices);
     m.positions.resize(used);
@@ -102,8 +115,8 @@ MeshData Optimized(const MeshData& piece) {
 }
 
 QuantizedMesh WriteMesh(const MeshData& piece, const std::string& name, int material, Binary& bin, json& accessors,
-                        json& meshes) {
-    const MeshData m = Optimized(piece);
+                        json& meshes, CacheMisses& misses) {
+    const MeshData m = Optimized(piece, misses);
     QuantizedMesh out;
     const Box3 box = m.Bounds();
     const glm::dvec3 lo(box.min), hi(box.max);
@@ -188,8 +201,9 @@ void AppendWord(std::vector<std::uint8_t>& out, std::uint32_t word) { Append(out
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteAvatarGlb(const AvatarGeometry& avatar) {
+std::vector<std::uint8_t> WriteAvatarGlb(const AvatarGeometry& avatar, AvatarGlbStats* stats) {
     Binary bin;
+    CacheMisses misses;
     json accessors = json::array(), meshes = json::array(), nodes = json::array(), materials = json::array();
     std::map<AvatarMaterial, int> materialIndex;
 
@@ -236,7 +250,7 @@ std::vector<std::uint8_t> WriteAvatarGlb(const AvatarGeometry& avatar) {
                 materials.push_back(Material(material));
                 materialIndex[material] = static_cast<int>(materials.size()) - 1;
             }
-            placed = WriteMesh(piece.mesh, name, materialIndex[material], bin, accessors, meshes);
+            placed = WriteMesh(piece.mesh, name, materialIndex[material], bin, accessors, meshes, misses);
         }
         previous = part.right ? QuantizedMesh{} : placed;
         if (placed.mesh >= 0) {
@@ -250,6 +264,10 @@ std::vector<std::uint8_t> WriteAvatarGlb(const AvatarGeometry& avatar) {
         nodes[parentOf(part.info->layer)]["children"].push_back(static_cast<int>(nodes.size()) - 1);
     }
     while (bin.bytes.size() % 4 != 0) bin.bytes.push_back(0);
+    if (stats && misses.triangles > 0) {
+        stats->acmrBefore = misses.before / static_cast<double>(misses.triangles);
+        stats->acmrAfter = misses.after / static_cast<double>(misses.triangles);
+    }
 
     json doc = {
         {"asset", {{"version", "2.0"}, {"generator", "zephron_avatar_asset"}}},

@@ -19,6 +19,12 @@ namespace Zephron {
 //  - one material per shared avatar material, with its design colour (the skin see-through);
 //  - glTF's axes: y up, the avatar facing +z with its left side at +x (the viewer's space
 //    with z turned round); the scene's extras hold the avatar's gender and head top.
-std::vector<std::uint8_t> WriteAvatarGlb(const AvatarGeometry& avatar);
+//
+// `stats`, when given, receives the average number of vertices a triangle makes a
+// vertex cache of 16 entries read (ACMR), before and after the reordering.
+struct AvatarGlbStats {
+    double acmrBefore = 0.0, acmrAfter = 0.0;
+};
+std::vector<std::uint8_t> WriteAvatarGlb(const AvatarGeometry& avatar, AvatarGlbStats* stats = nullptr);
 
 }  // namespace Zephron

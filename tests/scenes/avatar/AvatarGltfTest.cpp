@@ -254,7 +254,8 @@ TEST(AvatarGltf, ReadsNodeTransformsInTheViewersSpace) {
     flat.replace(flat.find("\"scale\": [\n    2,\n    2,"), 24, "\"scale\": [\n    2,\n    0,");
     const fs::path dir = TestDir();
     WriteText(dir / "flat.gltf", flat);
-    for (const glm::vec3& n : Piece(Read(dir / "flat.gltf"), "Heart").normals)
+    const AvatarModel flattened = Read(dir / "flat.gltf");
+    for (const glm::vec3& n : Piece(flattened, "Heart").normals)
         EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
 }
 
