@@ -33,6 +33,20 @@ constexpr int MAX_JSON_DEPTH = 64;
 constexpr std::size_t MAX_GROWTH = 64;
 constexpr std::size_t MIN_ALLOWANCE = std::size_t(64) << 20;
 
+// Text of the file in a reason: printable ASCII (other bytes as '?'), at most `limit`
+// characters, with "..." where it is cut.
+std::string Quoted(const std::string& text, std::size_t limit = 80) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (out.size() >= limit) {
+            out += "...";
+            break;
+        }
+        out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
 // The callbacks through which tinygltf reads a .gltf's external buffers: only files
 // inside the file's own folder.
 struct Folder {
@@ -58,7 +72,7 @@ struct Folder {
         std::string relative, why;
         if (!Relative(path, relative)) return false;
         if (!IsInsideFolder(relative, why)) {
-            if (refusal.empty()) refusal = fmt::format("its buffer '{}' is refused: {}", relative, why);
+            if (refusal.empty()) refusal = fmt::format("its buffer '{}' is refused: {}", Quoted(relative), why);
             return false;
         }
         return true;
@@ -72,7 +86,7 @@ bool FileExists(const std::string& path, void* user) {
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         std::string relative;
         f->Relative(path, relative);
-        if (f->refusal.empty()) f->refusal = fmt::format("its buffer '{}' is not there", relative);
+        if (f->refusal.empty()) f->refusal = fmt::format("its buffer '{}' is not there", Quoted(relative));
         return false;
     }
     return true;
@@ -88,7 +102,7 @@ bool ReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std:
         if (err) *err += why;
         std::string relative;
         f->Relative(path, relative);
-        if (f->refusal.empty()) f->refusal = fmt::format("its buffer '{}' cannot be read: {}", relative, why);
+        if (f->refusal.empty()) f->refusal = fmt::format("its buffer '{}' cannot be read: {}", Quoted(relative), why);
         return false;
     }
     f->bytesRead += out->size();
@@ -160,14 +174,16 @@ bool ShallowEnough(const char* text, std::size_t size, std::string& error) {
     return true;
 }
 
-// The first line of a tinygltf message, without its end.
+// The first line of a tinygltf message, without its end, nor the text it quotes from the
+// file at length (the JSON parser's "last read").
 std::string FirstLine(const std::string& text) {
     std::size_t start = text.find_first_not_of(" \n\r\t");
     if (start == std::string::npos) return "it is not valid glTF";
     std::size_t end = text.find_first_of("\n\r", start);
     std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (const std::size_t quote = line.find("; last read:"); quote != std::string::npos) line.resize(quote);
     while (!line.empty() && (line.back() == ' ' || line.back() == '.')) line.pop_back();
-    return line;
+    return Quoted(line, 200);
 }
 
 bool AllowedExtension(const std::string& name) {
@@ -598,9 +614,9 @@ bool ReadAvatarGltf(std::span<const std::uint8_t> bytes, const AvatarFileFolder&
         return false;
     }
     if (model.asset.version.rfind("2.", 0) != 0)
-        return (error = fmt::format("it is glTF of version '{}', not 2.0", model.asset.version)), false;
+        return (error = fmt::format("it is glTF of version '{}', not 2.0", Quoted(model.asset.version))), false;
     for (const std::string& e : model.extensionsRequired)
-        if (!AllowedExtension(e)) return (error = fmt::format("it needs the extension {}, which the viewer does not read", e)), false;
+        if (!AllowedExtension(e)) return (error = fmt::format("it needs the extension {}, which the viewer does not read", Quoted(e))), false;
 
     std::size_t read = whole.size() + files.bytesRead;
     const std::size_t allowance = std::max(MIN_ALLOWANCE, read > std::numeric_limits<std::size_t>::max() / MAX_GROWTH

@@ -401,6 +401,16 @@ TEST(AvatarSource, RefusesBrokenFilesWithOneErrorLine) {
         EXPECT_FALSE(AvatarSource::FromHost(AvatarGender::Male));
         EXPECT_EQ(&AvatarSource::Meshes(AvatarGender::Male), &AvatarSource::BuiltinMeshes(AvatarGender::Male));
     }
+    // What a reason quotes of the file is short and printable.
+    for (const std::string& text : {"{\"asset\": {\"version\": \"2.0\"}, \"" + std::string(5000, 'a') + "\xff\": 1}",
+                                    edit(transforms, "\"version\": \"2.0\"", "\"version\": \"" + std::string(5000, '\x01') + "\"")}) {
+        AvatarModel model;
+        std::string error;
+        EXPECT_FALSE(ReadAvatarGltf(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), {},
+                                    AvatarGender::Male, model, error));
+        EXPECT_LT(error.size(), 300u) << error;
+        EXPECT_TRUE(std::all_of(error.begin(), error.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) << error;
+    }
     // Files that cannot be read at all.
     ASSERT_EQ(::mkfifo((dir / "pipe.glb").c_str(), 0600), 0);
     const std::vector<std::pair<fs::path, std::string>> unreadable = {
