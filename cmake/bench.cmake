@@ -18,6 +18,7 @@ endfunction()
 
 zephron_bench(frame zephron_engine)
 zephron_bench(script zephron_headless)
+zephron_bench(avatar zephron_scenes)
 zephron_bench(raycast zephron_scene_parts)
 zephron_bench(bridge zephron_scene_parts)
 zephron_bench(gestures zephron_host zephron_scenes)

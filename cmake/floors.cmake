@@ -65,13 +65,24 @@ zephron_floor(selection zephron_camera zephron_anatomy)
 zephron_floor(tutorials zephron_selection)
 
 # ---- The scenes ----
-# The procedural avatar: the source of truth of the avatar's meshes. The build runs
-# it once, in a small generator, and carries the meshes into the program as the
-# avatar asset, which every start-up reads instead of building them.
+# The procedural avatar: the source of truth of the avatar's meshes, and the avatar's
+# glTF 2.0 reader. The build runs the builder once, in a small generator, which writes
+# the built-in avatar as GLB files (meshoptimizer orders them, at build time only); the
+# program carries them inside (the web page fetches them beside its module instead), and
+# every start-up reads them instead of building the avatar.
 file(GLOB AVATAR_GEOMETRY_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/scenes/avatar/*.cpp)
-list(REMOVE_ITEM AVATAR_GEOMETRY_SRC ${CMAKE_SOURCE_DIR}/src/scenes/avatar/AvatarBuilder.cpp)
+# What needs a viewer (the per-viewer avatar choice, the builder of scene objects) or
+# the avatar inside the program (the export) goes into the scenes' library.
+list(REMOVE_ITEM AVATAR_GEOMETRY_SRC ${CMAKE_SOURCE_DIR}/src/scenes/avatar/AvatarBuilder.cpp
+  ${CMAKE_SOURCE_DIR}/src/scenes/avatar/AvatarSource.cpp ${CMAKE_SOURCE_DIR}/src/scenes/avatar/AvatarExport.cpp)
 zephron_library(zephron_avatar_geometry SOURCES ${AVATAR_GEOMETRY_SRC} LINKS fmt::fmt glm::glm)
 target_include_directories(zephron_avatar_geometry PUBLIC ${CMAKE_SOURCE_DIR}/src)
+# tinygltf is Debian's header (libtinygltf-dev), built here without its file system.
+target_link_libraries(zephron_avatar_geometry PRIVATE nlohmann_json::nlohmann_json)
+set(ZEPHRON_TINYGLTF_DIR "" CACHE PATH "The folder with tiny_gltf.h where the compiler does not look (Android builds)")
+if(ZEPHRON_TINYGLTF_DIR)
+  target_include_directories(zephron_avatar_geometry SYSTEM PRIVATE ${ZEPHRON_TINYGLTF_DIR})
+endif()
 if(ZEPHRON_SANITIZE)
   # The avatar's geometry is built by the generator and by the geometry tests: keep it
   # optimised under the sanitizers too (and so without the shared header, which is made
@@ -80,7 +91,9 @@ if(ZEPHRON_SANITIZE)
   set_target_properties(zephron_avatar_geometry PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
 endif()
 
-set(ZEPHRON_AVATAR_ASSET ${CMAKE_BINARY_DIR}/assets/avatar-meshes.bin)
+set(ZEPHRON_AVATAR_DIR ${CMAKE_BINARY_DIR}/assets)
+set(ZEPHRON_AVATAR_FILES ${ZEPHRON_AVATAR_DIR}/avatar-male.glb ${ZEPHRON_AVATAR_DIR}/avatar-female.glb
+  ${ZEPHRON_AVATAR_DIR}/avatar-structures.json)
 set(ZEPHRON_AVATAR_ASSET_SOURCE ${CMAKE_BINARY_DIR}/generated/AvatarAssetData.cpp)
 set(ZEPHRON_AVATAR_ASSET_TOOL "" CACHE FILEPATH
   "A zephron_avatar_asset built for this machine (cross builds; by default one is built)")
@@ -101,17 +114,21 @@ elseif(CMAKE_CROSSCOMPILING)
     BUILD_BYPRODUCTS ${avatar_tool})
   set(avatar_tool_target zephron_avatar_asset_tool)
 else()
-  add_executable(zephron_avatar_asset ${CMAKE_SOURCE_DIR}/tools/avatar-asset/AvatarAssetTool.cpp)
-  target_link_libraries(zephron_avatar_asset PRIVATE zephron_avatar_geometry Threads::Threads)
+  find_package(meshoptimizer REQUIRED)
+  add_executable(zephron_avatar_asset ${CMAKE_SOURCE_DIR}/tools/avatar-asset/AvatarAssetTool.cpp
+    ${CMAKE_SOURCE_DIR}/tools/avatar-asset/AvatarGltfWriter.cpp)
+  target_link_libraries(zephron_avatar_asset PRIVATE zephron_avatar_geometry meshoptimizer::meshoptimizer
+    nlohmann_json::nlohmann_json Threads::Threads)
   set(avatar_tool $<TARGET_FILE:zephron_avatar_asset>)
   set(avatar_tool_target zephron_avatar_asset)
 endif()
-add_custom_command(OUTPUT ${ZEPHRON_AVATAR_ASSET} ${ZEPHRON_AVATAR_ASSET_SOURCE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${avatar_tool} ${ZEPHRON_AVATAR_ASSET} ${ZEPHRON_AVATAR_ASSET_SOURCE}
+add_custom_command(OUTPUT ${ZEPHRON_AVATAR_FILES} ${ZEPHRON_AVATAR_ASSET_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZEPHRON_AVATAR_DIR} ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${avatar_tool} ${ZEPHRON_AVATAR_DIR} ${ZEPHRON_AVATAR_ASSET_SOURCE}
   DEPENDS ${avatar_tool_target} ${avatar_tool}
-  COMMENT "Building the avatar meshes into the avatar asset"
+  COMMENT "Building the avatar meshes into the built-in avatar's glTF files"
   VERBATIM)
+add_custom_target(zephron_avatar_files ALL DEPENDS ${ZEPHRON_AVATAR_FILES})
 
 # The scene parts that need no avatar: the bridge object, the organ colours, the app
 # shell, the layer controls, the viewer's layers and UI building. The fixtures of the
@@ -122,10 +139,18 @@ foreach(part AddAnatomy AddAppShell AddBridge LayerControls UIBuilding ViewerLay
 endforeach()
 zephron_library(zephron_scene_parts SOURCES ${SCENE_PARTS_SRC} LINKS zephron_anatomy zephron_app)
 
-# The built-in scenes: the rest of src/scenes, the avatar builder and the avatar asset.
+# The built-in scenes: the rest of src/scenes, the avatar builder and the built-in avatar
+# (inside the program but for the web page's, which fetches it).
 zephron_sources(SCENES_SRC src/scenes)
 list(REMOVE_ITEM SCENES_SRC ${AVATAR_GEOMETRY_SRC} ${SCENE_PARTS_SRC})
-zephron_library(zephron_scenes SOURCES ${SCENES_SRC} ${ZEPHRON_AVATAR_ASSET_SOURCE}
+if(EMSCRIPTEN)
+  list(APPEND SCENES_SRC ${CMAKE_SOURCE_DIR}/src/platform/web/WebAvatarAsset.cpp)
+else()
+  list(APPEND SCENES_SRC ${ZEPHRON_AVATAR_ASSET_SOURCE})
+endif()
+zephron_library(zephron_scenes SOURCES ${SCENES_SRC}
   LINKS zephron_tutorials zephron_scene_parts zephron_avatar_geometry)
+target_link_libraries(zephron_scenes PRIVATE nlohmann_json::nlohmann_json)
+add_dependencies(zephron_scenes zephron_avatar_files)
 # The asset's data is one large array: nothing to gain from the shared header.
 set_source_files_properties(${ZEPHRON_AVATAR_ASSET_SOURCE} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

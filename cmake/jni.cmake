@@ -141,6 +141,9 @@ endfunction()
 foreach(test Outbound Inbound HostFailures Threads Lifecycle Cycles Touch)
   zephron_jni_test(${test} 180 --run com.pemtoril.zephron.test.${test}Test)
 endforeach()
+# The viewer created with a host's avatar, from the glTF files of the avatar's tests.
+zephron_jni_test(Avatar 180 --run com.pemtoril.zephron.test.AvatarTest)
+set_tests_properties(jni.Avatar PROPERTIES ENVIRONMENT "ZEPHRON_FIXTURES=${CMAKE_SOURCE_DIR}/tests/scenes/avatar/fixtures")
 # The VM's exit while the frame thread still runs: returning from main, System.exit,
 # and a host call that never returns. Each must end the process soon and cleanly.
 foreach(mode return exit blocked)

@@ -18,7 +18,7 @@ set(ZEPHRON_TEST_DIRS)
 
 # Files with helpers (in an unnamed namespace) of the same names as a neighbour's are
 # compiled on their own.
-foreach(f bridge/ViewHandlersTest platform/desktop/ViewPictureTest engine/app/HostInboxTest platform/headless/RunnerScriptTest scenes/avatar/AvatarBuilderTest
+foreach(f bridge/ViewHandlersTest platform/desktop/ViewPictureTest platform/headless/LayerSessionTest engine/app/HostInboxTest platform/headless/RunnerScriptTest scenes/avatar/AvatarBuilderTest
     scenes/avatar/AvatarGeometryTest)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/${f}.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()

@@ -3,6 +3,9 @@
 # UndefinedBehaviorSanitizer) and runs it for a fixed time.
 #   fuzz/run.sh [seconds] [extra libFuzzer options...]       the host-bridge target
 #   ZEPHRON_FUZZ_TARGET=script fuzz/run.sh [seconds] [...]   the runner's script parser
+#   ZEPHRON_FUZZ_TARGET=avatar fuzz/run.sh [seconds] [...]   the avatar's glTF reader (seeded with
+#                                                            the built-in avatar's files of build/assets
+#                                                            and the tests' glTF files)
 # for example `fuzz/run.sh 300 -fork=4` to run four fuzzing processes side by side.
 # Inputs reach a megabyte; one that takes more than 25 seconds counts as a hang (a
 # megabyte organ map of bad pairs, a million error lines, takes about 7 s here).
@@ -24,7 +27,13 @@ case "$target" in
       $(find "$root/src/selection" "$root/src/input" "$root/src/camera" "$root/src/anatomy" -name '*.cpp')" ;;
   script)
     sources="$root/src/platform/headless/Script.cpp" ;;
-  *) echo "fuzz/run.sh: unknown target $target (bridge or script)" >&2; exit 2 ;;
+  avatar)
+    sources=$(find "$root/src/scenes/avatar" -maxdepth 1 -name '*.cpp' \
+      ! -name AvatarBuilder.cpp ! -name AvatarSource.cpp ! -name AvatarExport.cpp)
+    for seed in "$root"/build/assets/avatar-*.glb "$root"/tests/scenes/avatar/fixtures/*.gl*; do
+      [ -f "$seed" ] && cp "$seed" "$out/corpus-$target/seed-$(basename "$seed")"
+    done ;;
+  *) echo "fuzz/run.sh: unknown target $target (bridge, script or avatar)" >&2; exit 2 ;;
 esac
 
 objects=""

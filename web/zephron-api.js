@@ -19,9 +19,16 @@
 // (every message to and from the viewer, whoever sent it, and every log line; kind is
 // "from", "to", "info", "error" or "exception"); onGesture({kind, x, y}) hears the taps
 // the viewer's gesture recogniser reports; locateFile(name) finds zephron.wasm elsewhere
-// than beside zephron.js (the first viewer's option serves all). viewer.timings holds
-// when (performance.now()) the viewer was created, its module loaded and compiled, and
-// its scene started.
+// than beside zephron.js (the first viewer's option serves all; it finds the built-in
+// avatar's files too); avatar: the URL of a glTF 2.0 file (.glb, or a .gltf whose
+// buffers are data: URIs) for both avatars, or {male: URL, female: URL}, one for each (a
+// missing one is the built-in avatar). viewer.timings holds when (performance.now()) the
+// viewer was created, its module loaded and compiled, and its scene started.
+//
+// The built-in avatar is not inside zephron.wasm: its files zephron-avatar-male.glb and
+// zephron-avatar-female.glb lie beside it and are fetched while the module downloads and
+// compiles (once for all the page's viewers). A page's own file that cannot be fetched or
+// used is reported with one error line, and the built-in avatar is shown instead.
 //
 // Requests that the viewer answers return promises (each takes the next answer of its
 // kind, in the order they come): viewer.captureState() resolves with the view state
@@ -49,6 +56,49 @@
   var shared = null;
   var modulesMade = 0;
   var loaded = null;
+  // Where zephron.js was loaded from: the built-in avatar lies beside it.
+  var scriptBase = typeof document !== "undefined" && document.currentScript && document.currentScript.src
+    ? document.currentScript.src.replace(/[^\/]*$/, "") : "";
+  var fetches = {};  // url -> promise of its bytes, for the built-in files every viewer shares
+  var GENDERS = ["male", "female"];
+
+  function fetchBytes(url, keep) {
+    if (keep && fetches[url]) return fetches[url];
+    var loading = fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(r.status + " " + r.statusText);
+      return r.arrayBuffer();
+    });
+    if (keep) fetches[url] = loading.catch(function (e) { delete fetches[url]; throw e; });
+    return loading;
+  }
+
+  function absolute(url) {
+    try { return new URL(url, document.baseURI).href; } catch (e) { return url; }
+  }
+
+  function builtinAvatarUrl(options, gender) {
+    var name = "zephron-avatar-" + gender + ".glb";
+    return options.locateFile ? options.locateFile(name, scriptBase) : scriptBase + name;
+  }
+
+  // The avatar files of a viewer, by gender: {url, builtin, bytes} or {url, builtin, failure}.
+  function fetchAvatars(options) {
+    var chosen = options.avatar;
+    var urls = GENDERS.map(function (g) {
+      if (typeof chosen === "string" && chosen) return chosen;
+      if (chosen && typeof chosen === "object" && chosen[g]) return String(chosen[g]);
+      return null;
+    });
+    var own = {};
+    return Promise.all(GENDERS.map(function (g, i) {
+      var builtin = urls[i] === null;
+      var url = builtin ? builtinAvatarUrl(options, g) : absolute(urls[i]);
+      // A page's own file is fetched once for both avatars that share it.
+      var loading = builtin ? fetchBytes(url, true) : (own[url] = own[url] || fetchBytes(url, false));
+      return loading.then(function (bytes) { return { url: url, builtin: builtin, bytes: bytes }; },
+                          function (e) { return { url: url, builtin: builtin, failure: String(e && e.message || e) }; });
+    }));
+  }
 
   function loadModule(options) {
     if (!shared) {
@@ -456,13 +506,52 @@
       });
     } catch (e) { /* the viewer reports a missing WebGL 2 when it starts */ }
 
-    viewer.timings = { created: performance.now(), loaded: null, started: null };
-    viewer.ready = loadModule(options).then(function (m) {
+    // Hands the viewer its avatar of one gender (0 male, 1 female) before it starts: the
+    // file fetched, or else the built-in one.
+    function useAvatar(gender, file) {
+      var name = GENDERS[gender];
+      if (file.failure) {
+        if (file.builtin) {
+          log("error", "The built-in " + name + " avatar could not be fetched from " + file.url + " (" + file.failure + ")");
+          return Promise.resolve();
+        }
+        log("error", "The avatar file " + file.url + " could not be fetched (" + file.failure + "); the built-in " +
+                     name + " avatar is shown");
+        return builtinFallback(gender);
+      }
+      var data = new Uint8Array(file.bytes);
+      var ptr = data.length > 0 ? mod._malloc(data.length) : 0;
+      if (data.length > 0 && !ptr) {
+        log("error", "The avatar file " + file.url + " does not fit into the viewer's memory; the built-in " + name +
+                     " avatar is shown");
+        return file.builtin ? Promise.resolve() : builtinFallback(gender);
+      }
+      if (ptr) mod.HEAPU8.set(data, ptr);
+      var result = 1;
+      try {
+        withUtf8(file.url, function (label) { result = mod._zephron_avatar(handle, gender, ptr, data.length, label); });
+      } finally { if (ptr) mod._free(ptr); }
+      // Refused (the viewer said why): the built-in avatar, unless it was the built-in one.
+      return result === 1 && !file.builtin ? builtinFallback(gender) : Promise.resolve();
+    }
+    function builtinFallback(gender) {
+      var url = builtinAvatarUrl(options, GENDERS[gender]);
+      return fetchBytes(url, true).then(function (bytes) { return { url: url, builtin: true, bytes: bytes }; },
+                                        function (e) { return { url: url, builtin: true, failure: String(e && e.message || e) }; })
+        .then(function (file) { if (state !== "destroyed") return useAvatar(gender, file); });
+    }
+
+    viewer.timings = { created: performance.now(), loaded: null, avatar: null, started: null };
+    var avatars = fetchAvatars(options).then(function (files) { viewer.timings.avatar = performance.now(); return files; });
+    var moduleLoad = loadModule(options).then(function (m) { viewer.timings.loaded = performance.now(); return m; });
+    viewer.ready = Promise.all([moduleLoad, avatars]).then(function (both) {
       if (state === "destroyed") throw new Error("The viewer was closed before it started");
-      mod = m;
-      viewer.timings.loaded = performance.now();
+      mod = both[0];
       handle = mod._zephron_create();
       pages[handle] = page;
+      return useAvatar(0, both[1][0]).then(function () { return useAvatar(1, both[1][1]); });
+    }).then(function () {
+      if (state === "destroyed") throw new Error("The viewer was closed before it started");
       resize();
       var result = 0;
       withUtf8(selector, function (p) {

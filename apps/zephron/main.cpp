@@ -22,6 +22,8 @@
 #include "platform/headless/ScriptPlayer.h"
 #include "platform/headless/ScriptRunner.h"
 #include "platform/headless/TranscriptCompare.h"
+#include "scenes/avatar/AvatarExport.h"
+#include "scenes/avatar/AvatarSource.h"
 
 #ifdef ZEPHRON_WITH_DESKTOP
 #include "platform/desktop/ShotCommand.h"
@@ -166,7 +168,16 @@ struct Session {
     std::string scriptPath;
     bool demo = false;
     Zephron::OutputFormat format = Zephron::OutputFormat::Json;
+    Zephron::AvatarSource::Files avatar;
 };
+
+// --avatar FILE[,FILE_FEMALE]: 0 when taken, otherwise a usage error's status.
+int AvatarOption(const char* command, const Args& args, std::size_t& i, Zephron::AvatarSource::Files& files) {
+    if (i + 1 >= args.size() || !Zephron::AvatarSource::ParseFiles(args[i + 1], files))
+        return UsageError(command, "--avatar needs a glTF file (.glb or .gltf), or two: MALE,FEMALE");
+    ++i;
+    return 0;
+}
 
 // Takes a shared option at args[i] (advancing i past its value); -1 when it is none
 // of them, 0 when taken, otherwise a usage error's status.
@@ -184,6 +195,7 @@ int SessionOption(const char* command, const Args& args, std::size_t& i, Session
         s.demo = true;
         return 0;
     }
+    if (a == "--avatar") return AvatarOption(command, args, i, s.avatar);
     if (a.rfind("-", 0) != 0) {
         if (!s.scriptPath.empty()) return UsageError(command, fmt::format("one script only ('{}' and '{}')", s.scriptPath, a));
         s.scriptPath = a;
@@ -239,6 +251,7 @@ int Run(const Args& args) {
     Zephron::RunOptions options;
     options.format = s.format;
     options.progress = ProgressStream();
+    options.avatar = s.avatar;
     std::ostringstream replayed;
     {
         Zephron::ScriptRunner runner(expectPath.empty() ? std::cout : replayed, options);
@@ -280,6 +293,41 @@ void PrintMessageList() {
     std::cout << "\nMessages the viewer sends the host (\"kind\":\"host\" lines):\n";
     for (const Zephron::MessageInfo& m : Zephron::MessagesToHost()) PrintMessage(m);
     std::cout << "\n'zephron messages' adds the value tables, replies and error lines.\n";
+}
+
+// zephron avatar export --gender male|female --out FILE.glb|FILE.gltf
+int Avatar(const Args& args) {
+    if (args.empty() || args.front() != "export")
+        return UsageError("avatar", args.empty() ? "say what to do: export" : fmt::format("no action '{}'", args.front()));
+    std::string gender, out;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--gender" || a == "--out") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return UsageError("avatar", a + " needs a value");
+            (a == "--gender" ? gender : out) = args[++i];
+        } else {
+            return UsageError("avatar", fmt::format("unknown option '{}'", a));
+        }
+    }
+    if (gender != "male" && gender != "female")
+        return UsageError("avatar", gender.empty() ? "give --gender male or female"
+                                                   : fmt::format("--gender takes male or female, not '{}'", gender));
+    if (out.empty()) return UsageError("avatar", "give --out FILE.glb or FILE.gltf");
+    const auto ends = [&](const char* end) {
+        const std::size_t n = std::strlen(end);
+        return out.size() > n && out.compare(out.size() - n, n, end) == 0;
+    };
+    if (!ends(".glb") && !ends(".gltf"))
+        return UsageError("avatar", fmt::format("--out names a .glb or .gltf file, not '{}'", out));
+    std::vector<std::string> written;
+    std::string error;
+    const auto which = gender == "female" ? Zephron::AvatarGender::Female : Zephron::AvatarGender::Male;
+    if (!Zephron::ExportAvatar(which, out, written, error)) {
+        std::cerr << fmt::format("zephron avatar: {}\n", error);
+        return 1;
+    }
+    for (const std::string& path : written) std::cout << fmt::format("wrote {}\n", path);
+    return 0;
 }
 
 int Messages(const Args& args) {
@@ -350,6 +398,7 @@ int Shot(const Args& args) {
     if (!LoadScript("shot", s.scriptPath, s.demo ? &Zephron::PictureDemoScript() : nullptr, script)) return 1;
     options.format = s.format;
     options.progress = ProgressStream();
+    options.avatar = s.avatar;
     return Finish("shot", Zephron::PlayForPictures(script, options, std::cout, std::cerr, recordPath));
 }
 
@@ -378,6 +427,8 @@ int View(const Args& args) {
             options.exitWhenDone = true;
         } else if (a == "--no-panel") {
             options.panel = false;
+        } else if (a == "--avatar") {
+            if (int bad = AvatarOption("view", args, i, options.avatar)) return bad;
         } else if (a == "--size") {
             if (i + 2 >= args.size() || !ParseCount(args[i + 1], 1, 16384, options.width) ||
                 !ParseCount(args[i + 2], 1, 16384, options.height))
@@ -398,9 +449,16 @@ int View(const Args& args) {
 }
 #endif
 
+#define AVATAR_HELP                                                                                  \
+    "  --avatar FILE  the avatar from a glTF 2.0 file (.glb, or .gltf with its buffers beside it)\n"      \
+    "                 for both avatars; FILE,FILE_FEMALE: one for each. Nodes are matched to\n"        \
+    "                 structures by name ('zephron avatar export' writes one); structures the\n"     \
+    "                 file lacks are left out, a file that cannot be used is refused with an\n"      \
+    "                 error line and the built-in avatar is shown\n"
+
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"run", "SCRIPT|--demo [--format json|text] [--record FILE] [--expect TRANSCRIPT]",
+        {"run", "SCRIPT|--demo [--format json|text] [--record FILE] [--expect TRANSCRIPT] [--avatar FILE[,FILE_FEMALE]]",
          "Plays a host session headless and prints what happens.",
          "  SCRIPT         a script of host messages and touches ('zephron help' lists its lines)\n"
          "  --demo         the built-in demo host session instead\n"
@@ -410,10 +468,11 @@ const std::vector<Command>& Commands() {
          "  --expect T     compares the transcript with T (JSON lines saved from the recorded session):\n"
          "                 prints the first frame where messages or log lines differ (exit status 1)\n"
          "                 or that they match\n"
+         AVATAR_HELP
          "On a terminal a progress line goes to standard error during long sessions.\n",
          Run},
 #ifdef ZEPHRON_WITH_DESKTOP
-        {"shot", "SCRIPT|--demo [--out DIR] [--format json|text] [--samples N] [--record FILE]",
+        {"shot", "SCRIPT|--demo [--out DIR] [--format json|text] [--samples N] [--record FILE] [--avatar FILE[,FILE_FEMALE]]",
          "Plays a host session offscreen and writes DIR/NAME.png for each 'shot NAME' line.",
          "  SCRIPT         a script, as for 'zephron run'\n"
          "  --demo         the built-in picture session instead\n"
@@ -421,10 +480,11 @@ const std::vector<Command>& Commands() {
          "  --format F     json (default) or text, as for 'zephron run'\n"
          "  --samples N    multisampling of the pictures, 0 to 16 (default 4)\n"
          "  --record FILE  records the session into FILE, as for 'zephron run'\n"
+         AVATAR_HELP
          "The host answers the start-up announcement as a phone's host does: the screen band\n"
          "(113 0;1) and every organ visible (122). Exit status 1 when a picture cannot be written.\n",
          Shot},
-        {"view", "[--script FILE] [--out DIR] [--log FILE] [--record FILE] [--transcript FILE] [--exit] [--size W H] [--no-panel]",
+        {"view", "[--script FILE] [--out DIR] [--log FILE] [--record FILE] [--transcript FILE] [--exit] [--size W H] [--no-panel] [--avatar FILE[,FILE_FEMALE]]",
          "Opens the viewer in a window, with the host panel beside it.",
          "  --script FILE  plays a script in the window, one script frame per window frame\n"
          "  --out DIR      where the script's 'shot NAME' lines write (default out/view)\n"
@@ -437,6 +497,7 @@ const std::vector<Command>& Commands() {
          "  --exit         closes the window when the script has ended\n"
          "  --size W H     the viewer's part of the window, in pixels (default 540 960)\n"
          "  --no-panel     the viewer alone\n"
+         AVATAR_HELP
          "Mouse: left button one finger (a click taps, a drag turns or pans), right button drag\n"
          "two fingers, wheel pinch. Keys: Escape or Ctrl+Q quits, R resets the viewer (the host's\n"
          "reset, 119), F frames the avatar (the whole screen as its band, 113 0;1); other keys go\n"
@@ -445,6 +506,14 @@ const std::vector<Command>& Commands() {
          "here (no usable display).\n",
          View},
 #endif
+        {"avatar", "export --gender male|female --out FILE.glb|FILE.gltf",
+         "Writes the built-in avatar as glTF 2.0, the format --avatar reads.",
+         "  --gender G     male or female: which avatar\n"
+         "  --out FILE     FILE.glb: one binary file; FILE.gltf: its JSON and FILE.bin beside it\n"
+         "One node per structure, named by the structure's name (as hosts know it: Heart, Lung_L,\n"
+         "Rib_03_R), its layer, muscle depth, body part, gender and display name in the node's\n"
+         "extras; positions and normals as 16-bit integers (KHR_mesh_quantization).\n",
+         Avatar},
         {"messages", "[--format markdown|json|text]",
          "Lists the host messages in both directions: parameters, value tables, replies and error lines.",
          "  --format F     text (default) for people; markdown: the reference in docs/messages.md;\n"

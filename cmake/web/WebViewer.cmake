@@ -1,7 +1,8 @@
 # The viewer in a web page (configured by tools/build-web.sh with Debian's
 # emscripten): the core, the renderer on WebGL 2 and the web host, linked into
 # CMAKE_BINARY_DIR/web/ as zephron.wasm, its loader zephron.js (with the page's
-# JavaScript API) and index.html, the page with the host panel.
+# JavaScript API), the built-in avatar zephron-avatar-male.glb and zephron-avatar-female.glb
+# (fetched beside the module) and index.html, the page with the host panel.
 set(ZEPHRON_WEB_OUT ${CMAKE_BINARY_DIR}/web)
 set(ZEPHRON_WEB_PAGE_DIR ${CMAKE_SOURCE_DIR}/web)
 
@@ -27,6 +28,16 @@ set_target_properties(zephron_web PROPERTIES
   OUTPUT_NAME zephron SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${ZEPHRON_WEB_OUT}
   LINK_DEPENDS "${ZEPHRON_WEB_API};${ZEPHRON_WEB_FONT}")
+
+# The built-in avatar, fetched by the page beside the module (not inside it).
+set(ZEPHRON_WEB_AVATARS)
+foreach(gender male female)
+  add_custom_command(OUTPUT ${ZEPHRON_WEB_OUT}/zephron-avatar-${gender}.glb
+    COMMAND ${CMAKE_COMMAND} -E copy ${ZEPHRON_AVATAR_DIR}/avatar-${gender}.glb ${ZEPHRON_WEB_OUT}/zephron-avatar-${gender}.glb
+    DEPENDS ${ZEPHRON_AVATAR_DIR}/avatar-${gender}.glb zephron_avatar_files)
+  list(APPEND ZEPHRON_WEB_AVATARS ${ZEPHRON_WEB_OUT}/zephron-avatar-${gender}.glb)
+endforeach()
+add_custom_target(zephron_web_avatars ALL DEPENDS ${ZEPHRON_WEB_AVATARS})
 
 # The page.
 add_custom_command(OUTPUT ${ZEPHRON_WEB_OUT}/index.html

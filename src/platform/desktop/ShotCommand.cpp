@@ -61,6 +61,7 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
     runOptions.format = options.format;
     runOptions.shotDirectory = options.outDirectory;
     runOptions.progress = options.progress;
+    runOptions.avatar = options.avatar;
     {
         ScriptRunner runner(out, runOptions);
         if (std::string error; !recordPath.empty() && !runner.RecordTo(recordPath, error, "shot")) {

@@ -13,6 +13,7 @@ struct ShotOptions {
     OutputFormat format = OutputFormat::Json;
     int samples = 4;  // multisampling of the pictures
     std::ostream* progress = nullptr;  // where a progress line goes during long sessions
+    AvatarSource::Files avatar{};       // the host's avatar files; none: the built-in avatar
 };
 
 // Makes the picture directory when missing and checks, before anything runs, that

@@ -498,6 +498,7 @@ int Viewer::Run() {
         m_Script = std::make_unique<ScriptPlayer>(m_Options.script, std::move(hooks), m_Options.shotDirectory);
     }
 
+    if (!m_Options.avatar.male.empty() || !m_Options.avatar.female.empty()) AvatarSource::UseFiles(m_Options.avatar);
     RegisterBuiltinScenes();
     Layout();
     Engine::SceneManager::LoadScene(VIEWER_SCENE);

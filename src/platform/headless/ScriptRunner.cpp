@@ -80,6 +80,7 @@ ScriptRunner::ScriptRunner(std::ostream& out, RunOptions options)
     HostLink::SetCurrent(&m_Link);
     Engine::Application::SetAuthoring(false);
     Engine::Screen::SetSize(m_Options.width, m_Options.height);
+    if (!m_Options.avatar.male.empty() || !m_Options.avatar.female.empty()) AvatarSource::UseFiles(m_Options.avatar);
     RegisterBuiltinScenes();
     Engine::SceneManager::LoadScene(VIEWER_SCENE);
 }

@@ -12,6 +12,7 @@
 #include "host/SessionRecorder.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptPlayer.h"
+#include "scenes/avatar/AvatarSource.h"
 
 namespace Zephron {
 
@@ -51,6 +52,8 @@ struct RunOptions {
     // Where a progress line goes when a session runs for more than a couple of
     // seconds (a terminal's standard error); none: no progress line.
     std::ostream* progress = nullptr;
+    // The host's avatar files (glTF 2.0); none: the built-in avatar.
+    AvatarSource::Files avatar{};
 };
 
 // Plays a parsed script against the built-in scenes, starting with build index 0, in a

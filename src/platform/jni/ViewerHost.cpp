@@ -16,6 +16,7 @@
 #include "host/Utf16.h"
 #include "platform/jni/FrameSurface.h"
 #include "scenes/BuiltinScenes.h"
+#include "scenes/avatar/AvatarSource.h"
 #include "selection/ViewStateKeeper.h"
 
 namespace Zephron::Jni {
@@ -167,7 +168,17 @@ bool ViewerHost::PostTouch(const TouchEvent& event) {
     return true;
 }
 
-bool ViewerHost::Create(int width, int height) {
+namespace {
+
+void UseAvatar(AvatarGender gender, const AvatarChoice::File& file) {
+    if (!file.given) return AvatarSource::UseBuiltin(gender);
+    if (file.byPath) AvatarSource::UseFile(gender, file.path);
+    else AvatarSource::UseBytes(gender, file.bytes, "handed over by the host");
+}
+
+}  // namespace
+
+bool ViewerHost::Create(int width, int height, const AvatarChoice& avatar) {
     {
         // Checked and claimed in one step: of two racing calls, one creates.
         std::lock_guard<std::mutex> lock(m_StateMutex);
@@ -183,6 +194,8 @@ bool ViewerHost::Create(int width, int height) {
         Engine::Screen::SetSize(width, height);
         Engine::Application::SetAuthoring(false);
         if (m_Link) HostLink::SetCurrent(m_Link);
+        UseAvatar(AvatarGender::Male, avatar.male);
+        UseAvatar(AvatarGender::Female, avatar.female.given ? avatar.female : avatar.male);
         if (m_Surface)
             m_World.SetRenderHook([this] {
                 if (m_SurfaceDrawing) m_Surface->Draw();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,19 @@
 namespace Zephron::Jni {
 
 class FrameSurface;
+
+// The avatar a host hands over when it creates the viewer: glTF 2.0 files by their
+// paths, or their bytes (a .glb, or a .gltf whose buffers are data: URIs). A female one
+// left out is the same as the male one; a male one left out is the built-in avatar.
+struct AvatarChoice {
+    struct File {
+        bool given = false;
+        bool byPath = false;              // read from the path, otherwise the bytes given
+        std::string path;
+        std::vector<std::uint8_t> bytes;
+    };
+    File male, female;
+};
 
 // Joins and leaves the Java VM for a thread that runs frames.
 struct FrameThreadHooks {
@@ -81,7 +95,10 @@ public:
     // Registers the built-in scenes and loads the viewer scene now, with the screen
     // size given. False (with an error line) when the viewer exists already or is being
     // created by another call.
-    bool Create(int width, int height);
+    // The avatar is the built-in one, or the host's (AvatarChoice; what does not fit is
+    // logged, a file that cannot be used is refused with an error line and the built-in
+    // avatar is shown).
+    bool Create(int width, int height, const AvatarChoice& avatar = {});
     // Stops the frame thread and unloads everything. Host calls not yet delivered are
     // dropped, with one log line saying how many messages they held; calls posted from
     // then on are refused until the next Create. False (with an error line) when there

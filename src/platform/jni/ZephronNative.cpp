@@ -79,6 +79,46 @@ jboolean Create(JNIEnv*, jclass, jint width, jint height) {
     return Entry<jboolean>(JNI_FALSE, [&] { return ViewerHost::Get().Create(width, height) ? JNI_TRUE : JNI_FALSE; });
 }
 
+// A path given (null: none).
+AvatarChoice::File AvatarPath(JNIEnv* env, jstring path) {
+    AvatarChoice::File file;
+    if (!path) return file;
+    file.given = true;
+    file.byPath = true;
+    file.path = Utf16ToUtf8(JavaVmAccess::ToUtf16(env, path));
+    return file;
+}
+
+AvatarChoice::File AvatarBytes(JNIEnv* env, jbyteArray bytes) {
+    AvatarChoice::File file;
+    if (!bytes) return file;
+    file.given = true;
+    const jsize length = env->GetArrayLength(bytes);
+    file.bytes.resize(static_cast<std::size_t>(length));
+    if (length > 0) env->GetByteArrayRegion(bytes, 0, length, reinterpret_cast<jbyte*>(file.bytes.data()));
+    JavaVmAccess::ThrowIfPending(env);
+    return file;
+}
+
+jboolean CreateWithAvatar(JNIEnv* env, jclass, jint width, jint height, jstring avatar, jstring femaleAvatar) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+        AvatarChoice choice;
+        choice.male = AvatarPath(env, avatar);
+        choice.female = AvatarPath(env, femaleAvatar);
+        return ViewerHost::Get().Create(width, height, choice) ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+jboolean CreateWithAvatarBytes(JNIEnv* env, jclass, jint width, jint height, jbyteArray avatar,
+                               jbyteArray femaleAvatar) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+        AvatarChoice choice;
+        choice.male = AvatarBytes(env, avatar);
+        choice.female = AvatarBytes(env, femaleAvatar);
+        return ViewerHost::Get().Create(width, height, choice) ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
 jboolean Destroy(JNIEnv*, jclass) {
     return Entry<jboolean>(JNI_FALSE, [&] { return ViewerHost::Get().Destroy() ? JNI_TRUE : JNI_FALSE; });
 }
@@ -259,6 +299,10 @@ const JNINativeMethod NATIVE_METHODS[] = {
     {const_cast<char*>("postMessage"), const_cast<char*>("(ILjava/lang/String;)Z"),
      reinterpret_cast<void*>(&PostMessage)},
     {const_cast<char*>("create"), const_cast<char*>("(II)Z"), reinterpret_cast<void*>(&Create)},
+    {const_cast<char*>("createWithAvatar"), const_cast<char*>("(IILjava/lang/String;Ljava/lang/String;)Z"),
+     reinterpret_cast<void*>(&CreateWithAvatar)},
+    {const_cast<char*>("createWithAvatarBytes"), const_cast<char*>("(II[B[B)Z"),
+     reinterpret_cast<void*>(&CreateWithAvatarBytes)},
     {const_cast<char*>("destroy"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&Destroy)},
     {const_cast<char*>("isCreated"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&IsCreated)},
     {const_cast<char*>("step"), const_cast<char*>("(F)Z"), reinterpret_cast<void*>(&Step)},

@@ -28,6 +28,7 @@
 #include "platform/gl/PictureAnswer.h"
 #include "platform/web/PageCatalogue.h"
 #include "platform/web/WebHost.h"
+#include "scenes/avatar/AvatarSource.h"
 
 using namespace Zephron;
 
@@ -202,6 +203,29 @@ EMSCRIPTEN_KEEPALIVE int zephron_create() {
     const int handle = page.next++;
     page.all.emplace(handle, std::make_unique<WebViewer>(handle));
     return handle;
+}
+
+// The avatar of one gender (0 male, 1 female) of a viewer not yet started, from the bytes
+// of a .glb or .gltf file (`size` bytes at `bytes`, copied); `label` names it in the log
+// lines, which go to the page. 0 when it is used, 1 when it is refused (with an error
+// line; the built-in avatar stays), 3 when the viewer runs already, 4 for no such viewer.
+EMSCRIPTEN_KEEPALIVE int zephron_avatar(int handle, int gender, const std::uint8_t* bytes, int size,
+                                        const char* label) {
+    WebViewer* found = Find(handle);
+    if (!found) return 4;
+    WebViewer& v = *found;
+    if (v.host) return 3;
+    int result = 1;
+    Entry(v, [&] {
+        Web::PageSinks sinks = MakeSinks(handle);
+        Engine::Log::Sink previous = Engine::Log::SetSink(
+            [log = sinks.log](Engine::LogLevel level, std::string text) { log(level, text); });
+        const AvatarGender which = gender == 1 ? AvatarGender::Female : AvatarGender::Male;
+        const std::span<const std::uint8_t> file(bytes, bytes && size > 0 ? static_cast<std::size_t>(size) : 0);
+        result = AvatarSource::UseBytes(which, file, label ? label : "from the page") ? 0 : 1;
+        Engine::Log::SetSink(std::move(previous));
+    });
+    return result;
 }
 
 // Creates the WebGL 2 context on the canvas (a CSS selector), the renderer and the

@@ -38,6 +38,11 @@ std::string Read(const fs::path& path) {
     return s.str();
 }
 
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
 // Runs zephron with the arguments in the test directory; standard output and error
 // apart (standard output into `stdoutTo` when given).
 Result Zephron(const std::string& args, const std::string& stdoutTo = "") {
@@ -50,7 +55,7 @@ Result Zephron(const std::string& args, const std::string& stdoutTo = "") {
 }
 
 TEST(CommandLineTest, HelpForEveryCommand) {
-    for (const char* command : {"run", "shot", "view", "messages", "help"}) {
+    for (const char* command : {"run", "shot", "view", "avatar", "messages", "help"}) {
         for (const std::string flag : {" --help", " -h"}) {
             const Result r = Zephron(command + flag);
             EXPECT_EQ(r.status, 0) << command << flag << "\n" << r.err;
@@ -119,6 +124,15 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
         {"view --size 0 10", 2, "--size takes a width and a height, whole numbers from 1 to 16384"},
         {"view --exit", 2, "--exit needs --script"},
         {"messages now", 2, "unknown option 'now'"},
+        {"run ok.txt --avatar", 2, "--avatar needs a glTF file (.glb or .gltf), or two: MALE,FEMALE"},
+        {"run ok.txt --avatar a.glb,", 2, "--avatar needs a glTF file (.glb or .gltf), or two: MALE,FEMALE"},
+        {"avatar", 2, "say what to do: export"},
+        {"avatar import", 2, "no action 'import'"},
+        {"avatar export --out a.glb", 2, "give --gender male or female"},
+        {"avatar export --gender other --out a.glb", 2, "--gender takes male or female, not 'other'"},
+        {"avatar export --gender male", 2, "give --out FILE.glb or FILE.gltf"},
+        {"avatar export --gender male --out a.obj", 2, "--out names a .glb or .gltf file, not 'a.obj'"},
+        {"avatar export --gender male --out folder/a.glb/x.glb", 1, "cannot write folder/a.glb/x.glb"},
         {"help fly", 2, "no command 'fly'"},
     };
     for (const Case& c : cases) {
@@ -174,6 +188,27 @@ TEST(CommandLineTest, WriteFailuresSayWhyAndFail) {
 
 // A binary file as a script: one short line that names the line, no raw control bytes.
 // (The first megabyte of the program: a sanitizer build of it passes the bound of a script.)
+// The export writes the built-in avatar; --avatar reads it back, and a file that cannot
+// be used is one error line in the transcript, the run going on with the built-in avatar.
+TEST(CommandLineTest, TheAvatarExportReadsBackAndABadAvatarFileIsOneLine) {
+    const Result exported = Zephron("avatar export --gender female --out female.gltf");
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out, "wrote female.bin\nwrote female.gltf\n");
+    WriteText(Dir() / "one.txt", "frames 3\n");
+    const Result played = Zephron("run one.txt --avatar female.gltf,female.gltf --format text");
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_NE(played.out.find("lacks 1 structures of the male avatar, shown without them: Prostate"), std::string::npos)
+        << played.out;
+    WriteText(Dir() / "bad.glb", "glTF");
+    const Result bad = Zephron("run one.txt --avatar bad.glb --format text");
+    EXPECT_EQ(bad.status, 0);
+    EXPECT_NE(bad.out.find("[0] error The avatar file bad.glb cannot be used (the file is cut short (no whole GLB "
+                           "header)); the built-in male avatar is shown"),
+              std::string::npos)
+        << bad.out;
+    EXPECT_NE(bad.out.find("host 1 (no parameters)"), std::string::npos);
+}
+
 TEST(CommandLineTest, ABinaryScriptIsQuotedBriefly) {
     {
         std::ifstream in(ZEPHRON_EXE, std::ios::binary);

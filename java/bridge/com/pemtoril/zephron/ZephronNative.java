@@ -121,6 +121,34 @@ public final class ZephronNative {
     public static native boolean create(int width, int height);
 
     /**
+     * Creates the viewer as {@link #create(int, int)} does, with its avatar read from
+     * glTF 2.0 files (a .glb, or a .gltf with its buffers in its own folder): {@code avatar}
+     * for both avatars, or {@code femaleAvatar} for the female one; {@code null}: the
+     * built-in avatar. Nodes are matched to structures by their names; the structures a
+     * file lacks are listed in one log line and left out, and a file that cannot be used
+     * is refused with one error line, the built-in avatar shown instead.
+     *
+     * @param width the screen's width in pixels
+     * @param height the screen's height in pixels
+     * @param avatar the glTF file of both avatars (or the male one), or {@code null}
+     * @param femaleAvatar the glTF file of the female avatar, or {@code null}
+     * @return true when this call created the viewer
+     */
+    public static native boolean createWithAvatar(int width, int height, String avatar, String femaleAvatar);
+
+    /**
+     * The same with the bytes of the files (a .glb, or a .gltf whose buffers are data: URIs);
+     * the arrays are copied.
+     *
+     * @param width the screen's width in pixels
+     * @param height the screen's height in pixels
+     * @param avatar the glTF file's bytes for both avatars (or the male one), or {@code null}
+     * @param femaleAvatar the glTF file's bytes for the female avatar, or {@code null}
+     * @return true when this call created the viewer
+     */
+    public static native boolean createWithAvatarBytes(int width, int height, byte[] avatar, byte[] femaleAvatar);
+
+    /**
      * Stops the frame thread and unloads the viewer. Calls not yet delivered are dropped
      * (one log line says how many messages), and messages posted afterwards are refused
      * until the next {@link #create}.
