@@ -95,11 +95,9 @@ void StructureControl::OnFocusStructureEvent(int structure, int style, float sec
         ARAPI::OnLayerSelectEvent.Raise(info->layer);
     if (info->layer != Layer::Organ && OrganPropertyHandler::SELECTED_BODY_PART() != ARAPI::BodyParts::none)
         OrganPropertyHandler::DeselectInPlace(true, true);
-    if (info->layer == Layer::Organ || info->layer == Layer::Skin) {
-        if (LabelledStructure() >= 0 || ObjectPropertyHandler::SelectedObject()) Annotation::ClearObjectSelection();
-    }
-    if (info->layer == Layer::Skin && OrganPropertyHandler::SELECTED_BODY_PART() != ARAPI::BodyParts::none)
-        OrganPropertyHandler::DeselectInPlace(true, true);
+    if ((info->layer == Layer::Organ || info->layer == Layer::Skin) &&
+        (LabelledStructure() >= 0 || ObjectPropertyHandler::SelectedObject()))
+        Annotation::ClearObjectSelection();
 
     CameraPoseControl* camera = m_Camera.Get();
     if (!camera) {
