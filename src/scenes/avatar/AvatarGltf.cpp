@@ -217,7 +217,7 @@ int ComponentSize(int type) {
 class Reader {
 public:
     Reader(const tinygltf::Model& model, AvatarGender gender, std::size_t allowance)
-        : m_Model(model), m_Gender(gender), m_Allowance(allowance) {
+        : m_Model(model), m_Allowance(allowance) {
         const std::vector<AvatarPart> parts = AvatarParts(gender);
         for (std::size_t i = 0; i < parts.size(); ++i)
             m_Index.emplace(AvatarStructureName(*parts[i].info, parts[i].right), i);
@@ -552,7 +552,6 @@ private:
     }
 
     const tinygltf::Model& m_Model;
-    AvatarGender m_Gender;
     std::size_t m_Allowance;
     std::size_t m_Used = 0;
     std::unordered_map<std::string, std::size_t> m_Index;

@@ -6,8 +6,9 @@ import java.util.List;
 
 /**
  * A JVM host of the viewer, as small as one can be: it creates the viewer, answers its
- * start-up as a phone's host does, colours the heart red, flies the camera to it,
- * asks which organ is selected, and destroys the viewer. It paces the frames itself
+ * start-up as a phone's host does, colours the heart red, flies the camera to it and
+ * selects it, saves the view's state and restores it (as an Activity does across
+ * {@code onSaveInstanceState} and {@code onCreate}), and destroys the viewer. It paces the frames itself
  * ({@link ZephronNative#step}); an app would call {@link ZephronNative#startFrameThread}.
  */
 public final class ExampleHost {
@@ -39,13 +40,20 @@ public final class ExampleHost {
         check(ZephronNative.postMessage(110, "2;2;1"), "post 110");
         waitFor(10, "0", 300);
 
-        // Selecting the heart: a user taps it and the viewer sends 13 "2". This bridge has
-        // no host message that selects an organ, so the example asks which organ is
-        // selected (117); 16 "14" answers: none.
+        // The heart selected by its structure name: the camera lands (10 "0"), then the
+        // viewer selects it and says so (33 "Heart"); 117 asks which organ is selected,
+        // 16 "2" answers: the heart.
+        check(ZephronNative.postMessage(133, "Heart;2;1"), "post 133");
+        waitFor(33, "Heart", 300);
         check(ZephronNative.postMessage(117, null), "post 117");
-        waitFor(16, "14", 10);
+        waitFor(16, "2", 10);
 
-        // Saving and restoring the viewer's state goes here once the bridge has it.
+        // The view's state, as onSaveInstanceState keeps it, and brought back as onCreate
+        // does: 31 "0" answers that it is restored.
+        String state = ZephronNative.saveState();
+        check(state != null && state.startsWith("v1;"), "saveState");
+        check(ZephronNative.restoreState(state), "restoreState");
+        waitFor(31, "0", 10);
 
         check(ZephronNative.destroy(), "destroy");
         System.out.println("example host: done");
