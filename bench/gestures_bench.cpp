@@ -1,10 +1,13 @@
 // The viewer's own logic per frame in the built-in viewer scene, without drawing,
 // while a finger drags the avatar round, the avatar coasts after the finger lifts and
-// a smooth camera transition runs.
+// a smooth camera transition runs; with the session recorded into a file (1) and not (0).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bridge/CommunicationManager.h"
@@ -15,6 +18,7 @@
 #include "support/BenchWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/touch/Input.h"
+#include "host/SessionRecorder.h"
 #include "scenes/BuiltinScenes.h"
 
 namespace {
@@ -31,6 +35,18 @@ void BM_ViewerFrameWhileGesturing(benchmark::State& state) {
     Engine::SceneManager::LoadNow(Zephron::VIEWER_SCENE);
     Engine::World::Current().Run(3, STEP);
     CommunicationManager::SendMessageToAR(113, "0;1");
+    const std::string path = "/tmp/zephron-bench-recording.txt";
+    std::unique_ptr<Zephron::SessionRecorder> recorder;
+    if (state.range(0) != 0) {
+        std::string error;
+        std::unique_ptr<Zephron::FileSink> sink = Zephron::FileSink::Open(path, error);
+        if (!sink) {
+            state.SkipWithError(("cannot record: " + error).c_str());
+            return;
+        }
+        recorder = std::make_unique<Zephron::SessionRecorder>(Engine::World::Current(), std::move(sink),
+                                                              Zephron::SessionRecorder::Options{"benchmark", 0});
+    }
 
     std::vector<double> frames;
     frames.reserve(1 << 16);
@@ -58,6 +74,12 @@ void BM_ViewerFrameWhileGesturing(benchmark::State& state) {
         state.counters["median_us"] = frames[frames.size() / 2];
         state.counters["p90_us"] = frames[frames.size() * 9 / 10];
     }
+    if (recorder) {
+        state.counters["recorded_bytes_per_frame"] =
+            static_cast<double>(recorder->Bytes()) / static_cast<double>(std::max<std::int64_t>(1, recorder->Frames()));
+        recorder.reset();
+        std::remove(path.c_str());
+    }
     Bench::FreshWorld();
     Engine::SceneManager::ClearRegistry();
     Engine::Log::SetSink(previous);
@@ -65,5 +87,5 @@ void BM_ViewerFrameWhileGesturing(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ViewerFrameWhileGesturing)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ViewerFrameWhileGesturing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -5,27 +5,16 @@
 
 set(ZEPHRON_JNI_DIR ${CMAKE_SOURCE_DIR}/src/platform/jni)
 
-# The pieces without JNI (text conversion, posting host calls, running frames); their
-# unit tests are tests/platform/jni (label "unit", from the top CMakeLists).
-add_library(zephron_jni_core STATIC
-  ${ZEPHRON_JNI_DIR}/Utf16.cpp
-  ${ZEPHRON_JNI_DIR}/HostCallPoster.cpp
-  ${ZEPHRON_JNI_DIR}/ViewerHost.cpp)
-target_link_libraries(zephron_jni_core PUBLIC zephron_scenes)
-# The phone's touch stream.
-target_sources(zephron_jni_core PRIVATE ${ZEPHRON_JNI_DIR}/TouchStream.cpp)
-if(TARGET tests_platform_jni)
-  target_link_libraries(tests_platform_jni PRIVATE zephron_jni_core)
-endif()
+# The embedded viewer without JNI (running frames, on a frame thread or stepped); its
+# unit tests are tests/platform/jni (label "unit").
+zephron_library(zephron_jni_core SOURCES ${ZEPHRON_JNI_DIR}/ViewerHost.cpp ${ZEPHRON_JNI_DIR}/TouchStream.cpp
+  LINKS zephron_host zephron_scenes)
 # The host's view drawn through EGL, and (on the desktop) pbuffers standing in for its
 # window: the lifecycle a phone puts the view through, in the unit tests and the JVM's.
 set(ZEPHRON_JNI_VIEW_SRC ${ZEPHRON_JNI_DIR}/EglViewSurface.cpp ${ZEPHRON_JNI_DIR}/HostView.cpp)
-if(TARGET zephron_gl)
-  add_library(zephron_jni_view STATIC ${ZEPHRON_JNI_VIEW_SRC} ${ZEPHRON_JNI_DIR}/PbufferWindow.cpp)
-  target_link_libraries(zephron_jni_view PUBLIC zephron_jni_core zephron_gl)
-  if(TARGET tests_platform_jni)
-    target_link_libraries(tests_platform_jni PRIVATE zephron_jni_view)
-  endif()
+if(TARGET zephron_gl AND NOT ANDROID)
+  zephron_library(zephron_jni_view SOURCES ${ZEPHRON_JNI_VIEW_SRC} ${ZEPHRON_JNI_DIR}/PbufferWindow.cpp
+    LINKS zephron_jni_core zephron_gl)
 endif()
 
 if(NOT ZEPHRON_WITH_JNI)
@@ -52,14 +41,6 @@ if(NOT ANDROID)
   endif()
 endif()
 
-# The static libraries end up inside a shared one.
-set_target_properties(zephron_engine zephron_viewer zephron_avatar_geometry zephron_scenes zephron_jni_core
-  PROPERTIES POSITION_INDEPENDENT_CODE ON)
-if(NOT ANDROID)
-  # The probe draws into pbuffers and plays scripts in the runner.
-  set_target_properties(zephron_gl zephron_jni_view zephron_headless PROPERTIES POSITION_INDEPENDENT_CODE ON)
-endif()
-
 set(ZEPHRON_JNI_SRC
   ${ZEPHRON_JNI_DIR}/JavaVmAccess.cpp
   ${ZEPHRON_JNI_DIR}/JniHostLink.cpp
@@ -72,35 +53,21 @@ else()
   list(APPEND ZEPHRON_JNI_SRC ${ZEPHRON_JNI_DIR}/probe/ViewerProbe.cpp)
 endif()
 
+# The static libraries (position-independent, as every library of the viewer) end up
+# inside a shared one.
 add_library(zephron_jni SHARED ${ZEPHRON_JNI_SRC})
 target_link_libraries(zephron_jni PRIVATE zephron_jni_core)
-if(NOT ANDROID)
-  target_link_libraries(zephron_jni PRIVATE zephron_jni_view zephron_headless)
-endif()
 # Only JNI_OnLoad and the probe's natives are exported; everything else binds inside.
 set_target_properties(zephron_jni PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_options(zephron_jni PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
 if(ANDROID)
   # The NDK's sysroot has jni.h, EGL and GLES 3; the app's own build compiles
   # ZephronNative.java. The renderer draws into the host's window.
-  if(TARGET zephron_gl)
-    set_target_properties(zephron_gl PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    target_link_libraries(zephron_jni PRIVATE zephron_gl)
-  else()
-    # Configured with ZEPHRON_WITH_GL=OFF (the desktop finds EGL and GLES through
-    # pkg-config, the NDK has none): the renderer's sources are built in here.
-    zephron_sources(ZEPHRON_JNI_GL_SRC src/platform/gl)
-    # The phone writes no picture files (the NDK has no libpng).
-    list(FILTER ZEPHRON_JNI_GL_SRC EXCLUDE REGEX "/PngWriter\\.cpp$")
-    target_sources(zephron_jni PRIVATE ${ZEPHRON_JNI_GL_SRC})
-    set(ZEPHRON_STB_DIR "" CACHE PATH "The folder with stb_truetype.h and stb_rect_pack.h (Android builds)")
-    if(ZEPHRON_STB_DIR)
-      target_include_directories(zephron_jni PRIVATE ${ZEPHRON_STB_DIR})
-    endif()
-  endif()
-  target_link_libraries(zephron_jni PRIVATE android log EGL GLESv3)
+  target_link_libraries(zephron_jni PRIVATE zephron_gl android log)
   return()
 endif()
+# The probe draws into pbuffers and plays scripts in the runner.
+target_link_libraries(zephron_jni PRIVATE zephron_jni_view zephron_headless)
 target_include_directories(zephron_jni PRIVATE ${JNI_INCLUDE_DIRS})
 
 # ---- Java ----
@@ -108,14 +75,14 @@ include(UseJava)
 set(ZEPHRON_JAVA_DIR ${CMAKE_SOURCE_DIR}/java)
 set(ZEPHRON_JAR_DIR ${CMAKE_BINARY_DIR}/java)
 
-# Our bridge and view classes, as a host app includes them (Java 8, as Android builds
-# them); here they compile against test-only stand-ins of the few Android classes the
-# view uses (java/android/), where an app has Android's own.
-set(CMAKE_JAVA_COMPILE_FLAGS --release 8 -Xlint:all -Werror)
+# Our bridge class, as a host app includes it (Java 8, as Android builds it).
+# Our bridge and view classes compile here against test-only stand-ins of the few
+# Android classes the view uses (java/android/), where an app has Android's own.
 file(GLOB_RECURSE ZEPHRON_ANDROID_STAND_IN_JAVA CONFIGURE_DEPENDS ${ZEPHRON_JAVA_DIR}/android/*.java)
 add_jar(zephron_android_stand_in_jar SOURCES ${ZEPHRON_ANDROID_STAND_IN_JAVA} OUTPUT_NAME zephron-android-stand-in
   OUTPUT_DIR ${ZEPHRON_JAR_DIR})
 file(GLOB_RECURSE ZEPHRON_BRIDGE_JAVA CONFIGURE_DEPENDS ${ZEPHRON_JAVA_DIR}/bridge/*.java)
+set(CMAKE_JAVA_COMPILE_FLAGS --release 8 -Xlint:all -Werror)
 add_jar(zephron_bridge_jar SOURCES ${ZEPHRON_BRIDGE_JAVA} INCLUDE_JARS zephron_android_stand_in_jar
   OUTPUT_NAME zephron-bridge OUTPUT_DIR ${ZEPHRON_JAR_DIR})
 
@@ -183,6 +150,9 @@ zephron_jni_test(ViewLifecycle 600 --run com.pemtoril.zephron.test.ViewLifecycle
 set_tests_properties(jni.ViewLifecycle PROPERTIES ENVIRONMENT
   "MESA_SHADER_CACHE_DISABLE=false;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-shader-cache;LP_NUM_THREADS=1")
 
+# The viewer created with a host's avatar, from the glTF files of the avatar's tests.
+zephron_jni_test(Avatar 180 --run com.pemtoril.zephron.test.AvatarTest)
+set_tests_properties(jni.Avatar PROPERTIES ENVIRONMENT "ZEPHRON_FIXTURES=${CMAKE_SOURCE_DIR}/tests/scenes/avatar/fixtures")
 # The VM's exit while the frame thread still runs: returning from main, System.exit,
 # and a host call that never returns. Each must end the process soon and cleanly.
 foreach(mode return exit blocked)
@@ -197,13 +167,8 @@ add_test(NAME jni.CheckerWarnings COMMAND ${ZEPHRON_JNI_JAVA} --main com.pemtori
 set_tests_properties(jni.CheckerWarnings PROPERTIES LABELS "jni" TIMEOUT 30
   PASS_REGULAR_EXPRESSION "WARNING in native method")
 
-# ---- The benchmark: a JVM started through the invocation API ----
-if(TARGET bench_jni)
-  target_include_directories(bench_jni PRIVATE ${JNI_INCLUDE_DIRS})
-  target_link_libraries(bench_jni PRIVATE ${JAVA_JVM_LIBRARY})
-  target_compile_definitions(bench_jni PRIVATE ZEPHRON_JNI_BENCH=1
-    ZEPHRON_JNI_CLASS_PATH="${ZEPHRON_BRIDGE_JAR}:${ZEPHRON_ANDROID_STAND_IN_JAR}:${ZEPHRON_JNI_TESTS_JAR}:${ZEPHRON_STANDARD_HOST_JAR}"
-    ZEPHRON_JNI_LIBRARY_DIR="$<TARGET_FILE_DIR:zephron_jni>")
-  add_dependencies(bench_jni zephron_jni zephron_bridge_jar zephron_android_stand_in_jar zephron_jni_tests_jar
-    zephron_host_standard_jar)
-endif()
+# ---- What the JNI benchmark needs (bench/jni_bench.cpp starts a JVM through the
+# invocation API; cmake/bench.cmake builds it) ----
+set(ZEPHRON_JNI_BENCH_READY ON)
+set(ZEPHRON_JNI_BENCH_CLASS_PATH
+  "${ZEPHRON_BRIDGE_JAR}:${ZEPHRON_ANDROID_STAND_IN_JAR}:${ZEPHRON_JNI_TESTS_JAR}:${ZEPHRON_STANDARD_HOST_JAR}")

@@ -13,6 +13,8 @@
 #include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
+#include "bridge/TransportCalls.h"
+#include "bridge/ViewStateText.h"
 #include "engine/app/Application.h"
 #include "engine/app/HostInbox.h"
 #include "engine/app/Log.h"
@@ -88,16 +90,78 @@ void SubscribeEverything(bool zoomReceiver) {
         if (enable) ARAPI::ZoomTutorialComplete();
     });
     ARAPI::OnRequestSelectedOrganEvent = [] { MaybeThrow(); };
+
+    // The view messages.
+    const auto checkStructure = [](int s) { Check(s >= 0 && static_cast<std::size_t>(s) < ARAPI::Structures().size()); };
+    ARAPI::OnRequestViewStateEvent.Subscribe(&receiver, [] { ARAPI::ViewStateResponse(ViewStateText::Format(ViewState{})); });
+    ARAPI::OnRestoreViewStateEvent.Subscribe(&receiver, [checkStructure](const ViewState& s) {
+        if (s.structure >= 0) checkStructure(s.structure);
+        for (int i : s.hidden) checkStructure(i);
+        for (int i : s.isolated) checkStructure(i);
+        Check(s.xray >= 0.0f && s.xray <= 1.0f);
+        // What was read writes back as text that reads the same.
+        ViewState again;
+        std::string error;
+        Check(ViewStateText::Parse(ViewStateText::Format(s), again, error));
+        Check(ViewStateText::Format(again) == ViewStateText::Format(s));
+        ARAPI::ViewStateRestored(true);
+        MaybeThrow();
+    });
+    ARAPI::OnFocusStructureEvent.Subscribe(&receiver, [checkStructure](int s, int style, float seconds) {
+        checkStructure(s);
+        Check(style >= 0 && style <= 3 && std::isfinite(seconds) && seconds >= 0.0f);
+        ARAPI::StructureSelected(s);
+    });
+    ARAPI::OnSetStructureColoursEvent.Subscribe(&receiver, [checkStructure](const ARAPI::StructureColourMap& m) {
+        for (const auto& [s, c] : m) {
+            checkStructure(s);
+            Check(c.r >= 0 && c.r <= 1 && c.g >= 0 && c.g <= 1 && c.b >= 0 && c.b <= 1 && c.a == 1);
+        }
+    });
+    ARAPI::OnSetStructureVisibilityEvent.Subscribe(&receiver, [checkStructure](const ARAPI::StructureFlagMap& m) {
+        Check(!m.empty());
+        for (const auto& e : m) checkStructure(e.first);
+    });
+    ARAPI::OnIsolateStructuresEvent.Subscribe(&receiver, [checkStructure](const ARAPI::StructureList& list) {
+        for (int s : list) checkStructure(s);
+    });
+    ARAPI::OnSetXRayEvent.Subscribe(&receiver, [](float level) { Check(level >= 0.0f && level <= 1.0f); });
+    ARAPI::OnRequestCameraEvent.Subscribe(&receiver, [] { ARAPI::CameraResponse(ARAPI::CameraPose{}); });
+    ARAPI::OnSetCameraEvent.Subscribe(&receiver, [](const ARAPI::CameraPose& p, float seconds) {
+        for (int i = 0; i < 3; ++i) Check(std::fabs(p.position[i]) <= ARAPI::CAMERA_REACH);
+        Check(std::isfinite(p.pitch) && std::isfinite(p.yaw) && std::isfinite(p.roll) && std::isfinite(p.avatarYaw));
+        Check(std::isfinite(seconds) && seconds >= 0.0f);
+        ARAPI::ZoomResponse(ARAPI::ZoomToObjectErrorCode::Success);
+    });
+    ARAPI::OnRequestPictureEvent.Subscribe(&receiver, [](int w, int h) {
+        Check(w >= ARAPI::PICTURE_MIN_SIDE && w <= ARAPI::PICTURE_MAX_SIDE && h >= ARAPI::PICTURE_MIN_SIDE &&
+              h <= ARAPI::PICTURE_MAX_SIDE);
+        ARAPI::PictureResponse({});
+    });
+}
+
+// A few structures, as the scenes give the bridge theirs.
+void GiveStructures() {
+    using L = ARAPI::LayerType;
+    using G = ARAPI::StructureGenders;
+    ARAPI::SetStructures({{"Skin", L::Skin, G::Both, ARAPI::BodyParts::skin, "Skin"},
+                          {"Heart", L::Organ, G::Both, ARAPI::BodyParts::heart, "Heart"},
+                          {"Lung_L", L::Organ, G::Both, ARAPI::BodyParts::lungs, "Left Lung"},
+                          {"Prostate", L::Organ, G::Male, ARAPI::BodyParts::prostate, "Prostate"},
+                          {"Rib_03_R", L::Skeletal, G::Both, ARAPI::BodyParts::bones, "Right Rib 03"}});
 }
 
 // IDs worth hitting often: every inbound one, a few outbound and unknown ones.
-const std::int32_t IDS[] = {101, 102, 103, 104, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120,
-                            121, 122, 123, 124, 125, 0,   2,   100, 126, -1};
+const std::int32_t IDS[] = {101, 102, 103, 104, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122,
+                            123, 124, 125, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 0,   2,   30,
+                            41,  100, 126, 129, 141, -1};
 
 // Text that looks like host parameters more often than random bytes would.
 std::string ParamLikeText(FuzzedDataProvider& data) {
     static const char* const pieces[] = {";", ":", "1", "2", "14", "15", "-1", "0", "#", "0x", "FF", "a0", " ",
-                                         ".", ",", "e", "E+", "1e39", "NaN", "Infinity", "2147483648", "\t"};
+                                         ".", ",", "e", "E+", "1e39", "NaN", "Infinity", "2147483648", "\t",
+                                         "Heart", "Lung_L", "Skin", "Rib_03_R", "FF0000", "4096", "16", "v1;",
+                                         "gender=", "look=", "xray=", "camera=", "-"};
     std::string out;
     const int count = data.ConsumeIntegralInRange(0, 24);
     for (int i = 0; i < count && data.remaining_bytes() > 0; ++i) {
@@ -131,8 +195,17 @@ void Deliver(const std::string& method, std::optional<std::string> argument) {
     Engine::HostInbox::Deliver({CommunicationManager::OBJECT_NAME, method, std::move(argument)});
 }
 
+// Transport calls through a small inbox, as a host posts them, delivered now and then:
+// the inbox refuses what does not fit and the rest of a message that lost a call.
+Engine::HostInbox& SmallInbox() {
+    static Engine::HostInbox inbox;
+    static const bool bounded = (inbox.SetLimit(std::size_t{64} << 10), true);
+    (void)bounded;
+    return inbox;
+}
+
 void RandomSend(FuzzedDataProvider& data) {
-    switch (data.ConsumeIntegralInRange(0, 13)) {
+    switch (data.ConsumeIntegralInRange(0, 17)) {
         case 0: ARAPI::StartupComplete(); break;
         case 1: ARAPI::ZoomResponse(static_cast<ARAPI::ZoomToObjectErrorCode>(data.ConsumeIntegral<std::int32_t>())); break;
         case 2: ARAPI::EnterARMode(); break;
@@ -146,6 +219,10 @@ void RandomSend(FuzzedDataProvider& data) {
         case 10: ARAPI::GetPerformanceResponse(AnyText(data)); break;
         case 11: ARAPI::SelectionTutorialComplete(); break;
         case 12: ARAPI::CancelSelectionTutorial(); break;
+        case 13: ARAPI::StructureTapped(data.ConsumeIntegral<std::int32_t>()); break;
+        case 14: ARAPI::StructuresResponse(); break;
+        case 15: ARAPI::ViewStateRestored(data.ConsumeBool()); break;
+        case 16: ARAPI::FirstFrame(); break;
         default:
             if (CommunicationManager* m = CommunicationManager::Instance())
                 m->CallNativeFunction({AnyText(data), AnyText(data)}, data.ConsumeIntegral<std::int32_t>());
@@ -171,10 +248,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (data.ConsumeIntegralInRange(0, 7) == 0) host.FailWith("host call failed");
     KeltavoAR::OrganPropertyHandler::M_SELECTED_BODY_PART =
         static_cast<ARAPI::BodyParts>(data.ConsumeIntegralInRange(0, ARAPI::BODY_PARTS_COUNT - 1));
+    GiveStructures();
     SubscribeEverything(data.ConsumeBool());
 
     while (data.remaining_bytes() > 0) {
-        switch (data.ConsumeIntegralInRange(0, 9)) {
+        switch (data.ConsumeIntegralInRange(0, 10)) {
             case 0:
             case 1:
                 Deliver("StartReceiveNativeCall",
@@ -199,10 +277,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 }
                 break;
             }
+            case 9: {
+                static const std::string_view methods[] = {CommunicationManager::START_RECEIVE_NATIVE_CALL,
+                                                           CommunicationManager::RECEIVE_NATIVE_CALL_DATA,
+                                                           CommunicationManager::END_RECEIVE_NATIVE_CALL};
+                const std::string_view method = methods[data.ConsumeIntegralInRange(0, 2)];
+                std::optional<std::string> text;
+                if (method != CommunicationManager::END_RECEIVE_NATIVE_CALL)
+                    text = data.ConsumeIntegralInRange(0, 15) == 0 ? BulkText(data) : AnyText(data);
+                if (data.ConsumeBool()) PostHostCall(SmallInbox(), {CommunicationManager::OBJECT_NAME, std::string(method), text});
+                else PostWholeMessage(SmallInbox(), IDS[data.ConsumeIntegralInRange<std::size_t>(0, std::size(IDS) - 1)],
+                                      text.value_or(std::string()));
+                if (data.ConsumeIntegralInRange(0, 7) == 0) SmallInbox().DeliverAll();
+                break;
+            }
             default: RandomSend(data); break;
         }
         for (const auto& call : host.Calls()) Check(call.id >= 0);
     }
+    SmallInbox().DeliverAll();
+    SmallInbox().Clear();
     Engine::SceneManager::Unload();
     return 0;
 }

@@ -3,6 +3,9 @@
 # UndefinedBehaviorSanitizer) and runs it for a fixed time.
 #   fuzz/run.sh [seconds] [extra libFuzzer options...]       the host-bridge target
 #   ZEPHRON_FUZZ_TARGET=script fuzz/run.sh [seconds] [...]   the runner's script parser
+#   ZEPHRON_FUZZ_TARGET=avatar fuzz/run.sh [seconds] [...]   the avatar's glTF reader (seeded with
+#                                                            the built-in avatar's files of build/assets
+#                                                            and the tests' glTF files)
 #   ZEPHRON_FUZZ_TARGET=touch fuzz/run.sh [seconds] [...]    the phone's touch stream
 # for example `fuzz/run.sh 300 -fork=4` to run four fuzzing processes side by side.
 # Inputs reach a megabyte; one that takes more than 25 seconds counts as a hang (a
@@ -27,7 +30,13 @@ case "$target" in
     sources="$root/src/platform/headless/Script.cpp" ;;
   touch)
     sources="$(find "$root/src/engine" -name '*.cpp') $root/src/platform/jni/TouchStream.cpp" ;;
-  *) echo "fuzz/run.sh: unknown target $target (bridge, script or touch)" >&2; exit 2 ;;
+  avatar)
+    sources=$(find "$root/src/scenes/avatar" -maxdepth 1 -name '*.cpp' \
+      ! -name AvatarBuilder.cpp ! -name AvatarSource.cpp ! -name AvatarExport.cpp)
+    for seed in "$root"/build/assets/avatar-*.glb "$root"/tests/scenes/avatar/fixtures/*.gl*; do
+      [ -f "$seed" ] && cp "$seed" "$out/corpus-$target/seed-$(basename "$seed")"
+    done ;;
+  *) echo "fuzz/run.sh: unknown target $target (bridge, script, avatar or touch)" >&2; exit 2 ;;
 esac
 
 objects=""

@@ -1,8 +1,9 @@
 // Feeds random scripts to the parser of `zephron run`: every script is either parsed
-// into lines that hold what their kind promises, or refused with the number of a line
-// that exists and a message of bounded length.
+// into lines that hold what their kind promises (shot names each once), or refused
+// with the number of a line that exists and a message of bounded length.
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "platform/headless/Script.h"
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     try {
         const std::vector<Zephron::ScriptLine> lines = Zephron::ParseScript(source);
         int previous = 0;
+        std::set<std::string> shots;
         for (const Zephron::ScriptLine& line : lines) {
             Check(line.lineNumber > previous && static_cast<std::size_t>(line.lineNumber) <= lineCount);
             previous = line.lineNumber;
@@ -36,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 case Kind::Inspect:
                     Check(line.text == "camera" || line.text == "counts" || line.text == "object" ||
                           line.text == "material");
+                    break;
+                case Kind::Shot:  // a name of its own, short enough for a file name
+                    Check(!line.text.empty() && line.text.size() <= Zephron::MAX_SHOT_NAME);
+                    Check(shots.insert(line.text).second);
                     break;
                 default: break;
             }

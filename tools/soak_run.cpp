@@ -1,13 +1,17 @@
 // Plays a generated soak session (see platform/headless/SoakSession.h) with the
 // headless runner, a piece at a time so that the session's length costs no memory of
-// its own, and prints only its `inspect counts` lines and a summary.
+// its own, and prints only its `inspect counts` lines, the frames per second of each
+// minute of wall time it ran ("rate" lines; the last one may be a part of a minute)
+// and a summary.
 //
 //   soak_run [FRAMES] [SEED] [COUNTS_EVERY]
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "engine/app/Time.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
 #include "platform/headless/SoakSession.h"
@@ -25,10 +29,29 @@ int main(int argc, char** argv) {
     Zephron::SoakWriter writer(options);
     std::ostringstream out;
     std::size_t lines = 0, errors = 0;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point minuteStart = start;
+    long long minuteFrames = 0;
+    int minute = 1;
+    const auto rate = [&](Clock::time_point now) {
+        const double seconds = std::chrono::duration<double>(now - minuteStart).count();
+        std::printf("{\"kind\":\"rate\",\"minute\":%d,\"frames\":%lld,\"seconds\":%.1f,\"framesPerSecond\":%.0f}\n",
+                    minute, minuteFrames, seconds, seconds > 0 ? minuteFrames / seconds : 0.0);
+        std::fflush(stdout);
+    };
     {
         Zephron::ScriptRunner runner(out, Zephron::RunOptions{});
         while (!writer.Done()) {
+            const int before = Engine::Time::FrameCount();
             runner.Play(Zephron::ParseScript(writer.Next(1000)));
+            minuteFrames += Engine::Time::FrameCount() - before;
+            if (const Clock::time_point now = Clock::now(); now - minuteStart >= std::chrono::minutes(1)) {
+                rate(now);
+                minuteStart = now;
+                minuteFrames = 0;
+                ++minute;
+            }
             std::istringstream in(out.str());
             for (std::string line; std::getline(in, line);) {
                 ++lines;
@@ -39,7 +62,11 @@ int main(int argc, char** argv) {
             out.clear();
         }
     }
-    std::printf("{\"kind\":\"summary\",\"frames\":%lld,\"seed\":%u,\"transcriptLines\":%zu,\"errorLines\":%zu}\n",
-                static_cast<long long>(options.frames), options.seed, lines, errors);
+    const Clock::time_point end = Clock::now();
+    if (minuteFrames > 0) rate(end);
+    std::printf("{\"kind\":\"summary\",\"frames\":%lld,\"seed\":%u,\"seconds\":%.1f,\"transcriptLines\":%zu,"
+                "\"errorLines\":%zu}\n",
+                static_cast<long long>(options.frames), options.seed,
+                std::chrono::duration<double>(end - start).count(), lines, errors);
     return 0;
 }

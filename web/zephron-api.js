@@ -8,15 +8,36 @@
 //   viewer.send(113, "0;1");          // a whole message: start, data and end call
 //   await viewer.ready;               // the viewer runs (calls made earlier wait and go in order)
 //
+// Zephron.version names the viewer's version; zephron.d.ts declares the whole API.
+//
 // Options: answerStartup (default true) answers ZEPHRON_STARTUP_COMPLETE as a typical
 // host does (the whole screen as the band, every organ visible); antialias (default
 // true) asks for 4x MSAA where the browser offers it; frameLoop (default true) runs
 // frames on requestAnimationFrame, false leaves them to viewer.frame(seconds);
-// onSent(id, param) hears the messages the typical host sends by itself; onGesture({kind,
-// x, y}) hears the taps the viewer's gesture recogniser reports; locateFile(name) finds
-// zephron.wasm elsewhere than beside zephron.js (the first viewer's option serves all).
-// viewer.timings holds when (performance.now()) the viewer was created, its module loaded
-// and compiled, and its scene started.
+// onSent(id, param) hears the messages the typical host sends by itself; onJournal({kind,
+// text}) hears each line of the host's journal as the desktop window's record shows it
+// (every message to and from the viewer, whoever sent it, and every log line; kind is
+// "from", "to", "info", "error" or "exception"); onGesture({kind, x, y}) hears the taps
+// the viewer's gesture recogniser reports; locateFile(name) finds zephron.wasm elsewhere
+// than beside zephron.js (the first viewer's option serves all; it finds the built-in
+// avatar's files too); avatar: the URL of a glTF 2.0 file (.glb, or a .gltf whose
+// buffers are data: URIs) for both avatars, or {male: URL, female: URL}, one for each (a
+// missing one is the built-in avatar). viewer.timings holds when (performance.now()) the
+// viewer was created, its module loaded and compiled, and its scene started.
+//
+// The built-in avatar is not inside zephron.wasm: its files zephron-avatar-male.glb and
+// zephron-avatar-female.glb lie beside it and are fetched while the module downloads and
+// compiles (once for all the page's viewers). A page's own file that cannot be fetched or
+// used is reported with one error line, and the built-in avatar is shown instead.
+//
+// Requests that the viewer answers return promises (each takes the next answer of its
+// kind, in the order they come): viewer.captureState() resolves with the view state
+// text, restoreState(text) once it is restored (rejected when refused), structures()
+// with [{name, layer, genders, displayName}], focus(name, style, seconds) with the name
+// once the camera has landed and selected it, picture(width, height) with a PNG Blob,
+// camera() with {x, y, z, pitch, yaw, roll, avatarYaw}, setCamera(pose, seconds) once
+// the camera has landed. A request the viewer refuses is rejected with an Error (the
+// viewer's error line goes to onLog).
 //
 // A page may hold several viewers, each on its own canvas: they all run in one instance
 // of the module (zephron.wasm is fetched and compiled once), each with its own scene and
@@ -35,6 +56,49 @@
   var shared = null;
   var modulesMade = 0;
   var loaded = null;
+  // Where zephron.js was loaded from: the built-in avatar lies beside it.
+  var scriptBase = typeof document !== "undefined" && document.currentScript && document.currentScript.src
+    ? document.currentScript.src.replace(/[^\/]*$/, "") : "";
+  var fetches = {};  // url -> promise of its bytes, for the built-in files every viewer shares
+  var GENDERS = ["male", "female"];
+
+  function fetchBytes(url, keep) {
+    if (keep && fetches[url]) return fetches[url];
+    var loading = fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(r.status + " " + r.statusText);
+      return r.arrayBuffer();
+    });
+    if (keep) fetches[url] = loading.catch(function (e) { delete fetches[url]; throw e; });
+    return loading;
+  }
+
+  function absolute(url) {
+    try { return new URL(url, document.baseURI).href; } catch (e) { return url; }
+  }
+
+  function builtinAvatarUrl(options, gender) {
+    var name = "zephron-avatar-" + gender + ".glb";
+    return options.locateFile ? options.locateFile(name, scriptBase) : scriptBase + name;
+  }
+
+  // The avatar files of a viewer, by gender: {url, builtin, bytes} or {url, builtin, failure}.
+  function fetchAvatars(options) {
+    var chosen = options.avatar;
+    var urls = GENDERS.map(function (g) {
+      if (typeof chosen === "string" && chosen) return chosen;
+      if (chosen && typeof chosen === "object" && chosen[g]) return String(chosen[g]);
+      return null;
+    });
+    var own = {};
+    return Promise.all(GENDERS.map(function (g, i) {
+      var builtin = urls[i] === null;
+      var url = builtin ? builtinAvatarUrl(options, g) : absolute(urls[i]);
+      // A page's own file is fetched once for both avatars that share it.
+      var loading = builtin ? fetchBytes(url, true) : (own[url] = own[url] || fetchBytes(url, false));
+      return loading.then(function (bytes) { return { url: url, builtin: builtin, bytes: bytes }; },
+                          function (e) { return { url: url, builtin: builtin, failure: String(e && e.message || e) }; });
+    }));
+  }
 
   function loadModule(options) {
     if (!shared) {
@@ -62,17 +126,19 @@
     var handle = 0;          // this viewer's handle in it
     var state = "loading";   // loading | running | failed | destroyed
     var pending = [];        // calls made before the viewer runs, in order
-    var captures = [];       // capture() promises waiting for the next drawn frame
+    var captures = [];       // capture() promises waiting for the next drawn frame: {resolve, reject}
     var frameLoop = options.frameLoop !== false;
     var raf = 0, last = null, contextLost = false;
     var buttons = 0;         // mouse buttons down on the canvas (bit per DOM button)
     var listeners = [];
+    var waiting = [];        // requests waiting for their answers, in the order asked
 
     var viewer = {
       onMessage: options.onMessage || null,
       onLog: options.onLog || defaultLog,
       onSent: options.onSent || null,
       onGesture: options.onGesture || null,
+      onJournal: options.onJournal || null,
       canvas: canvas,
       catalogue: null,
     };
@@ -82,11 +148,23 @@
       try { viewer.onLog(level, text); } catch (e) { console.error(e); }
     }
 
+    function droppedText() {
+      return "The viewer " + (state === "failed" ? "did not start" : "has been closed") + "; the call is dropped";
+    }
+
     // Runs a call now, or once the viewer runs.
     function call(work) {
       if (state === "running") return work();
       if (state === "loading") { pending.push(work); return; }
-      log("error", "The viewer " + (state === "failed" ? "did not start" : "has been closed") + "; the call is dropped");
+      log("error", droppedText());
+    }
+
+    // Rejects the captures still waiting: no frame will draw them.
+    function dropCaptures() {
+      var waiting = captures;
+      captures = [];
+      var reason = new Error(droppedText());
+      waiting.forEach(function (c) { c.reject(reason); });
     }
 
     // Text into the module's memory as UTF-16 units, as JavaScript holds it.
@@ -146,6 +224,106 @@
       viewer.endReceiveNativeCall();
     };
 
+    // ---- Requests with answers ----
+
+    // A waiter takes messages of its ids: take(id, param) returns true once it is done.
+    function expect(ids, take) {
+      if (state === "failed" || state === "destroyed")
+        return Promise.reject(new Error("The viewer " + (state === "failed" ? "did not start" : "has been closed")));
+      var waiter = { ids: ids };
+      var promise = new Promise(function (resolve, reject) {
+        waiter.take = function (id, param) { return take(id, param, resolve, reject, waiter); };
+        waiter.fail = reject;
+      });
+      waiting.push(waiter);
+      return promise;
+    }
+    function answer(id, param) {
+      for (var i = 0; i < waiting.length; i++) {
+        var waiter = waiting[i];
+        if (waiter.ids.indexOf(id) < 0) continue;
+        if (waiter.take(id, param)) waiting.splice(i, 1);
+        return;
+      }
+    }
+    function refused(what) { return new Error(what); }
+    function zoomAnswer(what, result) {
+      return function (id, param, resolve, reject) {
+        if (param === "0") resolve(result);
+        else reject(refused(what + (param === "1" ? ": invalid parameters" : ": the viewer could not do it")));
+        return true;
+      };
+    }
+    function poseText(pose) {
+      var p = Array.isArray(pose) ? pose : [pose.x, pose.y, pose.z, pose.pitch, pose.yaw, pose.roll, pose.avatarYaw];
+      return p.map(function (v) { return String(v === undefined ? 0 : v); }).join(";");
+    }
+    function parsePose(param) {
+      var v = String(param || "").split(";").map(Number);
+      return { x: v[0], y: v[1], z: v[2], pitch: v[3], yaw: v[4], roll: v[5], avatarYaw: v[6] };
+    }
+
+    viewer.captureState = function () {
+      var p = expect([30], function (id, param, resolve) { resolve(param); return true; });
+      viewer.send(130, "");
+      return p;
+    };
+    viewer.restoreState = function (text) {
+      var p = expect([31], function (id, param, resolve, reject) {
+        if (param === "0") resolve(true);
+        else reject(refused("The view state was refused"));
+        return true;
+      });
+      viewer.send(131, asText(text));
+      return p;
+    };
+    viewer.structures = function () {
+      var p = expect([32], function (id, param, resolve) {
+        resolve(String(param || "").split(";").filter(function (s) { return s !== ""; }).map(function (s) {
+          var parts = s.split(":");
+          return { name: parts[0], layer: Number(parts[1]), genders: Number(parts[2]), displayName: parts.slice(3).join(":") };
+        }));
+        return true;
+      });
+      viewer.send(132, "");
+      return p;
+    };
+    // The camera lands (10), then the structure is selected (33).
+    viewer.focus = function (name, style, seconds) {
+      var p = expect([10], function (id, param, resolve, reject, waiter) {
+        if (id === 33) { resolve(param); return true; }
+        if (param !== "0") {
+          reject(refused("The focus on " + name + (param === "1" ? " was refused" : " could not be done")));
+          return true;
+        }
+        waiter.ids = [33];
+        return false;
+      });
+      viewer.send(133, asText(name) + ";" + (style === undefined ? 2 : style) + ";" + (seconds === undefined ? 1 : seconds));
+      return p;
+    };
+    viewer.picture = function (width, height) {
+      var p = expect([40], function (id, param, resolve, reject) {
+        if (!param) { reject(refused("No picture could be drawn")); return true; }
+        var bytes = atob(param), data = new Uint8Array(bytes.length);
+        for (var i = 0; i < bytes.length; i++) data[i] = bytes.charCodeAt(i);
+        resolve(new Blob([data], { type: "image/png" }));
+        return true;
+      });
+      viewer.send(140, (width === undefined ? canvas.width : width) + ";" + (height === undefined ? canvas.height : height));
+      return p;
+    };
+    viewer.camera = function () {
+      var p = expect([38], function (id, param, resolve) { resolve(parsePose(param)); return true; });
+      viewer.send(138, "");
+      return p;
+    };
+    viewer.setCamera = function (pose, seconds) {
+      var p = expect([10], zoomAnswer("The camera move", true));
+      viewer.send(139, poseText(pose) + ";" + (seconds === undefined ? 1 : seconds));
+      return p;
+    };
+
     // ---- Frames ----
 
     function resize() {
@@ -168,7 +346,7 @@
       var picture = { width: w, height: h, data: data };
       var waiting = captures;
       captures = [];
-      waiting.forEach(function (resolve) { resolve(picture); });
+      waiting.forEach(function (c) { c.resolve(picture); });
     }
 
     // One frame of `seconds` (the frame loop calls it; a page without the loop paces
@@ -188,13 +366,30 @@
     }
 
     // The canvas's pixels as the next frame draws them: {width, height, data} with rows
-    // from the top, four bytes (RGBA) a pixel.
+    // from the top, four bytes (RGBA) a pixel. Rejects on a viewer that is closed or did
+    // not start, as every call there is dropped.
     viewer.capture = function () {
-      return new Promise(function (resolve) { captures.push(resolve); });
+      if (state === "failed" || state === "destroyed") return Promise.reject(new Error(droppedText()));
+      return new Promise(function (resolve, reject) { captures.push({ resolve: resolve, reject: reject }); });
     };
 
     // The status line: frame, frame rate, screen, fingers and the last tap.
     viewer.status = function () { return state === "running" ? mod.UTF8ToString(mod._zephron_status(handle)) : state; };
+    // Records the session from the next frame on, as a script 'zephron run' replays
+    // frame for frame; at most limitBytes of it when given (it stops, with a log line,
+    // when full). stopRecording hands over the script's text ("" when none was started).
+    // Called before the viewer runs, it records from the first frame on.
+    viewer.startRecording = function (limitBytes) {
+      var start = function () { mod._zephron_start_recording(handle, limitBytes > 0 ? limitBytes : 0); };
+      if (state === "running") start();
+      else if (state === "loading") pending.push(start);
+    };
+    viewer.stopRecording = function () {
+      return state === "running" ? mod.UTF8ToString(mod._zephron_stop_recording(handle)) : "";
+    };
+    viewer.recording = function () { return state === "running" && mod._zephron_recording(handle) !== 0; };
+    // The number of the frame running (inside onMessage and onLog: the frame of the line).
+    viewer.frameNumber = function () { return state === "running" ? mod._zephron_frame_number(handle) : 0; };
     // Triangles and draw calls of the last frame drawn.
     viewer.frameStats = function () {
       return state === "running" ? { triangles: mod._zephron_frame_triangles(handle), drawCalls: mod._zephron_frame_draw_calls(handle) }
@@ -284,6 +479,7 @@
 
     var page = {
       message: function (id, param) {
+        answer(id, param);
         if (!viewer.onMessage) return null;
         try { viewer.onMessage(id, param); return null; }
         catch (e) { return String(e && e.message !== undefined ? e.message : e); }
@@ -291,6 +487,9 @@
       log: function (level, text) { log(LEVELS[level] || "info", text); },
       sent: function (id, param) {
         if (viewer.onSent) try { viewer.onSent(id, param); } catch (e) { console.error(e); }
+      },
+      journal: function (kind, text) {
+        if (viewer.onJournal) try { viewer.onJournal({ kind: kind, text: text }); } catch (e) { console.error(e); }
       },
       gesture: function (kind, x, y) {
         if (viewer.onGesture) try { viewer.onGesture({ kind: kind, x: x, y: y }); } catch (e) { console.error(e); }
@@ -307,13 +506,52 @@
       });
     } catch (e) { /* the viewer reports a missing WebGL 2 when it starts */ }
 
-    viewer.timings = { created: performance.now(), loaded: null, started: null };
-    viewer.ready = loadModule(options).then(function (m) {
+    // Hands the viewer its avatar of one gender (0 male, 1 female) before it starts: the
+    // file fetched, or else the built-in one.
+    function useAvatar(gender, file) {
+      var name = GENDERS[gender];
+      if (file.failure) {
+        if (file.builtin) {
+          log("error", "The built-in " + name + " avatar could not be fetched from " + file.url + " (" + file.failure + ")");
+          return Promise.resolve();
+        }
+        log("error", "The avatar file " + file.url + " could not be fetched (" + file.failure + "); the built-in " +
+                     name + " avatar is shown");
+        return builtinFallback(gender);
+      }
+      var data = new Uint8Array(file.bytes);
+      var ptr = data.length > 0 ? mod._malloc(data.length) : 0;
+      if (data.length > 0 && !ptr) {
+        log("error", "The avatar file " + file.url + " does not fit into the viewer's memory; the built-in " + name +
+                     " avatar is shown");
+        return file.builtin ? Promise.resolve() : builtinFallback(gender);
+      }
+      if (ptr) mod.HEAPU8.set(data, ptr);
+      var result = 1;
+      try {
+        withUtf8(file.url, function (label) { result = mod._zephron_avatar(handle, gender, ptr, data.length, label); });
+      } finally { if (ptr) mod._free(ptr); }
+      // Refused (the viewer said why): the built-in avatar, unless it was the built-in one.
+      return result === 1 && !file.builtin ? builtinFallback(gender) : Promise.resolve();
+    }
+    function builtinFallback(gender) {
+      var url = builtinAvatarUrl(options, GENDERS[gender]);
+      return fetchBytes(url, true).then(function (bytes) { return { url: url, builtin: true, bytes: bytes }; },
+                                        function (e) { return { url: url, builtin: true, failure: String(e && e.message || e) }; })
+        .then(function (file) { if (state !== "destroyed") return useAvatar(gender, file); });
+    }
+
+    viewer.timings = { created: performance.now(), loaded: null, avatar: null, started: null };
+    var avatars = fetchAvatars(options).then(function (files) { viewer.timings.avatar = performance.now(); return files; });
+    var moduleLoad = loadModule(options).then(function (m) { viewer.timings.loaded = performance.now(); return m; });
+    viewer.ready = Promise.all([moduleLoad, avatars]).then(function (both) {
       if (state === "destroyed") throw new Error("The viewer was closed before it started");
-      mod = m;
-      viewer.timings.loaded = performance.now();
+      mod = both[0];
       handle = mod._zephron_create();
       pages[handle] = page;
+      return useAvatar(0, both[1][0]).then(function () { return useAvatar(1, both[1][1]); });
+    }).then(function () {
+      if (state === "destroyed") throw new Error("The viewer was closed before it started");
       resize();
       var result = 0;
       withUtf8(selector, function (p) {
@@ -326,6 +564,7 @@
         mod._zephron_stop(handle);
         delete pages[handle];
         handle = 0;
+        dropCaptures();
         throw new Error(result === 1 ? "WebGL 2 is not available on this page" : "The viewer could not start");
       }
       viewer.timings.started = performance.now();
@@ -337,8 +576,9 @@
       if (frameLoop) raf = requestAnimationFrame(tick);
       return viewer;
     }, function (reason) {
-      state = "failed";
+      if (state !== "destroyed") state = "failed";
       pending = [];
+      dropCaptures();
       log("error", "The viewer could not be loaded: " + reason);
       throw reason instanceof Error ? reason : new Error(String(reason));
     });
@@ -356,12 +596,18 @@
       }
       state = "destroyed";
       pending = [];
+      dropCaptures();
+      var unanswered = waiting;
+      waiting = [];
+      unanswered.forEach(function (w) { w.fail(new Error("The viewer was closed before it answered")); });
     };
 
     return viewer;
   }
 
   var api = {
+    // The viewer's version, as `zephron --version` names it (the VERSION file).
+    version: "@ZEPHRON_VERSION@",
     createViewer: createViewer,
     // How many instances of the module the page has made (one for all its viewers).
     moduleInstances: function () { return modulesMade; },

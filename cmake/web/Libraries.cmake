@@ -1,22 +1,37 @@
-# The libraries of the browser build. glm, fmt (header-only) and stb come from
+# The libraries of the browser build. glm, fmt, nlohmann-json, tinygltf (header-only) and stb come from
 # Debian's packages as headers; the compiler sees only those folders, never the
 # host's C library under /usr/include.
 set(ZEPHRON_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${ZEPHRON_WEB_INCLUDE})
-foreach(lib glm fmt)
-  if(NOT EXISTS /usr/include/${lib})
-    message(FATAL_ERROR "The browser build needs /usr/include/${lib} (tools/deps.sh installs it)")
+foreach(probe glm/glm.hpp fmt/format.h nlohmann/json.hpp)
+  get_filename_component(header ${probe} NAME)
+  get_filename_component(lib ${probe} DIRECTORY)
+  # The folder that holds the library's own folder. The emscripten toolchain searches
+  # its sysroot and /, so Debian's folder is named as the place to look last.
+  find_path(ZEPHRON_WEB_${lib}_PARENT ${lib}/${header} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT ZEPHRON_WEB_${lib}_PARENT)
+    message(FATAL_ERROR "The browser build needs the ${lib} headers (tools/deps.sh installs them)")
   endif()
   if(NOT EXISTS ${ZEPHRON_WEB_INCLUDE}/${lib})
-    file(CREATE_LINK /usr/include/${lib} ${ZEPHRON_WEB_INCLUDE}/${lib} SYMBOLIC)
+    file(CREATE_LINK ${ZEPHRON_WEB_${lib}_PARENT}/${lib} ${ZEPHRON_WEB_INCLUDE}/${lib} SYMBOLIC)
   endif()
 endforeach()
+
+# tinygltf is one header.
+find_path(ZEPHRON_WEB_TINYGLTF_DIR tiny_gltf.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
+if(NOT ZEPHRON_WEB_TINYGLTF_DIR)
+  message(FATAL_ERROR "The browser build needs tiny_gltf.h (tools/deps.sh installs it)")
+endif()
+if(NOT EXISTS ${ZEPHRON_WEB_INCLUDE}/tiny_gltf.h)
+  file(CREATE_LINK ${ZEPHRON_WEB_TINYGLTF_DIR}/tiny_gltf.h ${ZEPHRON_WEB_INCLUDE}/tiny_gltf.h SYMBOLIC)
+endif()
 
 add_library(zephron_web_headers INTERFACE)
 target_include_directories(zephron_web_headers SYSTEM INTERFACE ${ZEPHRON_WEB_INCLUDE})
 
 add_library(fmt::fmt ALIAS zephron_web_headers)
 add_library(glm::glm ALIAS zephron_web_headers)
+add_library(nlohmann_json::nlohmann_json ALIAS zephron_web_headers)
 target_compile_definitions(zephron_web_headers INTERFACE FMT_HEADER_ONLY=1)
 
 # No threads in the browser build: the core's locks are the single-threaded kind.

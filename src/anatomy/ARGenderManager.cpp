@@ -1,12 +1,12 @@
 #include "anatomy/ARGenderManager.h"
 
-#include "selection/ModelSelectionManager.h"
+#include "state/SelectedAvatarGender.h"
 
 namespace KeltavoAR {
 
 void ARGenderManager::OnStart() {
     m_Subscriptions += ARAPI::OnSetAvatarGenderEvent.SubscribeScoped(this, &ARGenderManager::OnSelectAvatarGenderEvent);
-    OnSelectAvatarGenderEvent(ModelSelectionManager::SelectedGender());
+    OnSelectAvatarGenderEvent(SelectedAvatarGender::s_Value);
 }
 
 void ARGenderManager::OnDestroyed() { m_Subscriptions.Clear(); }

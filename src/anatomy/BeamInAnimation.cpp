@@ -99,6 +99,11 @@ void BeamInAnimation::RevealAt(float height) {
 
 void BeamInAnimation::UpdateTopMarkerPosition() { RevealAt(TopHeight()); }
 
+void BeamInAnimation::EndIntroAndFades() {
+    if (!m_IntroFinished) HandleIntroSkip();
+    StopAllRoutines();
+}
+
 void BeamInAnimation::ToggleSkinLayer() { StartRoutine(ZoomAnimationCR(&m_SkinLayerMaterials)); }
 
 void BeamInAnimation::ShowAllLayers() {

@@ -70,6 +70,9 @@ public:
     void ShowAllLayers();
     // Every layer fully revealed at the top marker's present height.
     void UpdateTopMarkerPosition();
+    // Ends the intro, as a layer choice during it does, and every layer fade in
+    // progress: the materials stay where they are (a restored view sets them).
+    void EndIntroAndFades();
 
     bool OrganShow() const { return m_OrganShow; }
     bool SkeletalShow() const { return m_SkeletalShow; }

@@ -5,8 +5,8 @@
 #include "anatomy/MaterialSwitches.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
-#include "selection/Annotation.h"
-#include "selection/ModelSelectionManager.h"
+#include "engine/scene/SceneManager.h"
+#include "state/ObjectSelection.h"
 
 namespace KeltavoAR {
 
@@ -89,8 +89,7 @@ void ObjectPropertyHandler::Init() {
     if (m_Init) return;
     m_MeshCollider = Engine::Ref<Engine::Collider>(FindComponent<Engine::Collider>());
     if (Engine::Collider* collider = m_MeshCollider.Get()) collider->SetEnabled(false);
-    m_Subscriptions +=
-        ModelSelectionManager::OnObjectSelected.SubscribeScoped(this, &ObjectPropertyHandler::OnObjectSelected);
+    m_Subscriptions += ObjectSelection::s_Event.SubscribeScoped(this, &ObjectPropertyHandler::OnObjectSelected);
     m_Subscriptions += ARAPI::OnLayerSelectEvent.SubscribeScoped(this, &ObjectPropertyHandler::OnLayerSelectEvent);
     ExcludedWords();
     CalculateObjectName();
@@ -100,6 +99,16 @@ void ObjectPropertyHandler::Init() {
 }
 
 void ObjectPropertyHandler::OnDestroyed() { m_Subscriptions.Clear(); }
+
+void ObjectPropertyHandler::ClearSelection() {
+    m_SelectedObject->Reset();
+    for (ObjectPropertyHandler* handler : Engine::FindAllComponents<ObjectPropertyHandler>(true)) {
+        if (!handler->m_Init) continue;
+        handler->StopAllRoutines();
+        // Back to the shared material: drops the object's copy, and with it any dimming.
+        if (Engine::Renderer* renderer = handler->m_Renderer.Get()) renderer->SetSharedMaterial(handler->m_SharedMaterial);
+    }
+}
 
 void ObjectPropertyHandler::CalculateObjectName() { m_ObjectName = DisplayName(Name()); }
 
@@ -126,17 +135,10 @@ void ObjectPropertyHandler::OnObjectSelected(Engine::SceneObject* selection) {
     if (!Owner().ActiveInScene() || !m_Active) return;
     Engine::SceneObject* shared = m_SelectedObject->Get();
     if (selection == &Owner()) {
-        if (selection == shared) {
-            if (Annotation* label = Annotation::Instance()) label->DisableAnnotation();
-            StopAllRoutines();
-            StartRoutine(FadeAnimationCR(1.0f));
-            StartRoutine(SetSelectionTo(nullptr));
-        } else {
-            if (Annotation* label = Annotation::Instance()) label->EnableAnnotation(m_MeshCollider.Get(), m_ObjectName);
-            StopAllRoutines();
-            StartRoutine(FadeAnimationCR(1.0f));
-            StartRoutine(SetSelectionTo(Engine::Ref<Engine::SceneObject>(&Owner())));
-        }
+        // A second tap clears the selection. The name label follows it by itself.
+        StopAllRoutines();
+        StartRoutine(FadeAnimationCR(1.0f));
+        StartRoutine(SetSelectionTo(selection == shared ? nullptr : Engine::Ref<Engine::SceneObject>(&Owner())));
         return;
     }
     StopAllRoutines();

@@ -17,8 +17,9 @@ namespace KeltavoAR {
 
 // A selectable muscle or bone (a body-part object). Gives the object its display
 // name, switches its collider with the selected layer, and answers object
-// selections: the tapped object shows its label and stays at full strength, the
-// other objects of the shown layers dim to half strength, a second tap clears it.
+// selections: the tapped object stays at full strength (the name label, which hears
+// the same selections, shows its name), the other objects of the shown layers dim to
+// half strength, a second tap clears it.
 class ObjectPropertyHandler : public Engine::Component {
 public:
     static constexpr const char* TEXTURE_STATE_PARAM = "_TextureState";
@@ -52,6 +53,9 @@ public:
     const Engine::MaterialPtr& SharedMaterial() const { return m_SharedMaterial; }
     // The body-part object selected now, shared by all handlers (none when none is).
     static Engine::SceneObject* SelectedObject() { return m_SelectedObject->Get(); }
+    // Ends the object selection at once: no object selected, none dimmed (the label is
+    // the selection's: Annotation::ClearObjectSelection hides it too).
+    static void ClearSelection();
 
 protected:
     void OnDestroyed() override;

@@ -4,7 +4,7 @@
 
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
-#include "input/GestureManager.h"
+#include "state/ViewMeasures.h"
 
 namespace KeltavoAR {
 
@@ -50,7 +50,7 @@ void OrganZoomDetail::StopZoomFade() {
 
 float OrganZoomDetail::ZoomMeasure() const {
     // The zoom needs the scene's gesture manager; without one the view counts as zoomed out.
-    GestureManager* gestures = GestureManager::Instance();
+    const ViewMeasures* gestures = ViewMeasures::Current();
     return gestures ? gestures->ZoomPercentage01() : 0.0f;
 }
 
@@ -76,14 +76,42 @@ Engine::Routine OrganZoomDetail::UpdateShaderValue() {
     // The step that finds the blend done writes nothing; from the next frame on the
     // organs follow the zoom.
     co_await Engine::NextFrame{};
+    co_await FollowZoom();
+}
+
+void OrganZoomDetail::ApplyZoom() {
+    const float z = ZoomMeasure();
+    for (const BodyPartMaterial& part : m_BodyPartMaterials) {
+        const float v = TargetValue(part, z);
+        for (const Engine::MaterialPtr& material : part.materials)
+            if (material) material->SetFloat(m_ShaderParam, v);
+    }
+}
+
+Engine::Routine OrganZoomDetail::FollowZoom() {
     for (;;) {
-        const float z = ZoomMeasure();
-        for (const BodyPartMaterial& part : m_BodyPartMaterials) {
-            const float v = TargetValue(part, z);
-            for (const Engine::MaterialPtr& material : part.materials)
-                if (material) material->SetFloat(m_ShaderParam, v);
-        }
+        ApplyZoom();
         co_await m_FrameDelay;
+    }
+}
+
+void OrganZoomDetail::FollowZoomNow() {
+    m_IsActive = true;
+    StopAllRoutines();
+    StartRoutine(FollowZoom());  // writes the values of this zoom at once
+}
+
+std::vector<std::pair<ARAPI::BodyParts, bool>> OrganZoomDetail::OrganVisibility() const {
+    std::vector<std::pair<ARAPI::BodyParts, bool>> out;
+    for (const BodyPartMaterial& part : m_BodyPartMaterials) out.emplace_back(part.bodyPart, part.currentMaxValue > 0.0f);
+    return out;
+}
+
+void OrganZoomDetail::RestoreVisibility(const std::optional<ARAPI::OrganVisibilityMap>& shown) {
+    m_VisibilityMap = shown;
+    for (BodyPartMaterial& part : m_BodyPartMaterials) {
+        const bool* visible = shown ? shown->Find(part.bodyPart) : nullptr;
+        part.currentMaxValue = visible && *visible ? part.maxValue : 0.0f;
     }
 }
 

@@ -40,6 +40,14 @@ public:
     void StartZoomFade();
     // Stops driving; the values stay where they are.
     void StopZoomFade();
+    // Follows the zoom from this frame on, without the blend-in.
+    void FollowZoomNow();
+
+    // Whether each organ is shown now (the host's maps so far), by organ.
+    std::vector<std::pair<ARAPI::BodyParts, bool>> OrganVisibility() const;
+    // Puts back what the host's maps left: `shown` becomes the last map and every organ
+    // is shown as it says (one it does not name is not shown); none: no map yet.
+    void RestoreVisibility(const std::optional<ARAPI::OrganVisibilityMap>& shown);
     bool IsActive() const { return m_IsActive; }
 
     // The value an organ is driven to at zoom z (0 to 1).
@@ -55,6 +63,8 @@ protected:
 
 private:
     Engine::Routine UpdateShaderValue();
+    Engine::Routine FollowZoom();
+    void ApplyZoom();
     void ApplyVisibility(const ARAPI::OrganVisibilityMap& visibilityMap);
     float ZoomMeasure() const;
 

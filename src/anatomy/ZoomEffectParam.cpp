@@ -4,7 +4,7 @@
 
 #include "anatomy/OrganColourManager.h"
 #include "engine/math/Math.h"
-#include "input/GestureManager.h"
+#include "state/ViewMeasures.h"
 
 namespace KeltavoAR {
 
@@ -38,6 +38,13 @@ void ZoomEffectParam::OnOrganColourResetEvent(const std::vector<Engine::Material
     SetFlags(materials, true);
 }
 
+bool ZoomEffectParam::Follows(const Engine::MaterialPtr& material) const {
+    for (const MaterialGroup& group : m_MaterialGroups)
+        for (std::size_t j = 0; j < group.m_Materials.size(); ++j)
+            if (group.m_Materials[j] == material) return j >= group.m_ChangeMaterial.size() || group.m_ChangeMaterial[j];
+    return true;
+}
+
 void ZoomEffectParam::ApplyZoom(float z) {
     for (const MaterialGroup& group : m_MaterialGroups) {
         const float v = Engine::Math::Mix(0.0f, group.m_MaxValue, z);
@@ -54,7 +61,7 @@ Engine::Routine ZoomEffectParam::UpdateShaderValue() {
     for (;;) {
         co_await m_Interval;
         // The zoom measure needs the scene's gesture manager; without one nothing moves.
-        if (GestureManager* gestures = GestureManager::Instance()) ApplyZoom(gestures->ZoomPercentage01());
+        if (const ViewMeasures* gestures = ViewMeasures::Current()) ApplyZoom(gestures->ZoomPercentage01());
     }
 }
 

@@ -34,6 +34,8 @@ public:
 
     // One update with the zoom measure z (0 to 1): what the routine does every INTERVAL.
     void ApplyZoom(float z);
+    // Whether the material follows the zoom (false: held at its group's maximum).
+    bool Follows(const Engine::MaterialPtr& material) const;
 
 protected:
     void OnStart() override;

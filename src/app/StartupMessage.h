@@ -4,7 +4,8 @@
 namespace KeltavoAR {
 
 // Tells the host that the viewer has started: the first StartupMessage to start
-// after process start, or after a viewer reset, sends ZEPHRON_STARTUP_COMPLETE.
+// after process start, or after a viewer reset, sends ZEPHRON_STARTUP_COMPLETE, and
+// at the end of that frame, once it is drawn, ZEPHRON_FIRST_FRAME.
 class StartupMessage : public Engine::Component {
 public:
     // True at process start and after ResetStartupFlag; false once the
@@ -16,6 +17,9 @@ public:
 
 protected:
     void OnStart() override;
+
+private:
+    Engine::Routine FirstFrameCR();
 };
 
 }  // namespace KeltavoAR

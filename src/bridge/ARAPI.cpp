@@ -62,33 +62,41 @@ std::size_t FindPairStop(const char* text, std::size_t i, std::size_t size) {
     return size;
 }
 
+// Bad pairs of one organ map that get a line each; the rest are counted in one line.
+constexpr std::size_t LISTED_BAD_PAIRS = 10;
+
 // The organ-map grammar shared by the colour and visibility messages: pairs
-// "organ:value" separated by ";". `addPair` receives the organ and the value part
-// of each pair whose organ passed the checks, and adds it to the map.
+// "organ:value" separated by ";". `addPair(organ, value, list)` receives the organ
+// and the value part of each pair whose organ passed the checks and adds it to the
+// map; it returns false for a bad value, which it logs only when `list` is set.
+//
+// The first LISTED_BAD_PAIRS bad pairs are logged one by one; the others are counted
+// and reported in one line at the end, so a map of a million bad pairs costs a scan
+// of its text and a few lines, not a line per pair.
 template <class AddPair>
 void ReadOrganPairs(const std::string& param, bool logBadOrgan, AddPair&& addPair) {
     const char* const text = param.data();
     const std::size_t size = param.size();
     auto scan = [&](std::size_t i) { return FindPairStop(text, i, size); };
     std::size_t start = 0;
-    // The whole parameter as the bad-pair lines quote it, made once. A map longer than
-    // an excerpt is quoted in part by its first ten bad-pair lines and by its length
-    // alone after that, so that a map of a million bad pairs writes a log of the order
-    // of its own length, not a thousand times that.
-    std::optional<std::string> quoted, brief;
-    int badPairs = 0;
+    // The whole parameter as the bad-pair lines quote it, made once.
+    std::optional<std::string> quoted;
+    const auto quote = [&]() -> const std::string& {
+        if (!quoted) quoted = Engine::Log::Excerpt(param);
+        return *quoted;
+    };
+    std::size_t badPairs = 0;
+    const auto listed = [&] { return badPairs < LISTED_BAD_PAIRS; };
     while (true) {
         const std::size_t firstStop = scan(start);
         std::size_t end = firstStop;
         if (firstStop >= size || text[firstStop] == ';') {
             const std::string_view pair(text + start, end - start);
-            if (!quoted) {
-                quoted = Engine::Log::Excerpt(param);
-                brief = *quoted == param ? *quoted : Engine::Log::Excerpt(param, 0);
-            }
-            ARAPI::Log(fmt::format("Param error: invalid pair given for organ map: {}. Full param is {}",
-                                   Engine::Log::Excerpt(pair), badPairs++ < 10 ? *quoted : *brief),
-                       true);
+            if (listed())
+                ARAPI::Log(fmt::format("Param error: invalid pair given for organ map: {}. Full param is {}",
+                                       Engine::Log::Excerpt(pair), quote()),
+                           true);
+            ++badPairs;
         } else {
             const std::size_t valueEnd = scan(firstStop + 1);
             end = valueEnd;
@@ -97,18 +105,30 @@ void ReadOrganPairs(const std::string& param, bool logBadOrgan, AddPair&& addPai
             const std::string_view valuePart(text + firstStop + 1, valueEnd - firstStop - 1);
             std::int32_t organ = 0;
             if (!NumberText::TryParseInt(organPart, organ)) {
-                if (logBadOrgan)
-                    ARAPI::Log(fmt::format("Param error: Expected integer for organ enum ID, but got: {}",
-                                           Engine::Log::Excerpt(organPart)),
-                               true);
+                if (logBadOrgan) {
+                    if (listed())
+                        ARAPI::Log(fmt::format("Param error: Expected integer for organ enum ID, but got: {}",
+                                               Engine::Log::Excerpt(organPart)),
+                                   true);
+                    ++badPairs;
+                }
             } else if (!ARAPI::IsBodyPartNumber(organ)) {
-                ARAPI::Log(fmt::format("Param error: integer is not valid for Organ enum: {}", organ), true);
-            } else {
-                addPair(static_cast<ARAPI::BodyParts>(organ), valuePart);
+                if (listed()) ARAPI::Log(fmt::format("Param error: integer is not valid for Organ enum: {}", organ), true);
+                ++badPairs;
+            } else if (!addPair(static_cast<ARAPI::BodyParts>(organ), valuePart, listed())) {
+                ++badPairs;
             }
         }
-        if (end >= size) return;
+        if (end >= size) break;
         start = end + 1;
+    }
+    if (badPairs > LISTED_BAD_PAIRS) {
+        const std::string& whole = quote();
+        const std::size_t more = badPairs - LISTED_BAD_PAIRS;
+        ARAPI::Log(fmt::format("Param error: {} more bad pair{} in the organ map {} not listed. Full param is {}", more,
+                               more == 1 ? "" : "s", more == 1 ? "is" : "are",
+                               whole == param ? whole : Engine::Log::Excerpt(param, 0)),
+                   true);
     }
 }
 
@@ -153,6 +173,7 @@ void ARAPI::Init() {
     table.emplace(NATIVE_REQUEST_GET_PERFORMANCE, &GetPerformanceRequest);
     table.emplace(NATIVE_REQUEST_SELECTION_TUTORIAL, &RequestSelectionTutorial);
     table.emplace(NATIVE_REQUEST_ZOOM_TUTORIAL, &RequestZoomTutorial);
+    AddViewHandlers(table);
     m_APIFunctions = std::move(table);
 }
 
@@ -299,8 +320,10 @@ void ARAPI::SetOrganColours(const std::string& param) {
         return;
     }
     OrganColourMap materialMap;
-    ReadOrganPairs(param, false, [&](BodyParts organ, std::string_view value) {
+    // A bad colour is logged by HexToColor and reads as white; a map holds each organ once.
+    ReadOrganPairs(param, false, [&](BodyParts organ, std::string_view value, bool) {
         materialMap.Add(organ, KeltavoAR::Util::HexToColor(value));
+        return true;
     });
     if (materialMap.Empty()) {
         Log("No organ/colour pairs found in param: " + Engine::Log::Excerpt(param), true);
@@ -356,14 +379,17 @@ void ARAPI::SetOrganVisibility(const std::string& param) {
         return;
     }
     OrganVisibilityMap visibilityMap;
-    ReadOrganPairs(param, true, [&](BodyParts organ, std::string_view value) {
+    ReadOrganPairs(param, true, [&](BodyParts organ, std::string_view value, bool list) {
         std::int32_t visible = 0;
         if (!NumberText::TryParseInt(value, visible)) {
-            Log(fmt::format("Param error: Expected integer for organ visibility, but got: {}", Engine::Log::Excerpt(value)),
-                true);
-            return;
+            if (list)
+                Log(fmt::format("Param error: Expected integer for organ visibility, but got: {}",
+                                Engine::Log::Excerpt(value)),
+                    true);
+            return false;
         }
         visibilityMap.Add(organ, visible > 0);
+        return true;
     });
     if (visibilityMap.Empty()) {
         Log("No organ/visibility pairs found in param: " + Engine::Log::Excerpt(param), true);

@@ -44,8 +44,22 @@ public:
     static void RequestSelectionTutorial(const std::string& param);
     static void RequestZoomTutorial(const std::string& param);
 
+    // ---- Handlers of the view messages (IDs 130 to 140) ----
+    static void RequestViewState(const std::string& param);
+    static void RestoreViewState(const std::string& param);
+    static void RequestStructures(const std::string& param);
+    static void FocusStructure(const std::string& param);
+    static void SetStructureColours(const std::string& param);
+    static void SetStructureVisibility(const std::string& param);
+    static void IsolateStructures(const std::string& param);
+    static void SetXRay(const std::string& param);
+    static void RequestCamera(const std::string& param);
+    static void SetCamera(const std::string& param);
+    static void RequestPicture(const std::string& param);
+
 private:
     static void Init();
+    static void AddViewHandlers(std::unordered_map<std::int32_t, APIFunction>& table);
 
     static inline Engine::PerWorld<std::unordered_map<std::int32_t, APIFunction>> m_APIFunctions;
     static inline Engine::PerWorld<bool> m_bHasInit{false};

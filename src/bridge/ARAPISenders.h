@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "bridge/ARAPICatalogue.h"
+#include "bridge/ARAPIViewCatalogue.h"
 
 // The senders of messages to the host: each turns its arguments into the text
 // fields of one outbound message. Reached as ARAPI (see ARAPI.h).
-class ARAPISenders : public ARAPICatalogue {
+class ARAPISenders : public ARAPIViewCatalogue {
 public:
     ARAPISenders() = delete;
 
@@ -26,6 +26,20 @@ public:
     static void ZoomTutorialComplete();
     // Ends the selection tutorial from inside the viewer, as the host's request to end it does.
     static void CancelSelectionTutorial();
+
+    // ---- The view messages (ARAPIViewSenders.cpp) ----
+    static void ViewStateResponse(const std::string& state);
+    // 0 when the state was restored, 1 when it was refused.
+    static void ViewStateRestored(bool restored);
+    // Every structure of the table: NAME:LAYER:GENDERS:DISPLAY NAME, joined by ';'.
+    static void StructuresResponse();
+    static void StructureSelected(int structure);
+    static void StructureTapped(int structure);
+    static void CameraResponse(const CameraPose& pose);
+    static void CameraChanged(const CameraPose& pose);
+    // The PNG in base64; empty when no picture can be drawn.
+    static void PictureResponse(const std::string& base64Png);
+    static void FirstFrame();
 
 private:
     static void Send(std::int32_t id, const std::vector<std::string>& fields);

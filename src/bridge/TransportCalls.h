@@ -24,6 +24,19 @@ void ForEachTransportCall(std::int32_t id, std::basic_string_view<CharT> param, 
     call(CommunicationManager::END_RECEIVE_NATIVE_CALL, static_cast<const std::basic_string_view<CharT>*>(nullptr));
 }
 
-// Posts a whole message for the bridge object to the inbox; it is delivered at the
-// start of the next frame.
-void PostWholeMessage(Engine::HostInbox& inbox, std::int32_t id, std::string_view param);
+// How a transport call belongs to its message: the start call opens it, data calls
+// continue it, the end call closes it; any other method stands alone. The inbox
+// refuses the rest of a message once one of its calls was refused.
+Engine::MessagePart TransportPart(std::string_view method);
+
+// One transport call to the bridge object, marked with its part of the message.
+Engine::HostCall TransportCall(std::string_view method, std::optional<std::string> text);
+
+// Posts one call as the host makes it: calls of the transport are marked with their
+// part of the message, so that the inbox never delivers a message in part. False
+// when the inbox refuses it.
+bool PostHostCall(Engine::HostInbox& inbox, Engine::HostCall call);
+
+// Posts a whole message for the bridge object to the inbox, all its calls or (when
+// they do not fit) none; it is delivered at the start of the next frame.
+bool PostWholeMessage(Engine::HostInbox& inbox, std::int32_t id, std::string_view param);

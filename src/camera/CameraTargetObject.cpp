@@ -1,11 +1,11 @@
 #include "camera/CameraTargetObject.h"
 
-#include "selection/ModelSelectionManager.h"
+#include "state/SelectedAvatarGender.h"
 
 namespace KeltavoAR {
 
 Engine::SceneObject* CameraTargetObject::Target() const {
-    return ModelSelectionManager::SelectedGender() != ARAPI::Gender::Male ? femaleTarget.Get() : target.Get();
+    return SelectedAvatarGender::s_Value != ARAPI::Gender::Male ? femaleTarget.Get() : target.Get();
 }
 
 }  // namespace KeltavoAR

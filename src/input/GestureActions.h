@@ -39,6 +39,8 @@ public:
     void OnRequestZoomTutorialEvent(bool enable);
     void OnRequestSelectionTutorialEvent(bool enable, ARAPI::BodyParts bodyPart);
     void OnTutorialCompleteEvent();
+    // Ends the two-finger pan's glide at once.
+    void StopMotion() { m_Momentum = glm::vec3(0.0f); }
 
     // ---- Read-outs ----
     const glm::vec3& Momentum() const { return m_Momentum; }

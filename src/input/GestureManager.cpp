@@ -4,6 +4,7 @@
 
 #include <glm/gtx/norm.hpp>
 
+#include "bridge/SelectedBodyPart.h"
 #include "engine/app/Application.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/UI.h"
 #include "engine/view/Camera.h"
 #include "input/TouchRotationBehaviour.h"
-#include "selection/OrganPropertyHandler.h"
 
 namespace KeltavoAR {
 
@@ -29,6 +29,8 @@ constexpr float TAP_RAY_LENGTH = 1000.0f;
 }  // namespace
 
 GestureManager* GestureManager::Instance() { return m_Instance->GetOrFind(); }
+
+const ViewMeasures* ViewMeasures::Current() { return GestureManager::Instance(); }
 
 void GestureManager::OnCreated() {
     m_Instance->Set(this);
@@ -180,7 +182,7 @@ void GestureManager::TapZoom(const Engine::TapGesture& tap) {
 }
 
 void GestureManager::CallbackDoubleTap(const Engine::TapGesture& tap) {
-    if (m_TutorialBlockInput || OrganPropertyHandler::SELECTED_BODY_PART() != ARAPI::BodyParts::none) return;
+    if (m_TutorialBlockInput || SelectedBodyPart::s_Value != ARAPI::BodyParts::none) return;
     const float zoom = ZoomPercentage();
     if (zoom > 70.0f)
         StartRoutine(MoveCamera(m_InitialCameraPos, 0.5f));
@@ -203,6 +205,11 @@ glm::vec3 GestureManager::GetHitVector3(glm::vec2 screenPoint) {
 
 void GestureManager::MoveCameraTowardsPoint(const glm::vec3& dest) {
     StartRoutine(MoveCamera(dest, Engine::Time::FrameStep() * 3.0f));
+}
+
+void GestureManager::StopMotion() {
+    StopAllRoutines();
+    m_Momentum = glm::vec2(0.0f);
 }
 
 void GestureManager::ResetAll() {

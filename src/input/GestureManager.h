@@ -8,6 +8,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneInstance.h"
 #include "engine/touch/GestureRecogniser.h"
+#include "state/ViewMeasures.h"
 
 namespace KeltavoAR {
 
@@ -19,16 +20,16 @@ class TouchRotationBehaviour;
 // the default view. It records the default camera position and distance from which
 // every zoom measure of the viewer is derived, and holds the switches LockCamera
 // (gesture motion frozen) and UserInput (the user moved the view in this frame).
-class GestureManager : public Engine::Component {
+class GestureManager : public Engine::Component, public ViewMeasures {
 public:
     // The registered manager of the current scene; when none is registered (or it has
     // been destroyed), the first one in the loaded scene, which is then registered.
     static GestureManager* Instance();
 
-    bool LockCamera() const { return m_LockCamera; }
+    bool LockCamera() const override { return m_LockCamera; }
     void SetLockCamera(bool locked) { m_LockCamera = locked; }
 
-    bool UserInput() const { return m_UserInput; }
+    bool UserInput() const override { return m_UserInput; }
     void SetUserInput(bool input) { m_UserInput = input; }
 
     // ---- Scene-configured ----
@@ -45,17 +46,17 @@ public:
     // ---- Measures ----
     bool IsValidOneFingureTouch() const;
     // |pivot z - camera z|.
-    float CameraDistance() const;
+    float CameraDistance() const override;
     // (default distance - (pivot z - camera z)) / default distance, clamped to 0..1.
-    float ZoomPercentage01() const;
-    float ZoomPercentage() const { return ZoomPercentage01() * 100.0f; }
+    float ZoomPercentage01() const override;
+    float ZoomPercentage() const override { return ZoomPercentage01() * 100.0f; }
     float VelocityForPanning() const;
     float VelocityFactor() const;
-    const glm::vec3& InitialCameraPos() const { return m_InitialCameraPos; }
+    const glm::vec3& InitialCameraPos() const override { return m_InitialCameraPos; }
     const glm::vec3& DestDirPointVector3() const { return m_DestDirPointVector3; }
     void SetDestDirPointVector3(const glm::vec3& point) { m_DestDirPointVector3 = point; }
     const glm::vec2& Momentum() const { return m_Momentum; }
-    float InitialDistance() const { return m_InitialDistace; }
+    float InitialDistance() const override { return m_InitialDistace; }
     bool TutorialBlockInput() const { return m_TutorialBlockInput; }
 
     // ---- Operations ----
@@ -83,6 +84,8 @@ public:
     void MoveCameraTowardsPoint(const glm::vec3& dest);
     // Back to the default rotation and view.
     void ResetAll();
+    // Ends every camera move of the gestures and the pan's glide at once.
+    void StopMotion();
 
 protected:
     void OnCreated() override;

@@ -2,13 +2,13 @@
 
 #include <glm/gtx/norm.hpp>
 
+#include "bridge/SelectedBodyPart.h"
 #include "engine/app/Application.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
 #include "engine/math/Rotation.h"
 #include "engine/touch/Input.h"
 #include "input/GestureManager.h"
-#include "selection/OrganPropertyHandler.h"
 
 namespace KeltavoAR {
 
@@ -126,6 +126,15 @@ void TouchRotationBehaviour::RotateToAngle(float duration, float angle) {
     m_ResetRotationCR = StartRoutine(RotateToAngleCR(duration, angle));
 }
 
+void TouchRotationBehaviour::StopMotion() {
+    m_Momentum = glm::vec2(0.0f);
+    if (m_ResetRotationCR) StopRoutine(m_ResetRotationCR);
+    m_ResetRotationCR = {};
+    m_IntroRotationSpeed = 0.0f;
+    m_IntroRotateTotal = 0.0f;
+    SetIntroRotate(false);
+}
+
 Engine::Routine TouchRotationBehaviour::RotateToDefault(float duration) {
     return RotateToTarget(duration, Engine::Rotation::Identity());
 }
@@ -148,7 +157,7 @@ Engine::Routine TouchRotationBehaviour::RotateToTarget(float duration, glm::quat
 Engine::Routine TouchRotationBehaviour::ResetIntroRotate() {
     for (;;) {
         co_await Engine::Seconds{m_IntroRotationResetTime};
-        if (OrganPropertyHandler::SELECTED_BODY_PART() == ARAPI::BodyParts::none) {
+        if (SelectedBodyPart::s_Value == ARAPI::BodyParts::none) {
             m_IntroRotate = true;
             m_IntroRotateCR = {};
             co_return;

@@ -39,6 +39,9 @@ public:
     void ResetRotation(float duration);
     // Turns to `angle` degrees about the vertical axis over the duration.
     void RotateToAngle(float duration, float angle);
+    // Ends every turn in progress (coasting, turning to an angle, the idle spin) where
+    // the avatar stands, and starts the idle timer again.
+    void StopMotion();
 
     // ---- Read-outs ----
     const glm::vec2& Momentum() const { return m_Momentum; }

@@ -9,6 +9,7 @@
 #include "scenes/AddAppShell.h"
 #include "scenes/AddBridge.h"
 #include "scenes/AddGesturesAndCamera.h"
+#include "scenes/AddHostView.h"
 #include "scenes/AddSelection.h"
 #include "scenes/ViewerLayers.h"
 #include "scenes/ViewerShaders.h"
@@ -70,6 +71,7 @@ void BuildScene(Engine::Scene& scene, int buildIndex) {
     AddAnatomy(scene, AvatarOrganMaterials);
     AddAnatomyLayers(scene, buildIndex, avatars.male, avatars.female);
     AddSelection(scene, buildIndex);
+    AddHostView(scene);
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ bool PartCovers(const AvatarPartInfo& info, AvatarBodyPart bodyPart) {
 }  // namespace
 
 Engine::Bounds AvatarPartBounds(AvatarGender gender, AvatarBodyPart bodyPart) {
-    // The meshes the avatar is drawn with (read from the avatar asset), not a new build.
+    // The meshes the avatar is drawn with, not a new build.
     const std::vector<AvatarPart> parts = AvatarParts(gender);
     const std::vector<Engine::MeshPtr>& meshes = AvatarPieceMeshes(gender);
     bool any = false;
     glm::vec3 lo(0.0f), hi(0.0f);
     for (std::size_t i = 0; i < parts.size() && i < meshes.size(); ++i) {
-        if (!PartCovers(*parts[i].info, bodyPart)) continue;
+        if (!meshes[i] || !PartCovers(*parts[i].info, bodyPart)) continue;
         for (const glm::vec3& p : meshes[i]->Positions()) {
             lo = any ? glm::min(lo, p) : p;
             hi = any ? glm::max(hi, p) : p;

@@ -17,7 +17,9 @@ namespace KeltavoAR {
 // The floating name label of the 3D view. A selected body-part object shows its name
 // here; after every frame's updates the label is placed on the line from the camera
 // to the centre of the object's drawn bounds, a fixed distance in front of the
-// camera, so it stays over the object. Deselection, a layer or a gender change hides it.
+// camera, so it stays over the object; where that would put part of it off the
+// screen, it is moved sideways (at the same depth) until the whole label is on screen.
+// A second tap on the object, deselection, a layer or a gender change hides it.
 class Annotation : public Engine::Component {
 public:
     // ---- Scene-configured (found among the children when not set) ----
@@ -27,6 +29,9 @@ public:
 
     // The label of the current scene (a destroyed one counts as none).
     static Annotation* Instance();
+    // Ends the body-part object selection at once (ObjectPropertyHandler::ClearSelection)
+    // and hides the label.
+    static void ClearObjectSelection();
 
     bool IsActive() const { return m_IsActive; }
     void SetIsActive(bool active) { m_IsActive = active; }
@@ -40,6 +45,9 @@ public:
     void OnLayerSelectEvent(ARAPI::LayerType layerType);
     void OnSetAvatarGenderEvent(ARAPI::Gender avatarGender);
     void OnObjectSelected(Engine::SceneObject* selection);
+    // A body-part object (muscle or bone) a tap hit, or none: a body part of the shown
+    // layers shows its name, or hides it when it was the selected one.
+    void OnBodyPartSelected(Engine::SceneObject* selection);
 
     const Engine::Renderer* AttachedObject() const { return m_AttachedObject.Get(); }
 
@@ -49,6 +57,10 @@ protected:
     void OnDestroyed() override;
 
 private:
+    // Moves the label (a world canvas on this object) parallel to the screen so that
+    // its whole rectangle is on screen; centred on an axis where it is larger than the screen.
+    void KeepOnScreen();
+
     static inline Engine::PerWorld<Engine::Ref<Annotation>> m_Instance;
 
     bool m_IsActive = false;

@@ -7,7 +7,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/touch/Input.h"
 #include "engine/view/Camera.h"
-#include "input/GestureManager.h"
+#include "state/ViewMeasures.h"
 
 namespace KeltavoAR {
 
@@ -38,7 +38,7 @@ void ModelSelectionBehaviour::TouchInput() {
 }
 
 void ModelSelectionBehaviour::OnTap() {
-    GestureManager* gestures = GestureManager::Instance();
+    const ViewMeasures* gestures = ViewMeasures::Current();
     if (!gestures || !(gestures->ZoomPercentage() > 20.0f)) return;
     Engine::Camera* camera = Engine::Camera::Main();
     if (!camera) return;

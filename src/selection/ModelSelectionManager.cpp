@@ -6,9 +6,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UI.h"
 #include "engine/view/Camera.h"
-#include "input/GestureManager.h"
 #include "selection/OrganPropertyHandler.h"
 #include "selection/SelectionGroup.h"
+#include "state/ViewMeasures.h"
 
 namespace KeltavoAR {
 
@@ -25,7 +25,7 @@ ModelSelectionManager* ModelSelectionManager::Instance() {
 ARAPI::Gender ModelSelectionManager::SelectedGender() { return s_Gender; }
 
 bool ModelSelectionManager::IsValiedForSelection() const {
-    const GestureManager* gestures = GestureManager::Instance();
+    const ViewMeasures* gestures = ViewMeasures::Current();
     return gestures && gestures->ZoomPercentage() >= m_RequiredZoomFactor;
 }
 
@@ -44,6 +44,7 @@ void ModelSelectionManager::OnDestroyed() {
     OnGroupSelected.Clear();
     OnOrganSelected.Clear();
     OnObjectSelected.Clear();
+    OnTapSelection.Clear();
 }
 
 void ModelSelectionManager::TouchInput() {
@@ -62,7 +63,7 @@ bool ModelSelectionManager::IsPointerOverUIObject() { return Engine::UI::IsPoint
 
 void ModelSelectionManager::OnTapCallBack(const Engine::TapGesture& tap) {
     if (IsPointerOverUIObject()) return;
-    const GestureManager* gestures = GestureManager::Instance();
+    const ViewMeasures* gestures = ViewMeasures::Current();
     if (!gestures || gestures->ZoomPercentage() <= TAP_ZOOM_LIMIT) return;
     StartRoutine(TapWait(tap));
 }
@@ -88,13 +89,17 @@ void ModelSelectionManager::OnTapPressed(const glm::vec3& screenPosition) {
             OnGroupSelected.Raise(hit);
             return;
         }
+        OnTapSelection.Raise(true, object);
         OnOrganSelected.Raise(object && object->FindComponent<OrganPropertyHandler>() ? object : nullptr);
         OnObjectSelected.Raise(object && object->FindComponent<ObjectPropertyHandler>() ? object : nullptr);
+        OnTapSelection.Raise(false, object);
         return;
     }
+    OnTapSelection.Raise(true, nullptr);
     OnGroupSelected.Raise(Engine::RayHit{});
     OnOrganSelected.Raise(nullptr);
     OnObjectSelected.Raise(nullptr);
+    OnTapSelection.Raise(false, nullptr);
 }
 
 void ModelSelectionManager::OnDeSelectOrganEvent() { OnOrganSelected.Raise(nullptr); }

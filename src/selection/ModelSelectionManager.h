@@ -6,6 +6,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/touch/GestureRecogniser.h"
+#include "state/SelectedAvatarGender.h"
+#include "state/ObjectSelection.h"
 
 #include <glm/glm.hpp>
 
@@ -27,11 +29,16 @@ public:
     static inline Engine::PerWorld<SelectionGroupEvents> OnGroupSelected;
     // The organ object a tap hit, or none.
     static inline Engine::PerWorld<OragnSelectionEvents> OnOrganSelected;
-    // The body-part object a tap hit, or none.
-    static inline Engine::PerWorld<ObjectSelectionEvent> OnObjectSelected;
+    // The body-part object a tap hit, or none; the event itself lives in ObjectSelection,
+    // which the anatomy hears too.
+    static inline Engine::PerWorld<ObjectSelectionEvent>& OnObjectSelected = ObjectSelection::s_Event;
+    // Raised around the notifications of one tap: before them (true) and after them
+    // (false), with the object the tap hit (none when it hit nothing).
+    static inline Engine::PerWorld<Engine::Event<bool, Engine::SceneObject*>> OnTapSelection;
 
-    // The selected avatar gender; survives scene changes and resets.
-    static inline Engine::PerWorld<ARAPI::Gender> s_Gender{ARAPI::Gender::Male};
+    // The selected avatar gender; survives scene changes and resets. The value itself
+    // lives in SelectedAvatarGender, which the camera and the anatomy read too.
+    static inline Engine::PerWorld<ARAPI::Gender>& s_Gender = SelectedAvatarGender::s_Value;
 
     // Scene-configured.
     Engine::Ref<Engine::SceneObject> m_MaleAvatar;

@@ -5,6 +5,7 @@
 #include "camera/CameraManager.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
+#include "engine/scene/SceneManager.h"
 #include "input/GestureManager.h"
 #include "selection/ModelSelectionManager.h"
 
@@ -54,11 +55,15 @@ void OrganPropertyHandler::OnOrganSelection(Engine::SceneObject* selected) {
     const OrganPropertyHandler* other = selected->FindComponent<OrganPropertyHandler>();
     if (!other) return;
     if (m_TutorialBlockInput && other->m_BodyPart != m_TutorialBodyPart) return;
+    // An organ of the hidden avatar neither fades nor is selected (its frame routines
+    // could not run); a selection elsewhere still ends its own.
+    const bool shown = Owner().ActiveInScene();
     if (m_OrganName.empty() || other->m_OrganName != m_OrganName) {
-        ResetOrgan();
+        if (shown) ResetOrgan();
         m_Selected = false;
         return;
     }
+    if (!shown) return;
     if (m_Selected) {
         CloseTheSelection();  // a second tap deselects
         return;
@@ -95,7 +100,7 @@ void OrganPropertyHandler::CloseTheSelection() {
 
 void OrganPropertyHandler::InitiateTheSelection() {
     if (m_IsSelectionInitiated) return;
-    if (Engine::Collider* collider = m_MeshCollider.Get()) collider->SetEnabled(true);
+    if (Engine::Collider* collider = m_MeshCollider.Get()) collider->SetEnabled(!HiddenByHost());
     m_IsSelectionInitiated = true;
 }
 
@@ -142,6 +147,53 @@ Engine::Routine OrganPropertyHandler::FadeAnimationCR(std::vector<Engine::Materi
     }
 }
 
+void OrganPropertyHandler::SelectInPlace(ARAPI::BodyParts organ, bool fade, bool tellHost) {
+    if (OrganZoomDetail* zoomDetail = OrganZoomDetail::Instance()) zoomDetail->StopZoomFade();
+    for (OrganPropertyHandler* handler : Engine::FindAllComponents<OrganPropertyHandler>(true)) {
+        const bool chosen = handler->m_BodyPart == organ;
+        // The shown avatar's organs fade (both avatars share the organs' materials).
+        if (fade && handler->Owner().ActiveInScene() && (chosen || handler->m_Selected || handler->m_IsSelectionInitiated)) {
+            if (Engine::Renderer* renderer = handler->OrganRenderer()) {
+                if (chosen)
+                    handler->m_FadeCR = handler->StartRoutine(handler->FadeAnimationCR(
+                        renderer->GetSharedMaterials(), true, TRANSPARENT_LAYER, FADE_AMOUNT, 1.0f));
+                else
+                    handler->ResetOrgan();
+            }
+        }
+        handler->m_Selected = chosen;
+    }
+    if (GestureManager* gestures = GestureManager::Instance()) gestures->SetLockCamera(true);
+    const bool changed = M_SELECTED_BODY_PART != organ;
+    M_SELECTED_BODY_PART = organ;
+    if (tellHost && changed) ARAPI::SelectOrgan(organ);
+}
+
+void OrganPropertyHandler::DeselectInPlace(bool fade, bool tellHost) {
+    const ARAPI::BodyParts selected = M_SELECTED_BODY_PART;
+    for (OrganPropertyHandler* handler : Engine::FindAllComponents<OrganPropertyHandler>(true)) {
+        if (fade && handler->m_Selected && !handler->m_DontChangeTransparency)
+            if (Engine::Renderer* renderer = handler->OrganRenderer())
+                for (const Engine::MaterialPtr& material : renderer->GetSharedMaterials())
+                    if (material) MaterialSwitches::ApplyTransparent(*material, TRANSPARENT_LAYER);
+        handler->m_Selected = false;
+    }
+    M_SELECTED_BODY_PART = ARAPI::BodyParts::none;
+    if (selected == ARAPI::BodyParts::none) return;
+    if (GestureManager* gestures = GestureManager::Instance()) gestures->SetLockCamera(false);
+    if (fade)
+        if (OrganZoomDetail* zoomDetail = OrganZoomDetail::Instance()) zoomDetail->StartZoomFade();
+    if (tellHost) ARAPI::DeSelectOrgan();
+}
+
+void OrganPropertyHandler::RestoreVisibility(const std::optional<ARAPI::OrganVisibilityMap>& shown) {
+    m_VisibilityMap = shown;
+    for (OrganPropertyHandler* handler : Engine::FindAllComponents<OrganPropertyHandler>(true)) {
+        const bool* visible = shown ? shown->Find(handler->m_BodyPart) : nullptr;
+        handler->m_Visible = visible && *visible;
+    }
+}
+
 void OrganPropertyHandler::OnSetOrganVisibilityEvent(const ARAPI::OrganVisibilityMap& map) {
     m_VisibilityMap = map;
     CheckVisibility();
@@ -150,7 +202,15 @@ void OrganPropertyHandler::OnSetOrganVisibilityEvent(const ARAPI::OrganVisibilit
 void OrganPropertyHandler::CheckVisibility() {
     const std::optional<ARAPI::OrganVisibilityMap>& map = m_VisibilityMap;
     if (!map) return;
-    if (const bool* visible = map->Find(m_BodyPart)) m_Visible = *visible;
+    const bool* visible = map->Find(m_BodyPart);
+    if (!visible) return;
+    m_Visible = *visible;
+    m_VisibilityKnown = true;
+    // Hidden: not selectable; shown again: selectable where its group has opened it.
+    if (Engine::Collider* collider = m_MeshCollider.Get()) {
+        if (HiddenByHost()) collider->SetEnabled(false);
+        else if (m_IsSelectionInitiated) collider->SetEnabled(true);
+    }
 }
 
 void OrganPropertyHandler::OnRequestSelectionTutorialEvent(bool enable, ARAPI::BodyParts bodyPart) {

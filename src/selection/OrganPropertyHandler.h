@@ -20,6 +20,8 @@ namespace KeltavoAR {
 // the organ opaque and fades its texture state up, fades every other open organ out,
 // locks the camera, glides it to the organ and tells the host; a second tap, a tap
 // into empty space, the host's deselect or the closing of the organ's group undoes it.
+// An organ hidden by the host is not selectable, and an organ of the hidden avatar
+// (inactive) takes no part in the selections made on the shown one.
 //
 // Also holds the viewer-wide selected body part: the one last reported to the host as
 // selected, `none` while no organ is selected. Scene loads and resets leave it unchanged.
@@ -47,6 +49,9 @@ public:
     bool IsSelectionInitiated() const { return m_IsSelectionInitiated; }
     bool Selected() const { return m_Selected; }
     bool Visible() const { return m_Visible; }
+    // The host's visibility maps last said this organ is hidden. A hidden organ is not
+    // selectable: its collider is off while it is hidden.
+    bool HiddenByHost() const { return m_VisibilityKnown && !m_Visible; }
     bool TutorialBlockInput() const { return m_TutorialBlockInput; }
     ARAPI::BodyParts TutorialBodyPart() const { return m_TutorialBodyPart; }
     // The most recent fade, cleared when a fade runs to its end.
@@ -63,6 +68,20 @@ public:
 
     void OnSetOrganVisibilityEvent(const ARAPI::OrganVisibilityMap& map);
     void CheckVisibility();
+
+    // ---- The organ selection from inside the viewer (a focus, a restored view) ----
+    // Selects the organ where the camera is, as a tap selects it otherwise: its objects
+    // on both avatars selected, the camera locked, the organ zoom detail stopped; with
+    // `fade`, the organ fades up and the other organs out; with `tellHost`, the host
+    // hears ZEPHRON_SELECT_ORGAN. The organ is brain to prostate.
+    static void SelectInPlace(ARAPI::BodyParts organ, bool fade, bool tellHost);
+    // Ends the selection without moving the camera; the organ zoom detail blends in
+    // again with `fade` (and is left stopped without). With `tellHost`, the host hears
+    // ZEPHRON_DESELECT_ORGAN when an organ was selected.
+    static void DeselectInPlace(bool fade, bool tellHost);
+    // Puts back the host's maps as they stand: `shown` becomes the last map and every
+    // organ object is shown as it says (one it does not name is not); none: no map yet.
+    static void RestoreVisibility(const std::optional<ARAPI::OrganVisibilityMap>& shown);
 
     void OnRequestSelectionTutorialEvent(bool enable, ARAPI::BodyParts bodyPart);
     void OnRequestZoomTutorialEvent(bool enable);
@@ -87,6 +106,7 @@ private:
     bool m_RendererLookedUp = false;
     Engine::RoutineHandle m_FadeCR;
     bool m_Visible = false;
+    bool m_VisibilityKnown = false;  // a visibility map has had an entry for this organ
     bool m_TutorialBlockInput = false;
     ARAPI::BodyParts m_TutorialBodyPart = ARAPI::BodyParts::none;
     Engine::EndOfFrame m_FrameDelay;

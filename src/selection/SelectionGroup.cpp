@@ -47,7 +47,8 @@ void SelectionGroup::OnOutOfThreshold() {
 }
 
 void SelectionGroup::OnSelectionOfGroup(const Engine::RayHit& hit) {
-    if (!hit.object || !hit.collider || m_IsGroupSelectionInitiated) return;
+    // A group of the hidden avatar takes no part in the shown one's selections.
+    if (!hit.object || !hit.collider || m_IsGroupSelectionInitiated || !Owner().ActiveInScene()) return;
     m_IsGroupSelectionInitiated = true;
     const SelectionGroup* hitGroup = hit.object->FindComponent<SelectionGroup>();
     if (!hitGroup || hitGroup->m_GroupName != m_GroupName) return;

@@ -2,11 +2,12 @@
 
 #include <glm/geometric.hpp>
 
+#include "bridge/ARAPI.h"
 #include "engine/app/Log.h"
 #include "engine/app/Time.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
-#include "input/GestureManager.h"
+#include "state/ViewMeasures.h"
 #include "tutorials/TutorialUI.h"
 
 namespace KeltavoAR {
@@ -63,7 +64,7 @@ bool PinchToZoomTutorial::Tint(const Engine::Color& colour) {
 Engine::Routine PinchToZoomTutorial::MonitorZoomLevel() {
     for (;;) {
         co_await m_FrameDelay;
-        GestureManager* gestures = GestureManager::Instance();
+        const ViewMeasures* gestures = ViewMeasures::Current();
         if (gestures && gestures->ZoomPercentage() > m_ZoomRequired) {
             Engine::Log::Info("Zoom tutorial complete");
             ARAPI::ZoomTutorialComplete();

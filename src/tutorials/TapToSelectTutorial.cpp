@@ -47,17 +47,33 @@ void TapToSelectTutorial::StopTutorial() {
     TutorialUI::SetButtonsInteractable(m_UIButtons, true);
 }
 
-void TapToSelectTutorial::AttachToBodyPart(ARAPI::BodyParts bodyPart) {
+bool TapToSelectTutorial::FindTarget(ARAPI::BodyParts bodyPart) {
     m_Target = nullptr;
+    m_TargetOrgan = nullptr;
+    // The live organs are those of the shown avatar.
+    OrganPropertyHandler* found = nullptr;
     for (OrganPropertyHandler* organ : Engine::FindAllComponents<OrganPropertyHandler>()) {
         if (!organ->IsLive() || organ->BodyPart() != bodyPart) continue;
-        m_Target = organ->FindComponent<Engine::Renderer>();
+        found = organ;
     }
-    if (m_Target) {
+    if (!found) {
+        Engine::Log::Error("Organ not set up for tutorial: " + ARAPI::ToString(bodyPart));
+        return false;
+    }
+    if (found->HiddenByHost()) {
+        Engine::Log::Error("Organ hidden by the host for tutorial: " + ARAPI::ToString(bodyPart));
+        return false;
+    }
+    m_TargetOrgan = found;
+    m_Target = found->FindComponent<Engine::Renderer>();
+    return true;
+}
+
+void TapToSelectTutorial::AttachToBodyPart(ARAPI::BodyParts bodyPart) {
+    if (FindTarget(bodyPart)) {
         StartRoutine(StickToTargetTransform());
         return;
     }
-    Engine::Log::Error("Organ not set up for tutorial: " + ARAPI::ToString(bodyPart));
     StartRoutine(CancelTutorial());
 }
 
@@ -68,6 +84,16 @@ Engine::Routine TapToSelectTutorial::StickToTargetTransform() {
     const glm::vec2 parentSize = parent ? parent->RectSize() : glm::vec2(0.0f);
     const glm::vec2 offset = parentSize * 0.5f;
     for (;;) {
+        // The organ of the shown avatar, as the host shows it: after a gender switch the
+        // other avatar's organ; hidden by the host, or missing, the tutorial ends.
+        const OrganPropertyHandler* organ = m_TargetOrgan.Get();
+        if (!organ || !organ->IsLive() || organ->HiddenByHost()) {
+            if (!FindTarget(m_TargetBodyType)) {
+                TutorialUI::ShowImages({&m_MainSprite, &m_MaskSprite}, false);
+                StartRoutine(CancelTutorial());
+                co_return;
+            }
+        }
         const Engine::Renderer* target = m_Target.Get();
         if (own && camera && target) {
             const glm::vec3 v = camera->ProjectToViewport(target->WorldBounds().center);

@@ -13,9 +13,14 @@
 
 namespace KeltavoAR {
 
+class OrganPropertyHandler;
+
 // The guided selection tutorial the host can ask for: the camera flies to the
 // requested organ, a pulsing marker sits over it on screen, the viewer's buttons are
 // made non-interactive, and once the user taps that organ the host hears of it.
+// The marker follows the organ of the shown avatar (the other one's after a gender
+// switch); an organ the host has hidden is not marked: the tutorial logs it and ends,
+// as for an organ missing from the scene.
 // Its own scene object is the UI element moved over the organ; the marker images sit
 // under it.
 class TapToSelectTutorial : public Singleton<TapToSelectTutorial> {
@@ -41,6 +46,9 @@ private:
     void TriggerTutorial();
     void StopTutorial();
     void AttachToBodyPart(ARAPI::BodyParts bodyPart);
+    // The shown avatar's organ of the body part as m_Target; false, with an error line,
+    // when it is missing or hidden by the host.
+    bool FindTarget(ARAPI::BodyParts bodyPart);
 
     Engine::Routine TriggerTutorialCR();
     Engine::Routine MainAnimation();
@@ -54,6 +62,7 @@ private:
     Engine::Seconds m_SecondDelay{0.4f};
     Engine::Seconds m_AnimResetTime{1.5f};
     Engine::Ref<Engine::Renderer> m_Target;
+    Engine::Ref<OrganPropertyHandler> m_TargetOrgan;
     ARAPI::BodyParts m_TargetBodyType = ARAPI::BodyParts::brain;
     Engine::Subscriptions m_Subscriptions;
 };

@@ -6,6 +6,7 @@
 
 #include "AnatomyFixture.h"
 #include "engine/scene/SceneManager.h"
+#include "input/GestureManager.h"
 
 namespace AnatomyTest {
 namespace {
@@ -72,6 +73,31 @@ TEST_F(BeamInTest, TheIntroRunsItsTimelineAndEndsWithTheOrgansOnShow) {
         ASSERT_TRUE(firstSeen.count(what)) << what;
         EXPECT_GE(firstSeen[what], at - 0.001f) << what;
         EXPECT_LE(firstSeen[what], at + kFrameSlack) << what;
+    }
+}
+
+// The camera stays locked (by the scene, or a selection) until the intro ends, by its
+// own course or cut short by a layer selection; then the lock is released.
+TEST_F(BeamInTest, TheIntrosEndReleasesTheCameraLock) {
+    for (const bool cutShort : {false, true}) {
+        SCOPED_TRACE(cutShort ? "cut short by a skeleton selection" : "to its end");
+        Build();
+        Frames(1);
+        auto* gestures = Engine::SceneManager::Current()->CreateObject("Gestures")->Attach<KeltavoAR::GestureManager>();
+        gestures->SetLockCamera(true);
+        const float start = Engine::Time::SinceStart();
+        RunUntil(start + 2.0f);
+        EXPECT_TRUE(gestures->LockCamera());
+        if (cutShort) {
+            SelectLayer(1);
+            Frames(1);
+        } else {
+            RunUntil(start + 12.0f);
+            EXPECT_TRUE(gestures->LockCamera()) << "still in the intro";
+            RunUntil(start + 13.0f);
+        }
+        EXPECT_TRUE(m_BeamIn->IntroFinished());
+        EXPECT_FALSE(gestures->LockCamera());
     }
 }
 

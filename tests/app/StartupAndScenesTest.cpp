@@ -15,6 +15,8 @@ using Zephron::AppShellObjects::ARButton;
 using Zephron::AppShellObjects::ResetImage;
 
 constexpr int STARTUP = ARAPI::ZEPHRON_STARTUP_COMPLETE;
+// Follows every start-up announcement at the end of its frame.
+constexpr int FIRST = ARAPI::ZEPHRON_FIRST_FRAME;
 constexpr int ENTER = ARAPI::ZEPHRON_ENTER_AR_MODE;
 constexpr int LEAVE = ARAPI::ZEPHRON_LEAVE_AR_MODE;
 
@@ -23,7 +25,7 @@ class StartupTest : public AppShellFixture {};
 TEST_F(StartupTest, ProcessStartAnnouncesOnceAndReportsNoScene) {
     StartProcess();
     Frames(30);
-    ASSERT_EQ(m_Host.Calls(), (std::vector<Call>{{STARTUP, std::nullopt}}));
+    ASSERT_EQ(m_Host.Calls(), (std::vector<Call>{{STARTUP, std::nullopt}, {FIRST, std::nullopt}}));
     const auto info = m_Log.Texts(Engine::LogLevel::Info);
     EXPECT_NE(std::find(info.begin(), info.end(), "Zephron startup complete, notifying native"), info.end());
     EXPECT_FALSE(KeltavoAR::StartupMessage::FIRST_START);
@@ -37,14 +39,14 @@ TEST_F(StartupTest, LoadingTheARSceneAndBackEntersAndLeavesWithoutAnotherAnnounc
     EXPECT_EQ(Engine::SceneManager::Current()->BuildIndex(), 1);
     Engine::SceneManager::LoadScene(KeltavoAR::VIEWER_SCENE);
     Frames(3);
-    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, ENTER, LEAVE}));
+    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, FIRST, ENTER, LEAVE}));
 }
 
 TEST_F(StartupTest, ReloadingTheViewerSceneReportsLeavingAR) {
     StartProcess();
     Engine::SceneManager::LoadScene(KeltavoAR::VIEWER_SCENE);
     Frames(2);
-    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, LEAVE}));
+    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, FIRST, LEAVE}));
 }
 
 TEST_F(StartupTest, AnUnknownSceneIsAnErrorAndNothingForTheHost) {
@@ -55,7 +57,7 @@ TEST_F(StartupTest, AnUnknownSceneIsAnErrorAndNothingForTheHost) {
     });
     Engine::SceneManager::LoadScene(2);
     Frames(2);
-    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP}));
+    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, FIRST}));
     EXPECT_TRUE(m_Log.Contains("Unrecognised level: 2"));
     const auto errors = m_Log.Texts(Engine::LogLevel::Error);
     EXPECT_NE(std::find(errors.begin(), errors.end(), "Unrecognised level: 2"), errors.end());
@@ -68,7 +70,7 @@ TEST_F(StartupTest, LoadSceneIDLoadsByBuildIndex) {
     loader->LoadSceneID(1);
     Frame();
     EXPECT_EQ(Engine::SceneManager::Current()->BuildIndex(), 1);
-    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, ENTER}));
+    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, FIRST, ENTER}));
 }
 
 TEST_F(StartupTest, ResetCoversTheFrameThenReloadsTheViewerSceneInTheNext) {
@@ -81,12 +83,12 @@ TEST_F(StartupTest, ResetCoversTheFrameThenReloadsTheViewerSceneInTheNext) {
     EXPECT_TRUE(Find(ResetImage)->ActiveFlag());
     EXPECT_TRUE(Engine::SceneManager::HasPendingLoad());
     EXPECT_TRUE(KeltavoAR::StartupMessage::FIRST_START);
-    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP}));
+    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, FIRST}));
 
     Frame();
     EXPECT_EQ(Engine::SceneManager::Current()->BuildIndex(), 0);
     EXPECT_FALSE(Find(ResetImage)->ActiveFlag()) << "the new scene's cover is as the scene made it";
-    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, LEAVE, STARTUP}));
+    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, FIRST, LEAVE, STARTUP, FIRST}));
     EXPECT_EQ(KeltavoAR::AppParam::ResetsWaiting(), 0);
 }
 
@@ -134,9 +136,10 @@ TEST_P(ResetSequence, EveryResetReloadsAndAnnouncesAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ResetSequence,
-    ::testing::Values(ResetCase{"SeparateFrames", false, false, {STARTUP, LEAVE, STARTUP, LEAVE, STARTUP}},
-                      ResetCase{"OneFrame", true, false, {STARTUP, LEAVE, STARTUP, LEAVE, STARTUP}},
-                      ResetCase{"FromTheARScene", false, true, {STARTUP, ENTER, LEAVE, STARTUP, LEAVE, STARTUP}}),
+    ::testing::Values(
+        ResetCase{"SeparateFrames", false, false, {STARTUP, FIRST, LEAVE, STARTUP, FIRST, LEAVE, STARTUP, FIRST}},
+        ResetCase{"OneFrame", true, false, {STARTUP, FIRST, LEAVE, STARTUP, FIRST, LEAVE, STARTUP, FIRST}},
+        ResetCase{"FromTheARScene", false, true, {STARTUP, FIRST, ENTER, LEAVE, STARTUP, FIRST, LEAVE, STARTUP, FIRST}}),
     [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, AvatarVisibilityCoversTheViewAndAnswersAtTheEndOfTheFrame) {
@@ -157,13 +160,13 @@ TEST_F(StartupTest, AvatarVisibilityCoversTheViewAndAnswersAtTheEndOfTheFrame) {
 
     Send(ARAPI::NATIVE_REQUEST_SET_AVATAR_VISIBILITY, "0");
     EXPECT_TRUE(cover->ActiveFlag());
-    EXPECT_EQ(probe->seenInLateUpdate, 1u) << "the reply waits for the end of the frame";
+    EXPECT_EQ(probe->seenInLateUpdate, 2u) << "the reply waits for the end of the frame";
     EXPECT_EQ(m_Host.Calls().back(), (Call{ARAPI::ZEPHRON_AVATAR_VISIBILITY_RESPONSE, "0"}));
 
     Send(ARAPI::NATIVE_REQUEST_SET_AVATAR_VISIBILITY, "1");
     EXPECT_FALSE(cover->ActiveFlag());
     EXPECT_EQ(m_Host.Calls().back(), (Call{ARAPI::ZEPHRON_AVATAR_VISIBILITY_RESPONSE, "1"}));
-    EXPECT_EQ(m_Host.Calls().size(), 3u);
+    EXPECT_EQ(m_Host.Calls().size(), 4u);
 }
 
 TEST_F(StartupTest, ResetUncoversAHiddenAvatar) {
@@ -240,7 +243,7 @@ TEST_F(StartupTest, TheViewersARButtonOpensTheARSceneAndTheARScenesGoesBack) {
     ASSERT_TRUE(Find(ARButton)->FindComponent<Engine::UIButton>()->Click());
     Frame();
     EXPECT_EQ(Engine::SceneManager::Current()->BuildIndex(), 0);
-    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, ENTER, LEAVE}));
+    EXPECT_EQ(HostIds(), (std::vector<int>{STARTUP, FIRST, ENTER, LEAVE}));
 }
 
 TEST_F(StartupTest, InTheAuthoringEditorTheHostRequestsDoNothing) {

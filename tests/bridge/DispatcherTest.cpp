@@ -11,7 +11,8 @@ TEST_F(BridgeFixture, TableIsBuiltOnTheFirstDispatch) {
     }
     ARAPI::HandleNativeCall(100, "");
     EXPECT_TRUE(ARAPI::HasInit());
-    EXPECT_EQ(ARAPI::APIFunctions().size(), 20u);
+    // The phone's twenty and the eleven view messages.
+    EXPECT_EQ(ARAPI::APIFunctions().size(), 31u);
 }
 
 struct TableCase {
@@ -39,7 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{118, &ARAPI::SelectedLayerRequest}, TableCase{119, &ARAPI::ResetZephron},
                       TableCase{120, &ARAPI::SetARButtonEnabled}, TableCase{121, &ARAPI::SetAvatarHidden},
                       TableCase{122, &ARAPI::SetOrganVisibility}, TableCase{123, &ARAPI::GetPerformanceRequest},
-                      TableCase{124, &ARAPI::RequestSelectionTutorial}, TableCase{125, &ARAPI::RequestZoomTutorial}),
+                      TableCase{124, &ARAPI::RequestSelectionTutorial}, TableCase{125, &ARAPI::RequestZoomTutorial},
+                      TableCase{130, &ARAPI::RequestViewState}, TableCase{131, &ARAPI::RestoreViewState},
+                      TableCase{132, &ARAPI::RequestStructures}, TableCase{133, &ARAPI::FocusStructure},
+                      TableCase{134, &ARAPI::SetStructureColours}, TableCase{135, &ARAPI::SetStructureVisibility},
+                      TableCase{136, &ARAPI::IsolateStructures}, TableCase{137, &ARAPI::SetXRay},
+                      TableCase{138, &ARAPI::RequestCamera}, TableCase{139, &ARAPI::SetCamera},
+                      TableCase{140, &ARAPI::RequestPicture}),
     [](const auto& info) { return std::to_string(info.param.id); });
 
 class DispatcherUnknown : public BridgeFixture, public ::testing::WithParamInterface<std::int32_t> {};
@@ -53,7 +60,7 @@ TEST_P(DispatcherUnknown, LogsNotImplementedAndCallsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, DispatcherUnknown,
-                         ::testing::Values(0, 1, 2, 21, 100, 105, 109, 126, -110, 2147483647,
+                         ::testing::Values(0, 1, 2, 21, 30, 41, 100, 105, 109, 126, 129, 141, -110, 2147483647,
                                            std::numeric_limits<std::int32_t>::min()));
 
 TEST(CatalogueTest, IdsAndEnumerationValues) {
@@ -73,6 +80,26 @@ TEST(CatalogueTest, IdsAndEnumerationValues) {
         {ARAPI::ZEPHRON_GET_PERFORMANCE_RESPONSE, 19},
         {ARAPI::ZEPHRON_SELECTION_TUTORIAL_COMPLETE, 20},
         {ARAPI::ZEPHRON_ZOOM_TUTORIAL_COMPLETE, 21},
+        {ARAPI::ZEPHRON_VIEW_STATE, 30},
+        {ARAPI::ZEPHRON_VIEW_STATE_RESTORED, 31},
+        {ARAPI::ZEPHRON_STRUCTURES, 32},
+        {ARAPI::ZEPHRON_STRUCTURE_SELECTED, 33},
+        {ARAPI::ZEPHRON_STRUCTURE_TAPPED, 34},
+        {ARAPI::ZEPHRON_CAMERA, 38},
+        {ARAPI::ZEPHRON_CAMERA_CHANGED, 39},
+        {ARAPI::ZEPHRON_PICTURE, 40},
+        {ARAPI::ZEPHRON_FIRST_FRAME, 41},
+        {ARAPI::NATIVE_REQUEST_VIEW_STATE, 130},
+        {ARAPI::NATIVE_RESTORE_VIEW_STATE, 131},
+        {ARAPI::NATIVE_REQUEST_STRUCTURES, 132},
+        {ARAPI::NATIVE_FOCUS_STRUCTURE, 133},
+        {ARAPI::NATIVE_SET_STRUCTURE_COLOURS, 134},
+        {ARAPI::NATIVE_SET_STRUCTURE_VISIBILITY, 135},
+        {ARAPI::NATIVE_ISOLATE_STRUCTURES, 136},
+        {ARAPI::NATIVE_SET_XRAY, 137},
+        {ARAPI::NATIVE_REQUEST_CAMERA, 138},
+        {ARAPI::NATIVE_SET_CAMERA, 139},
+        {ARAPI::NATIVE_REQUEST_PICTURE, 140},
         {static_cast<int>(ARAPI::BodyParts::brain), 0},
         {static_cast<int>(ARAPI::BodyParts::heart), 2},
         {static_cast<int>(ARAPI::BodyParts::prostate), 10},

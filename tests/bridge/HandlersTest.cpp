@@ -369,26 +369,65 @@ TEST_F(BridgeFixture, ChunkedColourMessageMatchesOneChunk) {
     EXPECT_EQ(recorder.Raised(), Lines{"SetOrganColour{heart:(1,0,0,1),lungs:(0,1,0,1)}"});
 }
 
+// Every kind of bad pair counts towards the ten listed; a short map is quoted whole
+// in the count's line; ten bad pairs or fewer read as they always did.
+TEST_F(BridgeFixture, BadPairsAfterTheTenthAreCounted) {
+    struct Case {
+        std::int32_t id;
+        std::string param;
+        std::size_t lines;      // error lines
+        std::string countLine;  // the last but one error line, or the last when the map had good pairs
+    };
+    std::string mixed;
+    for (int i = 0; i < 4; ++i) mixed += "x:1;99:1;;3:y;";
+    const std::vector<Case> cases = {
+        {ARAPI::NATIVE_SET_ORGAN_VISIBILITY, mixed + "2:1", 11,
+         "Param error: 6 more bad pairs in the organ map are not listed. Full param is " + mixed + "2:1"},
+        {ARAPI::NATIVE_SET_ORGAN_COLOURS, std::string(11, ';') + "2:FF0000", 11,
+         "Param error: 1 more bad pair in the organ map is not listed. Full param is " + std::string(11, ';') +
+             "2:FF0000"},
+        {ARAPI::NATIVE_SET_ORGAN_VISIBILITY, std::string(9, ';') + "2:1", 9, ""},
+    };
+    for (const Case& c : cases) {
+        Engine::LogCapture log;
+        Send(c.id, c.param);
+        const std::vector<std::string> errors = log.Texts(Engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), c.lines) << c.param;
+        if (!c.countLine.empty()) EXPECT_EQ(errors.back(), c.countLine) << c.param;
+        else EXPECT_EQ(errors.back(), "Param error: invalid pair given for organ map: . Full param is " + c.param);
+    }
+    // Ten megabytes of bad pairs: a few lines, however many pairs.
+    std::string flood;
+    while (flood.size() < (10u << 20)) flood += ";:,;";
+    for (const std::int32_t id : {ARAPI::NATIVE_SET_ORGAN_COLOURS, ARAPI::NATIVE_SET_ORGAN_VISIBILITY}) {
+        Engine::LogCapture log;
+        Send(id, flood);
+        EXPECT_EQ(log.Texts(Engine::LogLevel::Error).size(), 12u) << id;
+        std::size_t bytes = 0;
+        for (const std::string& line : log.Texts()) bytes += line.size();
+        EXPECT_LT(bytes, 40000u);
+    }
+}
+
 // Host text in a log line is an excerpt: the first thousand characters, then "…" and
-// the length. An organ map of many bad pairs logs one line per pair; the first ten
-// quote the map in part, the others by its length, so the log grows with the map.
+// the length. An organ map of many bad pairs logs a line for each of the first ten,
+// quoting the map in part, and one line that counts the others, so its cost is a
+// scan of the map, not a line per pair.
 TEST_F(BridgeFixture, LongHostTextIsQuotedInPart) {
     for (const std::int32_t id : {ARAPI::NATIVE_SET_ORGAN_COLOURS, ARAPI::NATIVE_SET_ORGAN_VISIBILITY}) {
         const std::string separators(20000, ';');
         Engine::LogCapture log;
         Send(id, separators);
         const std::vector<std::string> errors = log.Texts(Engine::LogLevel::Error);
-        ASSERT_EQ(errors.size(), 20002u) << id;  // every bad pair still has its line, then "no pairs"
+        ASSERT_EQ(errors.size(), 12u) << id;  // ten bad pairs, the count of the rest, then "no pairs"
         const std::string quoted = std::string(1000, ';') + "\u2026 (20000 characters)";
         EXPECT_EQ(errors.front(), "Param error: invalid pair given for organ map: . Full param is " + quoted);
         EXPECT_EQ(errors[9], errors.front());
-        // After ten lines the map is quoted by its length alone.
-        EXPECT_EQ(errors[10], "Param error: invalid pair given for organ map: . Full param is \u2026 (20000 characters)");
+        // The other 19,991 of its 20,001 pairs are counted, and the map quoted by its length alone.
+        EXPECT_EQ(errors[10], "Param error: 19991 more bad pairs in the organ map are not listed. Full param is "
+                              "\u2026 (20000 characters)");
         EXPECT_EQ(errors.back(), fmt::format("No organ/{} pairs found in param: {}",
                                              id == ARAPI::NATIVE_SET_ORGAN_COLOURS ? "colour" : "visibility", quoted));
-        std::size_t bytes = 0;
-        for (const std::string& line : log.Texts()) bytes += line.size();
-        EXPECT_LT(bytes, 20001u * 200u);
     }
     Engine::LogCapture log;
     const std::string longPair(5000, 'x');

@@ -112,6 +112,23 @@ TEST_F(TwoFingers, ClosingZoomsOutAndTheStepThatWouldReachTheDefaultIsDropped) {
     EXPECT_GT(CameraPos().z, DEFAULT_Z);
 }
 
+// Lifting the fingers forgets the spread: a second pinch records its own in its first
+// frame, so the camera does not jump by the difference between the two.
+TEST_F(TwoFingers, ASecondPinchStartsFromItsOwnSpread) {
+    BuildWide();
+    SetZoom(0.3f);
+    Press({500, 960}, {580, 960});
+    MoveBoth({400, 960}, {680, 960});  // spread to 280 px
+    Up(0, {400, 960});
+    Up(1, {680, 960});
+    Frames(2);
+    EXPECT_EQ(actions->CurrentZoomDistance(), 0.0f);
+    const glm::vec3 before = CameraPos();
+    Press({520, 960}, {560, 960});  // 40 px apart
+    EXPECT_NEAR(actions->CurrentZoomDistance(), 40.0f, 1e-4f);
+    EXPECT_EQ(CameraPos(), before);
+}
+
 TEST_F(TwoFingers, ZoomStepsDoNotPanAndPanStepsDoNotZoom) {
     BuildWide();
     SetZoom(0.5f);

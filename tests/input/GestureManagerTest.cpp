@@ -64,6 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PanRow{"BelowTenPercentNothing", 0.05f, 0.0f, -108.0f, 0.0f, 0.0f},
                       // s = -0.1 screen widths: camera up by 0.1 × 1.7 × 0.01, momentum -1.
                       PanRow{"FingerDownCameraUp", 0.5f, 0.0f, -108.0f, 0.0017f, -1.0f},
+                      // The gate is at 10 %: between 10 % and 20 % (where taps still zoom) it pans.
+                      PanRow{"JustAboveTenPercent", 0.11f, 0.0f, -108.0f, 0.1f * 3.4f * 0.89f * 0.01f, -1.0f},
+                      PanRow{"BetweenTenAndTwentyPercent", 0.15f, 0.0f, -108.0f, 0.1f * 3.4f * 0.85f * 0.01f, -1.0f},
+                      PanRow{"JustBelowTenPercentNothing", 0.095f, 0.0f, -108.0f, 0.0f, 0.0f},
                       PanRow{"AboveTheRangeIsPulledIn", 0.5f, 2.0f, -1.5f, 0.8f, -1.5f / 1080.0f * 10.0f},
                       PanRow{"LowerLimitAndMomentumBound", 0.5f, -0.95f, 5400.0f, -1.0f, 5.0f}),
     [](const ::testing::TestParamInfo<PanRow>& info) { return std::string(info.param.name); });

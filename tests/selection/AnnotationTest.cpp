@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "bridge/ARAPI.h"
+#include "engine/app/Application.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -62,17 +63,55 @@ TEST_F(AnnotationLabel, StartsHiddenAndFindsItsParts) {
 }
 
 TEST_F(AnnotationLabel, FollowsTheLineFromTheCameraToItsObject) {
+    // A label small enough to stay whole on screen where the line puts it.
+    label->Owner().FindComponent<Engine::UICanvas>()->SetSize({20.0f, 10.0f});
     label->EnableAnnotation(collider, "Femur");
     EXPECT_TRUE(label->IsActive());
     EXPECT_TRUE(background->ActiveFlag());
     EXPECT_EQ(label->m_label->Text(), "Femur");
-    for (glm::vec3 eye : {glm::vec3(0.0f), glm::vec3(0.4f, 1.0f, -0.2f), glm::vec3(-1.0f, 2.0f, 1.0f)}) {
+    for (glm::vec3 eye : {glm::vec3(0.0f), glm::vec3(0.4f, 1.0f, -0.2f), glm::vec3(0.1f, 1.3f, 1.0f)}) {
         camera->GetTransform().SetPosition(eye);
         Frames(1);
         const glm::vec3 toLabel = LabelPos() - eye;
         EXPECT_NEAR(glm::length(toLabel), 0.5f, 1e-5f);
         const glm::vec3 toObject = glm::normalize(Centre() - eye);
         EXPECT_NEAR(glm::dot(glm::normalize(toLabel), toObject), 1.0f, 1e-6f);
+    }
+}
+
+// The label as the viewer's scene makes it (480 x 96 canvas pixels, a label 0.09 units
+// wide at 0.5 units from the camera) over objects near the edges of a tall screen: it
+// stays whole on screen, beside the line to its object where that line is too close
+// to an edge, and on the line elsewhere.
+TEST_F(AnnotationLabel, StaysWholeOnTheScreen) {
+    auto* canvas = label->Owner().FindComponent<Engine::UICanvas>();
+    canvas->SetSize({480.0f, 96.0f});
+    canvas->SetWorldUnitsPerPixel(0.00019f);
+    Engine::Screen::SetSize(360, 640);
+    const Engine::Camera* view = camera->FindComponent<Engine::Camera>();
+    label->EnableAnnotation(collider, "Right Pectoralis Major");
+    struct Place {
+        glm::vec3 object;
+        bool onTheLine;
+    };
+    for (const Place& place : {Place{{0.0f, 0.0f, 3.0f}, true}, Place{{0.8f, 0.0f, 3.0f}, false},
+                               Place{{-0.8f, 0.1f, 3.0f}, false}, Place{{0.0f, 1.7f, 3.0f}, false},
+                               Place{{0.85f, -1.7f, 3.0f}, false}, Place{{3.0f, 0.0f, 3.0f}, false}}) {
+        object->GetTransform().SetPosition(place.object);
+        Frames(1);
+        const Engine::Rect rect = canvas->ScreenRect();
+        const glm::vec3 at = LabelPos();
+        for (glm::vec2 corner : {rect.Min(), rect.Max(), glm::vec2(rect.XMin(), rect.YMax()), glm::vec2(rect.XMax(), rect.YMin())}) {
+            const glm::vec3 v = view->ProjectToViewport(at + glm::vec3(corner * canvas->WorldUnitsPerPixel(), 0.0f));
+            EXPECT_GE(v.x, -1e-4f) << place.object.x << "," << place.object.y;
+            EXPECT_LE(v.x, 1.0f + 1e-4f) << place.object.x << "," << place.object.y;
+            EXPECT_GE(v.y, -1e-4f) << place.object.x << "," << place.object.y;
+            EXPECT_LE(v.y, 1.0f + 1e-4f) << place.object.x << "," << place.object.y;
+        }
+        // Moved only across the view: as far in front of the camera as on the line.
+        const glm::vec3 onLine = glm::normalize(Centre()) * 0.5f;
+        EXPECT_NEAR(at.z, onLine.z, 1e-4f);
+        EXPECT_EQ(glm::distance(at, onLine) < 1e-5f, place.onTheLine) << place.object.x << "," << place.object.y;
     }
 }
 

@@ -89,17 +89,25 @@ TEST_F(OrganSelection, TheHostsDeselectWithNothingSelectedChangesNothing) {
     EXPECT_TRUE(organs["Heart"]->IsSelectionInitiated());
 }
 
-TEST_F(OrganSelection, AnInvisibleOrganSwitchesModeButKeepsItsTextureState) {
+TEST_F(OrganSelection, AnOrganHiddenByTheHostIsNotSelectableUntilShownAgain) {
     Open();
-    ARAPI::OrganVisibilityMap hidden;
-    hidden.Add(BodyParts::heart, false);
-    ARAPI::OnSetOrganVisibilityEvent.Raise(hidden);
+    ARAPI::OrganVisibilityMap map;
+    map.Add(BodyParts::heart, false);
+    ARAPI::OnSetOrganVisibilityEvent.Raise(map);
     EXPECT_FALSE(organs["Heart"]->Visible());
     EXPECT_TRUE(organs["Liver"]->Visible()) << "organs the map leaves out keep their flag";
     TapOrgan("Heart");
     Frames(70);
-    EXPECT_EQ(Queue("Heart"), 2000);
+    EXPECT_TRUE(Sent(ARAPI::ZEPHRON_SELECT_ORGAN).empty());
+    EXPECT_FALSE(organs["Heart"]->Selected());
+    EXPECT_EQ(Queue("Heart"), 3000);
     EXPECT_NEAR(TextureState("Heart"), 0.1f, 1e-6f);
+
+    map = {};
+    map.Add(BodyParts::heart, true);
+    ARAPI::OnSetOrganVisibilityEvent.Raise(map);
+    TapOrgan("Heart");
+    EXPECT_EQ(Sent(ARAPI::ZEPHRON_SELECT_ORGAN), (std::vector<Call>{{ARAPI::ZEPHRON_SELECT_ORGAN, "2"}}));
 }
 
 TEST_F(OrganSelection, AnOrganThatNeverChangesTransparencyStillFades) {

@@ -76,6 +76,27 @@ TEST_F(TapSelection, ATapOnAClosedGroupRaisesOnlyTheGroupAndMovesTheCameraToward
     EXPECT_GT(CameraPos().z, before);
 }
 
+// A group flagged by a group notification glides the camera towards the hit once; a
+// later notification while it stays flagged moves nothing.
+TEST_F(TapSelection, AFlaggedGroupDoesNotGlideTheCameraAgain) {
+    BuildSelection();
+    ZoomTo(0.55f);  // outside the chest's threshold: the group stays closed
+    Engine::RayHit hit;
+    hit.object = group;
+    hit.collider = group->FindComponent<Engine::Collider>();
+    hit.point = {0.0f, 0.1f, -0.2f};
+    const glm::vec3 start = CameraPos();
+    ModelSelectionManager::OnGroupSelected.Raise(hit);
+    Frames(5);  // a glide of about three frames
+    ASSERT_TRUE(chest->IsGroupSelectionInitiated());
+    const glm::vec3 glided = CameraPos();
+    ASSERT_NE(glided, start);
+    hit.point = {0.3f, -0.3f, -0.2f};
+    ModelSelectionManager::OnGroupSelected.Raise(hit);
+    Frames(5);
+    EXPECT_EQ(CameraPos(), glided);
+}
+
 TEST_F(TapSelection, AnOrganWithoutABodyPartObjectRaisesTheObjectNotificationWithNone) {
     BuildSelection();
     Listen();
@@ -84,16 +105,26 @@ TEST_F(TapSelection, AnOrganWithoutABodyPartObjectRaisesTheObjectNotificationWit
     EXPECT_EQ(seen, (std::vector<std::string>{"organ:Heart", "object:-"}));
 }
 
+// Between 20 % and 70 % a double tap zooms in further (selection stays allowed); above
+// 70 % it returns to the whole-body view. Either way its first tap selects nothing.
 TEST_F(TapSelection, ADoubleTapCancelsTheWaitingTap) {
-    BuildSelection();
-    Listen();
-    ZoomTo(0.75f);
-    TapAt(PixelOf("Heart"));
-    Frames(5);
-    TapAt(PixelOf("Heart"));
-    Frames(40);
-    EXPECT_TRUE(seen.empty());
-    EXPECT_TRUE(host.Calls().empty());
+    for (const float zoom : {0.6f, 0.75f}) {
+        SCOPED_TRACE(zoom);
+        BuildSelection();
+        Listen();
+        ZoomTo(zoom);
+        host.Clear();
+        seen.clear();
+        const glm::vec3 before = CameraPos();
+        TapAt(PixelOf("Heart"));
+        Frames(5);
+        TapAt(PixelOf("Heart"));
+        Frames(40);
+        EXPECT_TRUE(seen.empty());
+        EXPECT_TRUE(host.Calls().empty());
+        EXPECT_EQ(CameraPos().z > before.z, zoom < 0.7f) << "in, or back to the whole body";
+        Frames(40);
+    }
 }
 
 TEST_F(TapSelection, ATapOnTheUserInterfaceSelectsNothingBehindIt) {

@@ -206,4 +206,62 @@ TEST_F(Tutorials, ARestartedSelectionTutorialFollowsTheNewOrganWithTheButtonsSti
     EXPECT_TRUE(mainImage->Owner().ActiveFlag());
 }
 
+// The heart hidden by the host, before the request or while the tutorial runs: no
+// marker over the empty place, nothing to select there, a log line, and one frame
+// later the tutorial ends as for an organ missing from the scene.
+TEST_F(Tutorials, AnOrganHiddenByTheHostIsNotMarkedNorSelectable) {
+    for (const bool hiddenFirst : {true, false}) {
+        SCOPED_TRACE(hiddenFirst ? "hidden before the request" : "hidden while it runs");
+        BuildTutorials();
+        ShowAllOrgans();
+        ARAPI::OrganVisibilityMap hidden;
+        hidden.Add(BodyParts::heart, false);
+        Engine::LogCapture log;
+        if (hiddenFirst) ARAPI::OnSetOrganVisibilityEvent.Raise(hidden);
+        ARAPI::OnRequestSelectionTutorialEvent.Raise(true, BodyParts::heart);
+        ZoomTo(0.75f);
+        if (!hiddenFirst) {
+            EXPECT_TRUE(mainImage->Owner().ActiveFlag());
+            ARAPI::OnSetOrganVisibilityEvent.Raise(hidden);
+        }
+        Frames(2);
+        EXPECT_TRUE(log.Contains("Organ hidden by the host for tutorial: heart"));
+        EXPECT_FALSE(mainImage->Owner().ActiveFlag());
+        EXPECT_FALSE(organs["Heart"]->TutorialBlockInput());
+        EXPECT_FALSE(gestures->TutorialBlockInput());
+        EXPECT_TRUE(button->Interactable());
+        TapOrgan("Heart");
+        EXPECT_TRUE(Sent(ARAPI::ZEPHRON_SELECT_ORGAN).empty());
+        EXPECT_TRUE(Sent(ARAPI::ZEPHRON_SELECTION_TUTORIAL_COMPLETE).empty());
+    }
+}
+
+// A gender switch during the tutorial: the marker leaves the hidden avatar's heart for
+// the shown one's, which completes it.
+TEST_F(Tutorials, TheMarkerFollowsTheOrganOfTheShownAvatar) {
+    BuildTutorials();
+    OrganPropertyHandler* other =
+        AddOrgan(*Engine::SceneManager::Current(), "OtherHeart", "Heart", BodyParts::heart, {0.1f, -0.06f, -0.05f});
+    other->Owner().SetActive(false);
+    ShowAllOrgans();
+    ARAPI::OnRequestSelectionTutorialEvent.Raise(true, BodyParts::heart);
+    ZoomTo(0.75f);
+    const auto markerOver = [&](const std::string& object) {
+        const glm::vec3 v = Engine::Camera::Main()->ProjectToViewport(organs[object]->GetTransform().Position());
+        const glm::vec2 area = areaRect->RectSize();
+        const glm::vec2 at = select->FindComponent<Engine::UIRect>()->LocalPosition();
+        return std::abs(at.x - (v.x * area.x - area.x * 0.5f)) < 0.5f && std::abs(at.y - (v.y * area.y - area.y * 0.5f)) < 0.5f;
+    };
+    Frames(1);
+    EXPECT_TRUE(markerOver("Heart"));
+    organs["Heart"]->Owner().SetActive(false);  // as the gender switch does
+    other->Owner().SetActive(true);
+    Frames(2);
+    EXPECT_EQ(select->Target(), other->FindComponent<Engine::Renderer>());
+    EXPECT_TRUE(markerOver("OtherHeart"));
+    EXPECT_TRUE(mainImage->Owner().ActiveFlag());
+    TapOrgan("OtherHeart");
+    EXPECT_EQ(Sent(ARAPI::ZEPHRON_SELECTION_TUTORIAL_COMPLETE).size(), 1u);
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
-// Builds both avatars with the procedural builder and writes them as the avatar asset
-// (ASSET), and as a C++ source that carries the same bytes into the program (SOURCE).
-// The build runs it whenever the builder changes.
+// Builds both avatars with the procedural builder and writes them as glTF 2.0, the
+// avatar's own format: ASSET_DIR/avatar-male.glb and avatar-female.glb (the built-in
+// avatar, which the web page fetches beside its module), a C++ source that carries the
+// same bytes into the program (SOURCE), and ASSET_DIR/avatar-structures.json, the
+// structures as the viewer reads them back from the files (their names, triangle counts
+// and bounds in glTF's axes), which independent readers are checked against. The build
+// runs it whenever the builder changes; it fails when a file does not read back whole.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,9 +12,14 @@
 #include <iostream>
 #include <string>
 
-#include "scenes/avatar/AvatarAsset.h"
+#include <nlohmann/json.hpp>
+
+#include "AvatarGltfWriter.h"
+#include "scenes/avatar/AvatarGltf.h"
 
 namespace {
+
+using Zephron::AvatarGender;
 
 // Writes next to the file and then moves it in place, so no half file is ever seen.
 bool WriteFile(const std::string& path, const std::string& contents) {
@@ -24,15 +33,10 @@ bool WriteFile(const std::string& path, const std::string& contents) {
     return !ec;
 }
 
-std::string EmbeddingSource(const std::vector<std::uint8_t>& bytes) {
-    std::string s;
-    s.reserve(bytes.size() * 4 + bytes.size() / 16 + 1024);
-    // Only what the definition needs, so that it compiles quickly (it is declared in
-    // scenes/avatar/AvatarAsset.h).
-    s += "// The avatar asset, made by zephron_avatar_asset from the procedural avatar.\n"
-         "#include <cstdint>\n#include <span>\n\n"
-         "namespace Zephron {\n\nstd::span<const std::uint8_t> EmbeddedAvatarAsset();\n\nnamespace {\n\n"
-         "alignas(16) const unsigned char AVATAR_ASSET[] =\n";
+void AppendArray(std::string& s, const char* name, const std::vector<std::uint8_t>& bytes) {
+    s += "alignas(16) const unsigned char ";
+    s += name;
+    s += "[] =\n";
     char escape[8];
     for (std::size_t i = 0; i < bytes.size(); i += 64) {
         s += '"';
@@ -43,33 +47,89 @@ std::string EmbeddingSource(const std::vector<std::uint8_t>& bytes) {
         s += "\"\n";
     }
     if (bytes.empty()) s += "\"\"\n";
-    s += ";\n\n}  // namespace\n\n";
-    s += "std::span<const std::uint8_t> EmbeddedAvatarAsset() { return {AVATAR_ASSET, " +
-         std::to_string(bytes.size()) + "u}; }\n\n}  // namespace Zephron\n";
+    s += ";\n\n";
+}
+
+std::string EmbeddingSource(const std::vector<std::uint8_t>& male, const std::vector<std::uint8_t>& female) {
+    std::string s;
+    s.reserve((male.size() + female.size()) * 4 + 2048);
+    s += "// The built-in avatar as GLB, made by zephron_avatar_asset from the procedural avatar.\n"
+         "#include \"scenes/avatar/AvatarGltf.h\"\n\nnamespace Zephron {\n\nnamespace {\n\n";
+    AppendArray(s, "MALE_GLB", male);
+    AppendArray(s, "FEMALE_GLB", female);
+    s += "}  // namespace\n\n";
+    s += "std::span<const std::uint8_t> EmbeddedAvatarGlb(AvatarGender gender) {\n"
+         "    if (gender == AvatarGender::Female) return {FEMALE_GLB, " +
+         std::to_string(female.size()) + "u};\n    return {MALE_GLB, " + std::to_string(male.size()) +
+         "u};\n}\n\n}  // namespace Zephron\n";
     return s;
+}
+
+// The structures of a file as the viewer reads them; false when it does not read back
+// whole (every structure, nothing unknown, the same triangles).
+bool Structures(const std::vector<std::uint8_t>& glb, const Zephron::AvatarGeometry& built, nlohmann::json& out) {
+    Zephron::AvatarModel model;
+    std::string error;
+    if (!Zephron::ReadAvatarGltf(glb, {}, built.gender, model, error)) {
+        std::cerr << "zephron_avatar_asset: the file does not read back: " << error << "\n";
+        return false;
+    }
+    if (!model.missing.empty() || !model.unknown.empty() || model.pieces.size() != built.pieces.size()) {
+        std::cerr << "zephron_avatar_asset: the file does not read back whole\n";
+        return false;
+    }
+    out = nlohmann::json::array();
+    for (std::size_t i = 0; i < model.pieces.size(); ++i) {
+        const Zephron::MeshData& mesh = model.pieces[i].mesh;
+        if (mesh.TriangleCount() != built.pieces[i].mesh.TriangleCount()) {
+            std::cerr << "zephron_avatar_asset: " << built.pieces[i].part.name << " reads back with other triangles\n";
+            return false;
+        }
+        const Zephron::Box3 box = mesh.Bounds();
+        nlohmann::json s = {{"name", Zephron::AvatarStructureName(*built.pieces[i].part.info, built.pieces[i].part.right)},
+                            {"triangles", mesh.TriangleCount()}};
+        // In glTF's axes, where z runs the other way round.
+        if (!box.Empty()) {
+            s["min"] = {box.min.x, box.min.y, -box.max.z};
+            s["max"] = {box.max.x, box.max.y, -box.min.z};
+        }
+        out.push_back(std::move(s));
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::cerr << "usage: zephron_avatar_asset ASSET SOURCE\n";
+        std::cerr << "usage: zephron_avatar_asset ASSET_DIR SOURCE\n";
         return 2;
     }
-    using Zephron::AvatarGender;
+    const std::string dir = argv[1];
     auto female = std::async(std::launch::async, [] { return Zephron::BuildAvatarGeometry(AvatarGender::Female); });
     const Zephron::AvatarGeometry male = Zephron::BuildAvatarGeometry(AvatarGender::Male);
     const Zephron::AvatarGeometry femaleGeometry = female.get();
-    const std::vector<std::uint8_t> asset = Zephron::WriteAvatarAsset({&male, &femaleGeometry});
-    if (!WriteFile(argv[1], std::string(asset.begin(), asset.end()))) {
-        std::cerr << "zephron_avatar_asset: cannot write " << argv[1] << "\n";
+    Zephron::AvatarGlbStats maleStats, femaleStats;
+    const std::vector<std::uint8_t> maleGlb = Zephron::WriteAvatarGlb(male, &maleStats);
+    const std::vector<std::uint8_t> femaleGlb = Zephron::WriteAvatarGlb(femaleGeometry, &femaleStats);
+
+    nlohmann::json structures;
+    if (!Structures(maleGlb, male, structures["male"]) || !Structures(femaleGlb, femaleGeometry, structures["female"]))
         return 1;
-    }
-    if (!WriteFile(argv[2], EmbeddingSource(asset))) {
-        std::cerr << "zephron_avatar_asset: cannot write " << argv[2] << "\n";
-        return 1;
-    }
-    std::cout << "avatar asset: " << asset.size() << " bytes, " << male.TriangleCount() + femaleGeometry.TriangleCount()
-              << " triangles\n";
+    const std::pair<std::string, std::string> files[] = {
+        {dir + "/avatar-male.glb", std::string(maleGlb.begin(), maleGlb.end())},
+        {dir + "/avatar-female.glb", std::string(femaleGlb.begin(), femaleGlb.end())},
+        {dir + "/avatar-structures.json", structures.dump(1)},
+        {argv[2], EmbeddingSource(maleGlb, femaleGlb)},
+    };
+    for (const auto& [path, contents] : files)
+        if (!WriteFile(path, contents)) {
+            std::cerr << "zephron_avatar_asset: cannot write " << path << "\n";
+            return 1;
+        }
+    std::cout << "avatar: male " << maleGlb.size() << " bytes, female " << femaleGlb.size() << " bytes, "
+              << male.TriangleCount() + femaleGeometry.TriangleCount() << " triangles; vertex-cache misses a triangle "
+              << maleStats.acmrBefore << " before, " << maleStats.acmrAfter << " after (male), " << femaleStats.acmrBefore
+              << " before, " << femaleStats.acmrAfter << " after (female)\n";
     return 0;
 }

@@ -4,7 +4,7 @@
 //    the same browser and run, and beside the native offscreen figures of bench_render;
 //  - the page's start-up: from navigation to ZEPHRON_STARTUP_COMPLETE (a fresh browser
 //    context each time, so nothing is cached), median of several;
-//  - the size of zephron.wasm and its loader, plain, gzip -9 and brotli.
+//  - the size of zephron.wasm, its loader and the built-in avatar beside them, plain, gzip -9 and brotli.
 // Usage: node bench/bench-web.mjs [--frames N] [--loads N] [--json FILE]
 // (after tools/build-web.sh; tools/deps-web.sh browser npm installs the rest).
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
@@ -124,7 +124,8 @@ const ms = (x) => `${x.toFixed(1)} ms`;
 
 function sizes() {
   const out = {};
-  for (const name of ["zephron.wasm", "zephron.js"]) {
+  for (const name of ["zephron.wasm", "zephron.js", "zephron-avatar-male.glb", "zephron-avatar-female.glb"]) {
+    if (!existsSync(join(WEB_DIR, name))) continue;  // none beside a module that carries its avatar
     const data = readFileSync(join(WEB_DIR, name));
     out[name] = {
       bytes: data.length,

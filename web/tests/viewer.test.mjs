@@ -4,7 +4,10 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { launchBrowser, serve, WEB_DIR } from "./browser.mjs";
 
-const STARTUP = 20000;  // ms: loading, compiling and the first frames on software WebGL
+// Every wait below ends on the viewer's own state or frame time; these limits only stop
+// a test that hangs, and are wide enough for a small machine under load.
+const STARTUP = 120000;  // ms: loading, compiling and the first frames on software WebGL
+const LIMIT = 60000;     // ms: any other wait
 
 // A page that embeds the viewer as a web app would: messages and log lines are kept
 // in window.seen and window.logs; it sends two bad messages before the viewer runs.
@@ -23,10 +26,26 @@ viewer.send(999, "early");
 viewer.send("abc", "");
 </script></body></html>`;
 
+// A page that paces the viewer's frames itself (frameLoop: false), so a test sees the
+// same moment of the viewer however fast the machine is.
+const PACED_PAGE = `<!doctype html><html><head><meta charset="utf-8"><link rel="icon" href="data:,"></head>
+<body style="margin:0"><canvas id="c" style="width:300px;height:400px;display:block"></canvas>
+<script src="/zephron.js"></script><script>
+window.logs = [];
+window.viewer = Zephron.createViewer(document.getElementById("c"), {
+  frameLoop: false,
+  onLog(level, text) { logs.push([level, text]); },
+});
+// Runs frames of \`step\` seconds until \`seconds\` of the viewer's time have passed.
+window.run = (seconds, step) => { for (let t = 0; t < seconds - 1e-6; t += step) viewer.frame(step); };
+// The pixels of a frame of no length: the picture of the viewer's present moment.
+window.still = () => { const p = viewer.capture(); viewer.frame(0); return p; };
+</script></body></html>`;
+
 let server, browser;
 
 before(async () => {
-  server = await serve(WEB_DIR, { "/embed.html": EMBED_PAGE });
+  server = await serve(WEB_DIR, { "/embed.html": EMBED_PAGE, "/paced.html": PACED_PAGE });
   browser = await launchBrowser();
 });
 
@@ -37,15 +56,25 @@ after(async () => {
 
 // Lines of the page's journal.
 const journal = (page) => page.evaluate(() => [...document.getElementById("journal").children].map((l) => l.textContent));
-async function waitForLine(page, text, timeout = 8000) {
+async function waitForLine(page, text, timeout = LIMIT) {
   await page.waitForFunction(
     (t) => [...document.getElementById("journal").children].some((l) => l.textContent.includes(t)), text, { timeout });
+}
+
+// Waits until `seconds` more of the viewer's own frame time have passed, however slowly
+// the frames come.
+async function waitForViewerTime(page, seconds) {
+  const now = () => Number(/time ([\d.]+) s/.exec(viewer.status())[1]);
+  const start = await page.evaluate(now);
+  await page.waitForFunction((t) => Number(/time ([\d.]+) s/.exec(viewer.status())[1]) >= t, start + seconds,
+                             { timeout: LIMIT });
 }
 
 describe("the page as a host", () => {
   let context, page;
   before(async () => {
     context = await browser.newContext({ viewport: { width: 900, height: 600 }, deviceScaleFactor: 2, hasTouch: true });
+    context.setDefaultTimeout(LIMIT);
     page = await context.newPage();
     await page.goto(`${server.url}/index.html`);
     await waitForLine(page, "<- 1 ZEPHRON_STARTUP_COMPLETE", STARTUP);
@@ -77,9 +106,9 @@ describe("the page as a host", () => {
     await page.waitForFunction(() => viewer.status().includes("screen 1080x1000"));
   });
 
-  test("the panel lists the twenty commands and its send button delivers one", async () => {
+  test("the panel lists the commands and its send button delivers one", async () => {
     const options = await page.$$eval("#command option", (o) => o.map((x) => x.textContent));
-    assert.equal(options.length, 20);
+    assert.equal(options.length, 31);  // the phone's twenty and the eleven about the view
     assert.equal(options[0], "101 NATIVE_MESSAGE");
     assert.equal(options[19], "125 NATIVE_REQUEST_ZOOM_TUTORIAL");
     await page.selectOption("#command", { label: "123 NATIVE_REQUEST_GET_PERFORMANCE" });
@@ -92,6 +121,51 @@ describe("the page as a host", () => {
     await page.fill("#param", "2;oops");
     await page.click("#send");
     await waitForLine(page, "Param error: Expected three params for zoom to object but got 2. Raw string: 2;oops");
+  });
+
+  test("the journal is the window's record: every message, whoever sent it, with its meaning, one line each", async () => {
+    const before = (await journal(page)).length;
+    await page.evaluate(() => viewer.send(110, "2;0;0"));  // through the API, not the panel
+    await waitForLine(page, '<- 10 ZEPHRON_ZOOM_RESPONSE "0" (Success)');
+    const lines = (await journal(page)).slice(before);
+    assert.ok(lines.some((l) => /^\[\d+\] -> 110 NATIVE_ZOOM_TO_OBJECT "2;0;0" \(heart, Snap, 0 s\)$/.test(l)), lines.join("\n"));
+    assert.ok(lines.some((l) => /^\[\d+\] info: Calling native function: 10\\n0$/.test(l)), lines.join("\n"));
+    assert.ok(lines.every((l) => /^\[\d+\] /.test(l)), lines.join("\n"));
+    // The fields follow an edited parameter string.
+    await page.selectOption("#command", { label: "110 NATIVE_ZOOM_TO_OBJECT" });
+    await page.fill("#param", "5;1;2.5");
+    assert.deepEqual(await page.$$eval("#fields select, #fields input", (e) => e.map((x) => x.value)), ["5", "1", "2.5"]);
+    await page.selectOption("#command", { label: "115 NATIVE_SET_ORGAN_COLOURS" });
+    await page.fill("#param", "2:FF0000;5:00FF00");
+    assert.deepEqual(await page.$$eval("#fields select, #fields input", (e) => e.map((x) => x.value)), ["2:FF0000;5:00FF00"]);
+  });
+
+  test("a flood of log lines joins the journal once per animation frame, with one scroll", async () => {
+    await page.evaluate(() => {
+      // Counts the journal's scrolls and the page's animation frames while the flood arrives.
+      const j = document.getElementById("journal");
+      const scrollTop = Object.getOwnPropertyDescriptor(Element.prototype, "scrollTop");
+      window.flood = { scrolls: 0, frames: 0, counting: true };
+      Object.defineProperty(j, "scrollTop", {
+        configurable: true,
+        get() { return scrollTop.get.call(this); },
+        set(v) { ++flood.scrolls; scrollTop.set.call(this, v); },
+      });
+      const tick = () => { if (flood.counting) { ++flood.frames; requestAnimationFrame(tick); } };
+      requestAnimationFrame(tick);
+      // Each one its line in the journal and an error line: 4000 lines, within the journal's 5000.
+      for (let i = 0; i < 2000; ++i) viewer.send(99, "");
+    });
+    await page.waitForFunction(() => [...document.getElementById("journal").children]
+      .filter((l) => l.textContent.includes("No API implemented for enum99")).length === 2000);
+    const { scrolls, frames } = await page.evaluate(() => {
+      flood.counting = false;
+      delete document.getElementById("journal").scrollTop;
+      return flood;
+    });
+    assert.ok(scrolls <= frames + 1, `${scrolls} scrolls in ${frames} frames`);
+    assert.ok(await page.evaluate(() => { const j = document.getElementById("journal"); return j.scrollTop + j.clientHeight >= j.scrollHeight - 2; }));
+    assert.ok((await journal(page)).length <= 5000);
   });
 
   test("a touch tap reaches the gesture recogniser, at the pixel it touched", async () => {
@@ -115,7 +189,7 @@ describe("the page as a host", () => {
   });
 
   test("the mouse stands in for a finger as in the desktop window", async () => {
-    await page.waitForTimeout(600);  // past the double-tap interval of the last tap
+    await waitForViewerTime(page, 0.6);  // past the double-tap interval of the last tap
     const before = (await journal(page)).length;
     await page.mouse.click(50, 100);
     await waitForLine(page, "gesture: short-tap at (100, 800)");
@@ -134,35 +208,13 @@ describe("the page as a host", () => {
     await page.mouse.up({ button: "right" });
     await noFinger();
   });
-  test("after a lost and restored WebGL context the viewer draws again, quietly", async () => {
-    const warnings = [];
-    const listen = (m) => { if (m.type() === "warning" || m.type() === "error") warnings.push(m.text()); };
-    page.on("console", listen);
-    const lit = () => page.evaluate(async () => {
-      const p = await viewer.capture();
-      let n = 0;
-      for (let i = 0; i < p.data.length; i += 4) if (p.data[i] > 120) ++n;
-      return n;
-    });
-    const before = await lit();
-    await page.evaluate(async () => {
-      const lose = document.getElementById("viewer").getContext("webgl2").getExtension("WEBGL_lose_context");
-      lose.loseContext();
-      await new Promise((ok) => setTimeout(ok, 100));
-      lose.restoreContext();
-      await new Promise((ok) => setTimeout(ok, 300));
-    });
-    const after = await lit();
-    page.off("console", listen);
-    assert.ok(before > 1000 && Math.abs(after - before) < before * 0.1, `lit pixels before ${before}, after ${after}`);
-    assert.deepEqual(warnings, []);
-  });
 });
 
 describe("the JavaScript API of an embedding page", () => {
   let page;
   before(async () => {
     page = await browser.newPage({ viewport: { width: 400, height: 500 } });
+    page.setDefaultTimeout(LIMIT);
     await page.goto(`${server.url}/embed.html`);
     await page.evaluate(() => viewer.ready);
     await page.waitForFunction(() => seen.some(([id]) => id === 1), null, { timeout: STARTUP });
@@ -170,7 +222,7 @@ describe("the JavaScript API of an embedding page", () => {
   after(() => page.close());
 
   const logs = () => page.evaluate(() => logs.map(([level, text]) => `${level}: ${text}`));
-  const waitForLog = (text) => page.waitForFunction((t) => logs.some(([, x]) => x.includes(t)), text, { timeout: 8000 });
+  const waitForLog = (text) => page.waitForFunction((t) => logs.some(([, x]) => x.includes(t)), text, { timeout: LIMIT });
 
   test("announces the start-up through the callback, after the calls made before it ran", async () => {
     const seen = await page.evaluate(() => seen);
@@ -213,6 +265,16 @@ describe("the JavaScript API of an embedding page", () => {
     await page.waitForFunction((n) => Number(/frame (\d+)/.exec(viewer.status())[1]) > n + 5, now);
   });
 
+  test("a free text of eight million characters is drawn frame after frame, as far as it shows", async () => {
+    const frame = () => page.evaluate(() => Number(/frame (\d+)/.exec(viewer.status())[1]));
+    await page.evaluate(() => { logs.length = 0; viewer.send(101, "lorem ipsum ".repeat(700_000)); });
+    await waitForLog("Message from native");
+    const now = await frame();
+    await page.waitForFunction((n) => Number(/frame (\d+)/.exec(viewer.status())[1]) > n + 10, now, { timeout: 30000 });
+    const lines = await logs();
+    assert.ok(!lines.some((l) => l.startsWith("exception:") || l.startsWith("error:")), lines.join("\n").slice(-2000));
+  });
+
   test("a failing callback is the phone's host-call failure", async () => {
     await page.evaluate(() => { failNext = 16; viewer.send(117, ""); });
     await waitForLog("Android communication exception: host is away");
@@ -221,6 +283,13 @@ describe("the JavaScript API of an embedding page", () => {
   });
 
   test("a colour map turns the heart's pixels red in the canvas", async () => {
+    // A reset first: the viewer starts afresh, so however long the tests before took in
+    // the viewer's time, its idle spin (after 30 s) does not turn the avatar between
+    // the pictures.
+    const startups = () => page.evaluate(() => seen.filter(([id]) => id === 1).length);
+    const before = await startups();
+    await page.evaluate(() => viewer.send(119, ""));
+    await page.waitForFunction((n) => seen.filter(([id]) => id === 1).length > n, before, { timeout: 60000 });
     // As a phone's host does: every organ visible. A skeleton selection then cuts the
     // intro short with every layer revealed, and the organ selection brings the organs
     // back; the fades of the other layers are over after a second.
@@ -229,11 +298,7 @@ describe("the JavaScript API of an embedding page", () => {
       viewer.send(111, "1");
       viewer.send(111, "0");
     });
-    // Two and a half seconds of the viewer's own frame time, however slowly the frames come.
-    const viewerTime = () => Number(/time ([\d.]+) s/.exec(viewer.status())[1]);
-    const start = await page.evaluate(viewerTime);
-    await page.waitForFunction((t0) => Number(/time ([\d.]+) s/.exec(viewer.status())[1]) >= t0 + 2.5, start,
-                               { timeout: 60000 });
+    await waitForViewerTime(page, 2.5);
     const { width, heart, redness, greenRedness } = await page.evaluate(async () => {
       const picture = async (colour) => {
         viewer.send(115, "2:" + colour);
@@ -263,13 +328,65 @@ describe("the JavaScript API of an embedding page", () => {
 
   test("a closed viewer stops its frames and drops later calls with an error line", async () => {
     const result = await page.evaluate(async () => {
+      const outcome = (p) => p.then(() => "resolved", (e) => `rejected: ${e.message}`);
+      const waiting = outcome(viewer.capture());  // no frame comes for it
       viewer.destroy();
+      const later = outcome(viewer.capture());
       viewer.send(117, "");
       const before = seen.length;
-      await new Promise((ok) => setTimeout(ok, 200));
-      return { status: viewer.status(), grew: seen.length !== before, last: logs[logs.length - 1] };
+      // Ten of the browser's animation frames, each of which ran a frame of the viewer before.
+      for (let i = 0; i < 10; ++i) await new Promise((ok) => requestAnimationFrame(ok));
+      const settled = (p) => Promise.race([p, Promise.resolve("pending")]);
+      return { status: viewer.status(), grew: seen.length !== before, last: logs[logs.length - 1],
+               captures: [await settled(waiting), await settled(later)] };
     });
-    assert.deepEqual(result, { status: "destroyed", grew: false,
-                               last: ["error", "The viewer has been closed; the call is dropped"] });
+    const closed = "The viewer has been closed; the call is dropped";
+    assert.deepEqual(result, { status: "destroyed", grew: false, last: ["error", closed],
+                               captures: [`rejected: ${closed}`, `rejected: ${closed}`] });
+  });
+});
+
+describe("a page that paces the frames itself", () => {
+  let page;
+  before(async () => {
+    page = await browser.newPage({ viewport: { width: 400, height: 500 } });
+    page.setDefaultTimeout(LIMIT);
+    await page.goto(`${server.url}/paced.html`);
+    await page.evaluate(() => viewer.ready);
+  });
+  after(() => page.close());
+
+  test("after a lost and restored WebGL context the viewer draws again, quietly", async () => {
+    const warnings = [];
+    page.on("console", (m) => { if (m.type() === "warning" || m.type() === "error") warnings.push(m.text()); });
+    const result = await page.evaluate(async () => {
+      const lit = (p) => { let n = 0; for (let i = 0; i < p.data.length; i += 4) if (p.data[i] > 120) ++n; return n; };
+      run(14, 0.1);  // past the intro: the organ layer on show
+      const before = await still();
+      const canvas = viewer.canvas;
+      const lose = canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+      const event = (name) => new Promise((ok) => canvas.addEventListener(name, ok, { once: true }));
+      const lost = event("webglcontextlost");
+      lose.loseContext();
+      await lost;
+      await new Promise((ok) => setTimeout(ok, 0));  // the loss's handling ends before a restore is allowed
+      run(0.5, 0.1);  // frames while the context is lost are skipped
+      const restored = event("webglcontextrestored");
+      lose.restoreContext();
+      await restored;
+      const after = await still();
+      // The same moment drawn again: the same pixels, but for the frame-rate display at
+      // the top, which every frame rewrites.
+      let differing = 0;
+      for (let i = after.width * 4 * Math.floor(after.height / 4); i < after.data.length; i += 4)
+        if (Math.abs(after.data[i] - before.data[i]) + Math.abs(after.data[i + 1] - before.data[i + 1]) > 24) ++differing;
+      return { before: lit(before), after: lit(after), differing, status: viewer.status(),
+               errors: logs.filter(([level]) => level !== "info").map(([, text]) => text) };
+    });
+    assert.ok(result.before > 1000, `lit pixels before ${result.before}`);
+    assert.ok(result.differing < result.before * 0.01,
+              `lit pixels before ${result.before}, after ${result.after}, ${result.differing} differ\n${result.status}`);
+    assert.deepEqual(result.errors, []);
+    assert.deepEqual(warnings, []);
   });
 });

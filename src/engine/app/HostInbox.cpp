@@ -20,39 +20,102 @@ void HostInbox::LogError(std::string text) const {
     Log::Error(std::move(text));
 }
 
-void HostInbox::LogFull(std::size_t adding, std::string_view what) const {
-    LogError(fmt::format("The host call inbox is full ({} bytes wait for the next frame, {} more would pass the "
-                           "bound of {}): {} is refused",
-                           PendingBytes(), adding, Limit(), what));
+std::string HostInbox::FullLine(std::size_t adding, std::string_view what) const {
+    return fmt::format("The host call inbox is full ({} bytes wait for the next frame, {} more would pass the "
+                       "bound of {}): {} is refused",
+                       m_Bytes, adding, m_Limit, what);
+}
+
+bool HostInbox::PostLocked(std::span<HostCall> batch, std::string_view what, std::string& fullLine) {
+    if (batch.empty()) return true;
+    // The objects whose state this batch changes: whether their message under way lost a call.
+    std::vector<std::pair<std::string_view, bool>> changed;
+    const auto broken = [&](std::string_view object) {
+        for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+            if (it->first == object) return it->second;
+        return m_Broken.find(object) != m_Broken.end();
+    };
+    const auto commit = [&] {
+        for (const auto& [object, lost] : changed) {
+            if (lost) m_Broken.emplace(object);
+            else if (auto it = m_Broken.find(object); it != m_Broken.end()) m_Broken.erase(it);
+        }
+    };
+
+    // The message rule: calls that continue or close a message that lost a call are left out.
+    std::vector<bool> kept(batch.size(), true);
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const HostCall& call = batch[i];
+        switch (call.part) {
+            case MessagePart::Opens: changed.emplace_back(call.object, false); break;
+            case MessagePart::Continues: kept[i] = !broken(call.object); break;
+            case MessagePart::Closes:
+                if (broken(call.object)) {
+                    kept[i] = false;
+                    changed.emplace_back(call.object, false);
+                }
+                break;
+            case MessagePart::None: break;
+        }
+        if (kept[i]) size += SizeOf(call);
+    }
+    if (size == 0) {  // nothing left to post
+        commit();
+        return false;
+    }
+    const bool lastKept = kept.back();
+
+    if (size <= m_Limit && m_Bytes <= m_Limit - size) {
+        commit();  // before the calls move: `changed` looks into their names
+        m_Bytes += size;
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            if (kept[i]) m_Calls.push_back(std::move(batch[i]));
+        return lastKept;
+    }
+
+    // Refused: a message whose opening or continuing call is refused lost a call.
+    bool lostMessage = false;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (!kept[i]) continue;
+        const HostCall& call = batch[i];
+        if (call.part == MessagePart::Opens || call.part == MessagePart::Continues) changed.emplace_back(call.object, true);
+        else if (call.part == MessagePart::Closes) changed.emplace_back(call.object, false);
+    }
+    const HostCall* first = nullptr;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (!kept[i]) continue;
+        if (!first) first = &batch[i];
+        if (broken(batch[i].object)) lostMessage = true;
+    }
+    fullLine = FullLine(size, what.empty() ? fmt::format("the call {} on {}", Log::Excerpt(first->method),
+                                                         Log::Excerpt(first->object))
+                                           : std::string(what));
+    if (lostMessage) fullLine += ", and the rest of its message with it";
+    commit();
+    return false;
 }
 
 bool HostInbox::Post(HostCall call) {
-    const std::size_t size = SizeOf(call);
+    std::string fullLine;
+    bool posted;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        if (size <= m_Limit && m_Bytes <= m_Limit - size) {
-            m_Bytes += size;
-            m_Calls.push_back(std::move(call));
-            return true;
-        }
+        posted = PostLocked(std::span<HostCall>(&call, 1), {}, fullLine);
     }
-    LogFull(size, fmt::format("the call {} on {}", Log::Excerpt(call.method), Log::Excerpt(call.object)));
-    return false;
+    if (!fullLine.empty()) LogError(std::move(fullLine));
+    return posted;
 }
 
 bool HostInbox::PostAll(std::vector<HostCall> calls, std::string_view what) {
-    std::size_t size = 0;
-    for (const HostCall& call : calls) size += SizeOf(call);
+    std::string fullLine;
+    bool posted;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        if (size <= m_Limit && m_Bytes <= m_Limit - size) {
-            m_Bytes += size;
-            for (HostCall& call : calls) m_Calls.push_back(std::move(call));
-            return true;
-        }
+        posted = PostLocked(calls, what, fullLine);
     }
-    LogFull(size, what);
-    return false;
+    if (!fullLine.empty()) LogError(std::move(fullLine));
+    return posted;
 }
 
 std::size_t HostInbox::Pending() const {
@@ -75,7 +138,11 @@ std::size_t HostInbox::Limit() const {
     return m_Limit;
 }
 
-void HostInbox::Clear() { TakeAll(); }
+void HostInbox::Clear() {
+    TakeAll();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Broken.clear();
+}
 
 std::vector<HostCall> HostInbox::TakeAll() {
     std::vector<HostCall> calls;
@@ -85,8 +152,9 @@ std::vector<HostCall> HostInbox::TakeAll() {
     return calls;
 }
 
-void HostInbox::DeliverAll() {
-    const std::vector<HostCall> calls = TakeAll();
+void HostInbox::DeliverAll() { DeliverEach(TakeAll()); }
+
+void HostInbox::DeliverEach(const std::vector<HostCall>& calls) {
     for (const HostCall& call : calls) {
         Deliver(call);
         if (Scene* scene = SceneManager::Current()) scene->FlushDestroyed();

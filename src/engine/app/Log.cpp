@@ -36,7 +36,21 @@ void Write(LogLevel level, std::string text) {
         (*sink)(level, std::move(text));
         return;
     }
-    std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
+    std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), OneLine(text).c_str());
+}
+
+std::string OneLine(std::string_view text) {
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if ((c < 0x20 && c != '\t') || c == 0x7F) out += fmt::format("\\x{:02X}", c);
+        else out += ch;
+    }
+    return out;
 }
 
 std::string Excerpt(std::string_view text, std::size_t limit) {

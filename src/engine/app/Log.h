@@ -44,6 +44,10 @@ inline constexpr std::size_t EXCERPT_CHARACTERS = 1000;
 // otherwise its first `limit` characters (never half of one), then "…" and its length,
 // as in "abc… (123456 characters)". The work is linear in the text.
 std::string Excerpt(std::string_view text, std::size_t limit = EXCERPT_CHARACTERS);
+// A record (or a host's text) as one line for people: line breaks and the other
+// control characters written as \n, \r and \xNN (a tab stays), a final line break
+// dropped. Every display of records shows each record on one line this way.
+std::string OneLine(std::string_view text);
 }  // namespace Log
 
 // Collects every log record of the current world while it lives (for tests); restores

@@ -4,13 +4,17 @@
 namespace Engine {
 
 // Frame time. Scaled values follow the time scale; unscaled ones are wall frame time.
+// The clocks since the first frame are kept in double precision: in single
+// precision a clock of 60 steps a second loses its hundredths after about a day and
+// a half and stops after about four and a half days (a step below half its
+// resolution), and every wait for seconds with it.
 class Time {
 public:
     static float FrameStep() { return S().frameStep; }
     static float RealFrameStep() { return S().realFrameStep; }
     // Scaled time at the start of this frame, since the first frame.
-    static float SinceStart() { return S().time; }
-    static float UnscaledSinceStart() { return S().unscaledTime; }
+    static double SinceStart() { return S().time; }
+    static double UnscaledSinceStart() { return S().unscaledTime; }
     static int FrameCount() { return S().frameCount; }
     // The number of the last frame begun: this frame's while one runs, the previous one between frames.
     static int LastBegunFrame() { return S().inFrame ? S().frameCount : S().frameCount - 1; }
@@ -28,8 +32,8 @@ public:
     struct State {
         float frameStep = 0.0f;
         float realFrameStep = 0.0f;
-        float time = 0.0f;
-        float unscaledTime = 0.0f;
+        double time = 0.0;
+        double unscaledTime = 0.0;
         float scale = 1.0f;
         int frameCount = 0;
         bool inFrame = false;

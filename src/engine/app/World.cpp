@@ -3,6 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "engine/app/FrameIntake.h"
 #include "engine/app/Time.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/SceneManager.h"
@@ -13,8 +14,6 @@
 namespace Engine {
 
 namespace {
-thread_local World* t_Current = nullptr;
-
 void Flush() {
     if (Scene* scene = SceneManager::Current()) scene->FlushDestroyed();
 }
@@ -49,15 +48,11 @@ void World::Unload() {
     Input::Reset();
     GestureRecogniser::Instance().Reset();
     m_Render = nullptr;
+    m_IntakeWatcher = nullptr;
     m_Inbox.Clear();
 }
 
-World& World::Current() {
-    if (!t_Current) throw std::logic_error("No viewer is current on this thread");
-    return *t_Current;
-}
-
-World* World::CurrentOrNone() { return t_Current; }
+void World::NoneIsCurrent() { throw std::logic_error("No viewer is current on this thread"); }
 
 World::Scope::Scope(World& world) : m_Previous(t_Current) { t_Current = &world; }
 
@@ -73,8 +68,19 @@ void World::Step(float dt) {
     Scope scope(*this);
     m_InFrame = true;
     Time::BeginFrame(dt);
-    Input::BeginFrame();
-    m_Inbox.DeliverAll();
+    if (m_IntakeWatcher) {
+        if (!m_Intake) m_Intake = std::make_unique<FrameIntake>();
+        FrameIntake& intake = *m_Intake;
+        intake.dt = dt;
+        Input::BeginFrame(&intake.input);
+        intake.calls = m_Inbox.TakeAll();
+        GuardCallback([&] { m_IntakeWatcher(intake); });
+        HostInbox::DeliverEach(intake.calls);
+        intake.calls.clear();
+    } else {
+        Input::BeginFrame();
+        m_Inbox.DeliverAll();
+    }
     Flush();
 
     SceneManager::CarryOutPendingLoad();

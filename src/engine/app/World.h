@@ -11,6 +11,7 @@
 namespace Engine {
 
 struct QueuedInput;
+struct FrameIntake;
 
 // One viewer: everything the engine and the viewer's own classes keep between calls
 // belongs to a world, which a host creates and destroys. Nothing is process-wide, so
@@ -42,8 +43,11 @@ public:
     World& operator=(const World&) = delete;
 
     // The world current on this thread; throws std::logic_error when there is none.
-    static World& Current();
-    static World* CurrentOrNone();
+    static World& Current() {
+        if (!t_Current) NoneIsCurrent();
+        return *t_Current;
+    }
+    static World* CurrentOrNone() { return t_Current; }
 
     // Makes a world current on this thread while it lives; the previous one after.
     class Scope {
@@ -73,6 +77,10 @@ public:
     // Raw touches, keys and pointer moves wait here (from any thread) for the next frame.
     QueuedInput& InputQueue() { return *m_InputQueue; }
     void SetRenderHook(std::function<void()> render) { m_Render = std::move(render); }
+    // Hears, at step 1 of every frame, what the frame takes: its step, the host calls
+    // it is about to deliver and the input it applies (a session recorder listens here).
+    using IntakeWatcher = std::function<void(const FrameIntake&)>;
+    void SetIntakeWatcher(IntakeWatcher watcher) { m_IntakeWatcher = std::move(watcher); }
     bool InFrame() const { return m_InFrame; }
 
     // Engine objects made while this world was current and not yet freed.
@@ -111,6 +119,9 @@ public:
     };
 
 private:
+    [[noreturn]] static void NoneIsCurrent();
+    static inline thread_local World* t_Current = nullptr;
+
     template <class T>
     static std::size_t PartIndex() {
         static const std::size_t index = NewSlotIndex();
@@ -130,6 +141,8 @@ private:
     HostInbox m_Inbox;
     std::unique_ptr<QueuedInput> m_InputQueue;
     std::function<void()> m_Render;
+    IntakeWatcher m_IntakeWatcher;
+    std::unique_ptr<FrameIntake> m_Intake;  // reused from frame to frame while watched
     std::shared_ptr<std::atomic<std::size_t>> m_ObjectCount;
     bool m_InFrame = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "engine/graphics/Bounds.h"
@@ -28,6 +29,15 @@ public:
     // Whether slot i draws with an own copy.
     bool HasOwnMaterial(std::size_t slot = 0) const { return slot < m_Own.size() && m_Own[slot]; }
 
+    // Adjustments drawn over this renderer's materials, for showing one object unlike
+    // others that share its materials: a main colour ("_Color") that replaces theirs,
+    // and an opacity that multiplies their strength. Below 1 the surface is drawn
+    // see-through, whatever its materials say. None and 1 by default.
+    const std::optional<Color>& MainColourOverride() const { return m_MainColourOverride; }
+    void SetMainColourOverride(std::optional<Color> colour) { m_MainColourOverride = colour; }
+    float Opacity() const { return m_Opacity; }
+    void SetOpacity(float opacity) { m_Opacity = opacity; }
+
     // The box in the object's own space that holds what is drawn.
     virtual Bounds LocalBounds() const = 0;
     // The local bounds carried through the object's world matrix: the box around
@@ -37,6 +47,8 @@ public:
 private:
     std::vector<MaterialPtr> m_Materials;
     std::vector<bool> m_Own;
+    std::optional<Color> m_MainColourOverride;
+    float m_Opacity = 1.0f;
 };
 
 }  // namespace Engine

@@ -11,7 +11,11 @@
 #pragma STDC FP_CONTRACT OFF
 #endif
 
-#if defined(__SSE2__)
+// The packets' lanes are tested four at a time with SSE where the target has it, and
+// one by one with Intersect::RayTriangle elsewhere (the web build). ZEPHRON_SCALAR_RAYS
+// selects the one-by-one path on any target, so native tests can check it too.
+#if defined(__SSE2__) && !defined(ZEPHRON_SCALAR_RAYS)
+#define ZEPHRON_SSE_LANES 1
 #include <emmintrin.h>
 #endif
 
@@ -28,7 +32,7 @@ constexpr std::size_t kMaxTriangles = std::size_t{1} << 27;
 constexpr int kStackSize = 192;
 
 // Four lanes of floats for the ray-box tests: SSE where the target has it.
-#if defined(__SSE2__)
+#if defined(ZEPHRON_SSE_LANES)
 using V4 = __m128;
 inline V4 Load(const float* p) { return _mm_load_ps(p); }
 inline V4 Splat(float x) { return _mm_set1_ps(x); }
@@ -357,7 +361,7 @@ struct Corners {
 // The nearest hit among the lanes of a packet that is nearer than best; false if none.
 // Writes the lane and its weights. The test is the one of Intersect::RayTriangle, four
 // lanes at a time, worked in the same order so that every lane rounds as it would.
-#if defined(__SSE2__)
+#if defined(ZEPHRON_SSE_LANES)
 struct PacketRay {
     int kx, ky, kz;
     V4 ox, oy, oz;  // the origin on the renamed axes
@@ -432,6 +436,14 @@ inline bool PacketHit(const Corners& p, const PacketRay& r, float& best, int& la
 
 }  // namespace
 
+bool TriangleBvh::LanesInSimd() {
+#if defined(ZEPHRON_SSE_LANES)
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool TriangleBvh::NearestHit(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, Hit& hit) const {
     if (m_Root == kNoChild || !(maxDistance > 0.0f)) return false;
     const glm::vec3 inv = Intersect::SafeInverse(dir);
@@ -448,7 +460,7 @@ bool TriangleBvh::NearestHit(const glm::vec3& origin, const glm::vec3& dir, floa
     const V4 widen = Splat(Intersect::kBoxExitWidening);
     const Intersect::TriangleRay triangleRay = Intersect::TriangleRay::From(origin, dir);
     if (!triangleRay.usable) return false;
-#if defined(__SSE2__)
+#if defined(ZEPHRON_SSE_LANES)
     const PacketRay packetRay{triangleRay.kx,          triangleRay.ky,          triangleRay.kz,
                               Splat(origin[triangleRay.kx]), Splat(origin[triangleRay.ky]), Splat(origin[triangleRay.kz]),
                               Splat(triangleRay.sx),   Splat(triangleRay.sy),   Splat(triangleRay.sz)};
@@ -516,8 +528,8 @@ bool TriangleBvh::NearestHit(const glm::vec3& origin, const glm::vec3& dir, floa
             const std::uint32_t last = first + ((current >> kCountShift) & 3u);
             for (std::uint32_t packet = first; packet <= last; ++packet) {
                 const Packet& p = m_Packets[packet];
-                int lane;
-                float u, v;
+                int lane = 0;
+                float u = 0.0f, v = 0.0f;
                 if (PacketHit({p.a, p.b, p.c}, packetRay, best, lane, u, v)) {
                     bestLane = packet * 4 + static_cast<std::uint32_t>(lane);
                     bestU = u;

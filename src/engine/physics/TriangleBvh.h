@@ -59,6 +59,9 @@ public:
     const glm::vec3& BoundsMin() const { return m_Min; }
     const glm::vec3& BoundsMax() const { return m_Max; }
     Stats ComputeStats() const;
+    // Whether the triangles of a leaf are tested four at a time in SSE (false: one by
+    // one with Intersect::RayTriangle, as in builds without SSE and with ZEPHRON_SCALAR_RAYS).
+    static bool LanesInSimd();
 
 private:
     // Children are node indices, or leaves: the top bit set, then two bits of the

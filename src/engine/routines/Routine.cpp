@@ -26,7 +26,7 @@ struct Wait {
     std::uint64_t run;
     coro::coroutine_handle<> handle;
     int frame;        // frame in which the wait began
-    float resumeAt;   // scaled time for a Seconds wait
+    double resumeAt;  // scaled time for a Seconds wait
 };
 
 struct State {
@@ -45,14 +45,14 @@ State& S() { return World::Current().Part<State>(); }
 void Finish(RoutineRun* run) { S().runs.erase(run->id); }
 
 // Resumes a suspended routine of a run and ends the run if it finished, failed or was stopped.
-void ResumeRun(RoutineRun* run, coro::coroutine_handle<> handle) {
+void ResumeRun(State& s, RoutineRun* run, coro::coroutine_handle<> handle) {
     const std::uint64_t id = run->id;
     ++run->executing;
-    ++S().executing;
+    ++s.executing;
     handle.resume();
-    --S().executing;
-    auto it = S().runs.find(id);
-    if (it == S().runs.end()) return;
+    --s.executing;
+    auto it = s.runs.find(id);
+    if (it == s.runs.end()) return;
     --run->executing;
     if (run->executing > 0) return;
     auto& promise = run->root.GetHandle().promise();
@@ -73,10 +73,11 @@ void ResumeRun(RoutineRun* run, coro::coroutine_handle<> handle) {
 void ResumeList(std::vector<Wait>& list, bool frameWaits) {
     if (list.empty()) return;
     // A routine resumed here that waits again adds to `list`, never to `due`.
-    std::vector<Wait>& due = S().due;
+    State& s = S();
+    std::vector<Wait>& due = s.due;
     due.clear();
     const int frame = Time::FrameCount();
-    const float now = Time::SinceStart();
+    const double now = Time::SinceStart();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Wait& w = list[i];
@@ -90,9 +91,9 @@ void ResumeList(std::vector<Wait>& list, bool frameWaits) {
     list.resize(kept);
     for (std::size_t i = 0; i < due.size(); ++i) {
         const Wait w = due[i];
-        auto it = S().runs.find(w.run);
-        if (it == S().runs.end() || it->second->stopped) continue;
-        ResumeRun(it->second.get(), w.handle);
+        auto it = s.runs.find(w.run);
+        if (it == s.runs.end() || it->second->stopped) continue;
+        ResumeRun(s, it->second.get(), w.handle);
     }
 }
 
@@ -102,11 +103,11 @@ void Routine::promise_type::WaitAwaiter::await_suspend(coro::coroutine_handle<pr
     RoutineRun* run = h.promise().run;
     if (!run || run->stopped) return;
     // A wait begun between frames counts as begun in the frame before, so the next frame resumes it.
-    Wait w{run->id, h, Time::LastBegunFrame(), 0.0f};
+    Wait w{run->id, h, Time::LastBegunFrame(), 0.0};
     if (kind == 0) {
         S().endOfFrameWaits.push_back(w);
     } else {
-        w.resumeAt = kind == 2 ? Time::SinceStart() + seconds : 0.0f;
+        w.resumeAt = kind == 2 ? Time::SinceStart() + seconds : 0.0;
         S().frameWaits.push_back(w);
     }
 }
@@ -121,7 +122,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     RoutineRun* raw = run.get();
     const std::uint64_t id = raw->id;
     S().runs.emplace(id, std::move(run));
-    ResumeRun(raw, raw->root.GetHandle());
+    ResumeRun(S(), raw, raw->root.GetHandle());
     return RoutineHandle{id};
 }
 

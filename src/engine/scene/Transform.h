@@ -17,6 +17,9 @@ public:
     void SetLocalPosition(const glm::vec3& p) { m_LocalPosition = p; }
     const glm::quat& LocalRotation() const { return m_LocalRotation; }
     void SetLocalRotation(const glm::quat& q) { m_LocalRotation = glm::normalize(q); }
+    // Puts back a rotation read from LocalRotation() bit for bit (SetLocalRotation
+    // normalises again, which can move the last bits); q must be of unit length.
+    void RestoreLocalRotation(const glm::quat& q) { m_LocalRotation = q; }
     const glm::vec3& LocalScale() const { return m_LocalScale; }
     void SetLocalScale(const glm::vec3& s) { m_LocalScale = s; }
 

@@ -45,6 +45,12 @@ struct TapGesture {
 // and a cancelled touch reports nothing. Touches are handled in the order of the
 // frame's touch list (the order their fingers went down).
 //
+// A gesture of several fingers (a pinch, a two-finger drag) is never a tap: from the
+// first finger down until every finger is up, once two fingers have been down
+// together, no touch end of it is a tap, a short tap or a double tap, and it forgets
+// a pending first tap. (A finger lifting in the frame another goes down is not down
+// with it.)
+//
 // - Panned: every frame a touch moves, with its movement since the previous frame.
 // - Tapped: a touch ends with travel below TAP_MAX_TRAVEL; carries its first position.
 // - ShortTapped: as Tapped, and it lasted less than SHORT_TAP_MAX_DURATION; carries
@@ -52,6 +58,7 @@ struct TapGesture {
 // - DoubleTapped: as Tapped, and it ended no more than DOUBLE_TAP_MAX_INTERVAL after
 //   the end of the previous such touch that did not itself complete a double tap;
 //   carries the first position of the second touch.
+// (Tapped, ShortTapped and DoubleTapped come only from one-finger gestures.)
 // The notifications of one touch end come in the same frame in the order Tapped,
 // ShortTapped, DoubleTapped (a short tap is always reported before the double tap
 // that contains it). Durations use the frame time (Time::SinceStart).
@@ -73,7 +80,7 @@ public:
     // Frame step 5: handles this frame's touch list at this frame's time.
     void Step();
     // The same over any touch list and clock (tests, tools).
-    void Process(const std::vector<Touch>& touches, float now);
+    void Process(const std::vector<Touch>& touches, double now);
 
     // Forgets the touches in progress and the pending first tap; keeps subscriptions.
     void ResetTracking();
@@ -89,18 +96,20 @@ private:
     struct Track {
         glm::vec2 first{0.0f};
         glm::vec2 last{0.0f};
-        float startTime = 0.0f;
+        double startTime = 0.0;
         float travel = 0.0f;
     };
 
-    void Begin(const Touch& touch, float now);
+    void Begin(const Touch& touch, double now, bool alone);
     void Move(const Touch& touch);
-    void End(const Touch& touch, float now);
+    void End(const Touch& touch, double now);
     void Cancel(const Touch& touch);
+    void MarkSeveralFingers();
 
     std::unordered_map<int, Track> m_Tracks;
     std::array<bool, KIND_COUNT> m_InProgress{};
-    std::optional<float> m_FirstTapEnd;  // end time of a tap that may start a double tap
+    std::optional<double> m_FirstTapEnd;  // end time of a tap that may start a double tap
+    bool m_SeveralFingers = false;        // the gesture under way has had more than one finger
 };
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/app/World.h"
+#include "engine/touch/FrameInput.h"
 #include "engine/touch/QueuedInput.h"
 
 namespace Engine {
@@ -115,7 +116,7 @@ void Input::SetPointer(glm::vec2 pixelPosition) {
     q.pointer = pixelPosition;
 }
 
-void Input::BeginFrame() {
+void Input::BeginFrame(FrameInput* taken) {
     std::vector<FingerEvent> events;
     std::vector<Key> keys;
     std::optional<glm::vec2> pointer;
@@ -195,6 +196,11 @@ void Input::BeginFrame() {
         if (t.stage == TouchStage::Moving && t.movement == glm::vec2(0.0f)) t.stage = TouchStage::Resting;
     }
 
+    if (taken) {
+        taken->fingers.assign(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(applied));
+        taken->keys = keys;
+        taken->pointer = pointer;
+    }
     if (pointer) S().pointer = *pointer;
     if (!S().touches.empty()) S().pointer = S().touches.front().position;
     S().released = std::move(keys);

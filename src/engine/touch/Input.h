@@ -26,6 +26,8 @@ struct Touch {
 // A raw finger event as the platform reports it.
 enum class FingerAction { Down, Move, Up, Cancel };
 
+struct FrameInput;
+
 // Keys the viewer can react to.
 enum class Key {
     None,
@@ -74,8 +76,9 @@ public:
     static void SetPointer(glm::vec2 pixelPosition);
 
     // ---- Frame loop ----
-    // Frame step 1: builds the frame's touch list, pointer and released keys.
-    static void BeginFrame();
+    // Frame step 1: builds the frame's touch list, pointer and released keys; `taken`,
+    // when given, hears the raw events this frame applies (those that wait stay out).
+    static void BeginFrame(FrameInput* taken = nullptr);
     // Forgets every touch, queued event and key.
     static void Reset();
 

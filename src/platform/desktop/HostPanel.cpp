@@ -4,12 +4,16 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
 #include "bridge/ARAPI.h"
-#include "platform/desktop/HostCommands.h"
+#include "engine/app/Application.h"
+#include "host/HostCommands.h"
+#include "platform/desktop/ViewFieldEditors.h"
 
 namespace Zephron {
 
@@ -63,7 +67,7 @@ bool OrganVisibilityEditor(std::string& value) {
         bool visible = it == pairs.end() || it->second != "0";
         if (organ % 3 != 0) ImGui::SameLine(static_cast<float>(organ % 3) * 140.0f);
         if (ImGui::Checkbox(fmt::format("{} {}", organ, OrganName(organ)).c_str(), &visible)) {
-            pairs[organ] = visible ? "1" : "0";
+            pairs[organ] = std::string(visible ? "1" : "0");
             changed = true;
         }
     }
@@ -72,7 +76,16 @@ bool OrganVisibilityEditor(std::string& value) {
 }
 
 // An editor for one field; true when the value changed.
-bool FieldEditor(const CommandField& field, std::string& value) {
+bool FieldEditor(const CommandField& field, std::string& value, const ViewEditorContext& context) {
+    if (IsViewField(field.kind)) {
+        bool changed = false;
+        if (field.kind == FieldKind::StructureColours || field.kind == FieldKind::StructureVisibility ||
+            field.kind == FieldKind::StructureList) {
+            ImGui::SetNextItemWidth(-160.0f);
+            changed = ImGui::InputText(field.label.c_str(), &value);
+        }
+        return ViewFieldEditor(field, value, context) || changed;
+    }
     const std::vector<std::string>& choices = FieldChoices(field.kind);
     if (choices.empty()) {
         ImGui::SetNextItemWidth(-160.0f);
@@ -121,6 +134,55 @@ HostPanel::HostPanel(DesktopHost& host) : m_Host(host) {
         s.param = ComposeParameters(c, s.values);
         m_States.push_back(std::move(s));
     }
+    m_ViewContext.ask = [this](int id) {
+        if (id == ARAPI::NATIVE_REQUEST_CAMERA) m_WantPose = true;
+        if (id == ARAPI::NATIVE_REQUEST_VIEW_STATE) m_WantState = true;
+        m_Host.Send({id, ""});
+    };
+}
+
+void HostPanel::Fill(int commandId, std::size_t field, const std::string& value) {
+    const auto& commands = HostCommands();
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].id == commandId && field < m_States[i].values.size()) {
+            m_States[i].values[field] = value;
+            m_States[i].param = ComposeParameters(commands[i], m_States[i].values);
+        }
+}
+
+void HostPanel::TakeAnswers() {
+    const auto& entries = m_Host.Journal().Entries();
+    const std::uint64_t added = m_Host.Journal().Added();
+    const std::size_t fresh = static_cast<std::size_t>(std::min<std::uint64_t>(added - m_AnswersSeen, entries.size()));
+    m_AnswersSeen = added;
+    for (std::size_t i = entries.size() - fresh; i < entries.size(); ++i) {
+        const HostJournal::Entry& e = entries[i];
+        if (e.kind != HostJournal::Kind::FromViewer || !e.param) continue;
+        if (e.id == ARAPI::ZEPHRON_VIEW_STATE && m_WantState) {
+            Fill(ARAPI::NATIVE_RESTORE_VIEW_STATE, 0, *e.param);
+            m_WantState = false;
+        } else if ((e.id == ARAPI::ZEPHRON_CAMERA && m_WantPose)) {
+            Fill(ARAPI::NATIVE_SET_CAMERA, 0, *e.param);
+            m_WantPose = false;
+        } else if (e.id == ARAPI::ZEPHRON_PICTURE) {
+            SavePicture(*e.param);
+        }
+    }
+}
+
+void HostPanel::SavePicture(const std::string& base64) {
+    if (base64.empty()) {
+        m_PictureNote = "the viewer could not draw a picture (see the log)";
+        return;
+    }
+    const std::vector<std::uint8_t> png = FromBase64(base64);
+    std::error_code ec;
+    const std::filesystem::path path(m_PicturePath);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    std::FILE* file = std::fopen(m_PicturePath.c_str(), "wb");
+    bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    if (file && std::fclose(file) != 0) written = false;
+    m_PictureNote = written ? fmt::format("saved {} ({} bytes)", m_PicturePath, png.size()) : "cannot write " + m_PicturePath;
 }
 
 float HostPanel::Draw(float x, float y, float width, float height, const std::string& status) {
@@ -131,6 +193,7 @@ float HostPanel::Draw(float x, float y, float width, float height, const std::st
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar;
     float wanted = width;
+    TakeAnswers();
     if (ImGui::Begin("Host", nullptr, flags)) {
         wanted = ImGui::GetWindowSize().x;
         ImGui::TextWrapped("%s", status.c_str());
@@ -149,6 +212,13 @@ float HostPanel::Draw(float x, float y, float width, float height, const std::st
 }
 
 void HostPanel::DrawCommands() {
+    // A picture of the view as it is on screen, saved as a PNG.
+    if (ImGui::Button("Picture"))
+        m_Host.Send({ARAPI::NATIVE_REQUEST_PICTURE, fmt::format("{};{}", Engine::Screen::Width(), Engine::Screen::Height())});
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::InputText("##picture", &m_PicturePath);
+    if (!m_PictureNote.empty()) ImGui::TextDisabled("%s", m_PictureNote.c_str());
     ImGui::TextDisabled("Messages to the viewer");
     const auto& commands = HostCommands();
     for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -161,11 +231,12 @@ void HostPanel::DrawCommands() {
             ImGui::TextDisabled("%s", command.summary.c_str());
             bool changed = false;
             for (std::size_t f = 0; f < command.fields.size(); ++f)
-                changed |= FieldEditor(command.fields[f], state.values[f]);
+                changed |= FieldEditor(command.fields[f], state.values[f], m_ViewContext);
             if (changed) state.param = ComposeParameters(command, state.values);
             if (!command.fields.empty()) {
                 ImGui::SetNextItemWidth(-160.0f);
-                ImGui::InputText("parameters", &state.param);
+                // The fields (and the organ maps' pickers) follow an edited string.
+                if (ImGui::InputText("parameters", &state.param)) state.values = SplitParameters(command, state.param);
             }
             if (ImGui::Button("Send")) m_Host.Send({command.id, state.param});
             if (!command.fields.empty()) {
@@ -192,11 +263,16 @@ void HostPanel::RebuildRows() {
         if (!wanted) continue;
         const std::string text = HostJournal::Describe(e);
         if (!m_Filter.empty() && text.find(m_Filter) == std::string::npos) continue;
-        // One row per line: the clipper lays out rows of one height.
+        // One row per line: the clipper lays out rows of one height. A very long line
+        // (a picture in base64) shows its start; Copy and Save keep it whole.
         std::size_t start = 0;
         for (;;) {
             const std::size_t end = text.find('\n', start);
-            m_Rows.push_back({i, text.substr(start, end == std::string::npos ? std::string::npos : end - start)});
+            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (line.size() > MAX_ROW_CHARACTERS)
+                line = fmt::format("{}... ({} characters more)", line.substr(0, MAX_ROW_CHARACTERS),
+                                   line.size() - MAX_ROW_CHARACTERS);
+            m_Rows.push_back({i, std::move(line)});
             if (end == std::string::npos) break;
             start = end + 1;
         }
@@ -235,6 +311,7 @@ void HostPanel::DrawJournal() {
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::InputText("##save", &m_SavePath);
     if (!m_SaveNote.empty()) ImGui::TextDisabled("%s", m_SaveNote.c_str());
+    DrawRecording();
     ImGui::SetNextItemWidth(-60.0f);
     changed |= ImGui::InputTextWithHint("filter", "text to look for", &m_Filter);
 
@@ -270,6 +347,31 @@ void HostPanel::DrawJournal() {
     if (m_AutoScroll && added != m_SeenAdded) ImGui::SetScrollHereY(1.0f);
     m_SeenAdded = added;
     ImGui::EndChild();
+}
+
+void HostPanel::DrawRecording() {
+    SessionRecorder* recorder = m_Host.Recorder();
+    const bool recording = recorder && recorder->Recording();
+    if (ImGui::Button(recording ? "Stop recording" : "Record")) {
+        if (recording) {
+            const std::int64_t frames = recorder->Frames();
+            m_Host.StopRecording();
+            m_RecordNote = fmt::format("recorded {} frames into {}", frames, m_RecordPath);
+        } else {
+            std::error_code ec;
+            const std::filesystem::path dir = std::filesystem::path(m_RecordPath).parent_path();
+            if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+            std::string error;
+            m_RecordNote = m_Host.StartRecording(m_RecordPath, error, "window")
+                               ? "recording (replay with 'zephron run " + m_RecordPath + "')"
+                               : "cannot record: " + error;
+        }
+    }
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    if (recording) ImGui::TextUnformatted(fmt::format("{} frames, {} bytes", recorder->Frames(), recorder->Bytes()).c_str());
+    else ImGui::InputText("##record", &m_RecordPath);
+    if (!m_RecordNote.empty()) ImGui::TextDisabled("%s", m_RecordNote.c_str());
 }
 
 }  // namespace Zephron

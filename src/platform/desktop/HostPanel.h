@@ -3,14 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/DesktopHost.h"
+#include "host/DesktopHost.h"
+#include "platform/desktop/ViewFieldEditors.h"
 
 namespace Zephron {
 
-// The host panel of the desktop viewer (Dear ImGui): the twenty host messages by
-// name, each with editors for its parameters, the parameter string they make (which
-// can be edited before sending) and a send button; below them every message the
-// viewer sent back, every message sent to it and every log line.
+// The host panel of the desktop viewer (Dear ImGui): a Picture button that saves a PNG
+// of the view, the host messages by name, each with editors for its parameters
+// (structures picked by the names the viewer shows, the camera pose as numbers to drag)
+// and the parameter string they make (which can be edited before sending) and a send
+// button; below them every message the viewer sent back, every message sent to it and
+// every log line.
 class HostPanel {
 public:
     explicit HostPanel(DesktopHost& host);
@@ -39,10 +42,19 @@ private:
     };
     // Rows laid out with wrapping on: the latest ones.
     static constexpr std::size_t WRAPPED_ROWS = 400;
+    // What a row shows of a longer line.
+    static constexpr std::size_t MAX_ROW_CHARACTERS = 600;
 
     void DrawCommands();
     void DrawJournal();
+    // The Record button: records the session into a file as it goes, until pressed again.
+    void DrawRecording();
     void RebuildRows();
+    // Reads what the viewer sent since the last look: a state or a pose the panel asked
+    // for goes into its field, a picture into its file.
+    void TakeAnswers();
+    void Fill(int commandId, std::size_t field, const std::string& value);
+    void SavePicture(const std::string& base64);
 
     DesktopHost& m_Host;
     std::vector<CommandState> m_States;
@@ -58,6 +70,14 @@ private:
     std::size_t m_RowsEntries = 0;
     std::string m_SavePath = "out/view/host-log.txt";
     std::string m_SaveNote;
+    ViewEditorContext m_ViewContext;
+    std::uint64_t m_AnswersSeen = 0;
+    bool m_WantPose = false;
+    bool m_WantState = false;
+    std::string m_PicturePath = "out/view/picture.png";
+    std::string m_PictureNote;
+    std::string m_RecordPath = "out/view/session.txt";
+    std::string m_RecordNote;
 };
 
 }  // namespace Zephron

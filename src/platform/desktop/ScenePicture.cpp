@@ -68,11 +68,7 @@ bool OffscreenPictures::Take(RgbaImage& picture, std::string& error) {
 bool OffscreenPictures::Write(const std::string& path, std::string& error) {
     RgbaImage picture;
     if (!Take(picture, error)) return false;
-    if (!WritePng(path, picture)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return WritePng(path, picture, &error);
 }
 
 }  // namespace Zephron

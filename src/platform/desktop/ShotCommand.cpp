@@ -3,23 +3,51 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "bridge/ARAPI.h"
 #include "bridge/HostLink.h"
+#include "engine/app/Log.h"
 #include "engine/app/World.h"
-#include "platform/desktop/DesktopHost.h"
+#include "host/DesktopHost.h"
 #include "platform/desktop/ScenePicture.h"
+#include "platform/gl/PictureAnswer.h"
 
 namespace Zephron {
 
-int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
-                    std::ostream& err) {
+bool PreparePictureDirectory(const std::string& directory, const std::vector<ScriptLine>& script, std::string& error) {
     std::error_code ec;
-    std::filesystem::create_directories(options.outDirectory, ec);
-    if (ec || !std::filesystem::is_directory(options.outDirectory)) {
-        err << fmt::format("zephron: cannot make the picture directory {}: {}\n", options.outDirectory,
-                           ec ? ec.message() : "not a directory");
+    std::filesystem::create_directories(directory, ec);
+    if (ec || !std::filesystem::is_directory(directory)) {
+        error = fmt::format("cannot make the picture directory {}: {}", directory, ec ? ec.message() : "not a directory");
+        return false;
+    }
+    if (::access(directory.c_str(), W_OK) != 0) {
+        error = fmt::format("cannot write pictures into {}: {}", directory, std::strerror(errno));
+        return false;
+    }
+    for (const ScriptLine& line : script) {
+        if (line.kind != ScriptLine::Kind::Shot) continue;
+        const std::string path = directory + "/" + line.text + ".png";
+        if (path.size() >= PATH_MAX) {
+            error = fmt::format("script line {}: the picture's path {} is too long (a path has fewer than {} bytes)",
+                                line.lineNumber, Engine::Log::Excerpt(path, 60), PATH_MAX);
+            return false;
+        }
+    }
+    return true;
+}
+
+int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
+                    std::ostream& err, const std::string& recordPath) {
+    if (std::string error; !PreparePictureDirectory(options.outDirectory, script, error)) {
+        err << "zephron: " << error << "\n";
         return 1;
     }
     std::unique_ptr<OffscreenPictures> pictures = OffscreenPictures::Create(options.samples);
@@ -33,8 +61,13 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
     runOptions.format = options.format;
     runOptions.shotDirectory = options.outDirectory;
     runOptions.progress = options.progress;
+    runOptions.avatar = options.avatar;
     {
         ScriptRunner runner(out, runOptions);
+        if (std::string error; !recordPath.empty() && !runner.RecordTo(recordPath, error, "shot")) {
+            err << fmt::format("zephron: cannot record into {}: {}\n", recordPath, error);
+            return 1;
+        }
         runner.SetShotFunction([&](const std::string& path, std::string& error) {
             const bool ok = pictures->Write(path, error);
             if (!ok) ++failed;
@@ -53,6 +86,16 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
         Engine::HostInbox& inbox = runner.GetWorld().Inbox();
         TypicalHostLink host(&printed, [&inbox](const HostMessage& m) { PostHostMessage(inbox, m); });
         HostLink* runnerLink = runner.SetHostLink(&host);
+        // The host's picture requests are answered with the same pictures as `shot` lines.
+        Engine::Subscription pictureRequests;
+        {
+            Engine::World::Scope scope(runner.GetWorld());
+            pictureRequests = ARAPI::OnRequestPictureEvent.SubscribeScoped([&pictures](int width, int height) {
+                ARAPI::PictureResponse(PictureAnswer(
+                    [&pictures](RgbaImage& picture, std::string& error) { return pictures->Take(picture, error); },
+                    width, height));
+            });
+        }
         runner.Play(script);
         runner.SetHostLink(runnerLink);
     }

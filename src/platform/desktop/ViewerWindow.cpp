@@ -24,15 +24,20 @@
 #include "engine/app/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/touch/Input.h"
-#include "platform/desktop/DesktopHost.h"
+#include "host/DesktopHost.h"
+#include "host/MouseTouch.h"
 #include "platform/desktop/HostPanel.h"
 #include "platform/desktop/ImGuiGles.h"
-#include "platform/desktop/MouseTouch.h"
+#include "platform/desktop/KeyTrickle.h"
+#include "platform/desktop/OutputFile.h"
 #include "platform/desktop/ScenePicture.h"
+#include "platform/desktop/ShotCommand.h"
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlObjectCensus.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Image.h"
+#include "platform/gl/OffscreenTarget.h"
+#include "platform/gl/PictureAnswer.h"
 #include "platform/headless/ScriptPlayer.h"
 #include "scenes/BuiltinScenes.h"
 
@@ -45,6 +50,14 @@ constexpr float PANEL_WIDTH = 460.0f;
 // The longest frame step in real time: a stall (a dragged window, a breakpoint)
 // does not turn into a jump of the animations.
 constexpr float MAX_REAL_STEP = 0.1f;
+
+bool IsModifierKey(int key) {
+    switch (key) {
+        case GLFW_KEY_LEFT_SHIFT: case GLFW_KEY_RIGHT_SHIFT: case GLFW_KEY_LEFT_CONTROL: case GLFW_KEY_RIGHT_CONTROL:
+        case GLFW_KEY_LEFT_ALT: case GLFW_KEY_RIGHT_ALT: case GLFW_KEY_LEFT_SUPER: case GLFW_KEY_RIGHT_SUPER: return true;
+        default: return false;
+    }
+}
 
 std::optional<Engine::Key> KeyOf(int key) {
     using Engine::Key;
@@ -78,11 +91,17 @@ public:
 private:
     // 0 when the window is up; otherwise the exit status.
     int Open();
-    void WriteLog() const;
+    // Opens the log file and checks the picture directory before the window opens;
+    // false (with a line on standard error) when they cannot be written.
+    bool PrepareOutputs();
+    bool WriteLog();
     void Close();
     void Layout();
     void RenderWindow();
     bool WriteWindowPicture(const std::string& path, std::string& error);
+    // The viewer's part of the window drawn offscreen at the screen's size, for the
+    // host's picture requests.
+    bool TakeViewerPicture(RgbaImage& picture, std::string& error);
     void ResizeScreen(int width, int height);
     glm::vec2 CursorOnScreen() const;
     bool OnViewer(glm::vec2 screen) const;
@@ -113,7 +132,10 @@ private:
     std::unique_ptr<HostPanel> m_Panel;
     std::unique_ptr<ScriptPlayer> m_Script;
     bool m_ScriptEnded = false;
+    OutputFile m_LogFile;
     MouseTouch m_Mouse;
+    // The panel's keys and characters, passed to ImGui at the start of each frame.
+    KeyTrickle m_Keys{GLFW_PRESS, GLFW_RELEASE, IsModifierKey};
 
     // Layout, in framebuffer pixels; the viewer is the left part of the window.
     int m_FbWidth = 0, m_FbHeight = 0;
@@ -291,7 +313,7 @@ void Viewer::OnScroll(GLFWwindow* window, double dx, double dy) {
 
 void Viewer::OnKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
     Viewer& v = Of(window);
-    if (v.m_ImGuiUp) ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
+    if (v.m_ImGuiUp) v.m_Keys.Key(key, scancode, action, mods);
     if (v.m_ImGuiUp && ImGui::GetIO().WantCaptureKeyboard) return;
     // The window's own keys: quit; the host's reset (R) and the whole screen as the
     // avatar's band (F), which frames the avatar.
@@ -312,7 +334,7 @@ void Viewer::OnKey(GLFWwindow* window, int key, int scancode, int action, int mo
 }
 
 void Viewer::OnChar(GLFWwindow* window, unsigned int c) {
-    if (Of(window).m_ImGuiUp) ImGui_ImplGlfw_CharCallback(window, c);
+    if (Of(window).m_ImGuiUp) Of(window).m_Keys.Char(c);
 }
 
 void Viewer::OnFocus(GLFWwindow* window, int focused) {
@@ -323,7 +345,10 @@ void Viewer::OnFocus(GLFWwindow* window, int focused) {
 }
 
 // A minimised window is a paused application, as a phone app in the background.
-void Viewer::OnIconify(GLFWwindow*, int iconified) { Engine::Application::PauseChanged.RaiseLogged(iconified != 0); }
+void Viewer::OnIconify(GLFWwindow* window, int iconified) {
+    Viewer& v = Of(window);
+    if (v.m_Host) v.m_Host->PauseChanged(iconified != 0);
+}
 
 void Viewer::OnCursorEnter(GLFWwindow* window, int entered) {
     if (Of(window).m_ImGuiUp) ImGui_ImplGlfw_CursorEnterCallback(window, entered);
@@ -346,6 +371,12 @@ void Viewer::RenderWindow() {
     glClearColor(0.06f, 0.06f, 0.07f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawLoadedScene(*m_Renderer, m_ViewerWidth, m_ViewerHeight);
+    // ImGui reads each key's state once a frame: a key tapped within one frame is
+    // seen down in this frame and up in a later one.
+    m_Keys.Deliver([this](const KeyTrickle::Event& e) {
+        if (e.isChar) ImGui_ImplGlfw_CharCallback(m_Window, e.codepoint);
+        else ImGui_ImplGlfw_KeyCallback(m_Window, e.key, e.scancode, e.action, e.mods);
+    });
     if (!m_Panel) return;
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
@@ -371,21 +402,58 @@ bool Viewer::WriteWindowPicture(const std::string& path, std::string& error) {
         error = "the window's pixels could not be read";
         return false;
     }
-    if (!WritePng(path, picture)) {
-        error = "cannot write " + path;
+    return WritePng(path, picture, &error);
+}
+
+bool Viewer::PrepareOutputs() {
+    std::string error;
+    if (!m_Options.logFile.empty() && !m_LogFile.Open(m_Options.logFile, "the host log", error)) {
+        std::fprintf(stderr, "zephron view: %s\n", error.c_str());
+        return false;
+    }
+    const bool shots = std::any_of(m_Options.script.begin(), m_Options.script.end(),
+                                   [](const ScriptLine& line) { return line.kind == ScriptLine::Kind::Shot; });
+    if (shots && !PreparePictureDirectory(m_Options.shotDirectory, m_Options.script, error)) {
+        std::fprintf(stderr, "zephron view: %s\n", error.c_str());
         return false;
     }
     return true;
 }
 
-void Viewer::WriteLog() const {
-    if (m_Options.logFile.empty() || !m_Host) return;
+bool Viewer::TakeViewerPicture(RgbaImage& picture, std::string& error) {
+    const int width = Engine::Screen::Width(), height = Engine::Screen::Height();
+    OffscreenTarget target;
+    if (!target.Create(width, height, 4)) {
+        error = fmt::format("no {}x{} picture can be drawn", width, height);
+        return false;
+    }
+    target.Bind();
+    DrawLoadedScene(*m_Renderer, width, height);
+    picture = target.Read();
+    target.Release();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (picture.Empty()) error = "the picture could not be read";
+    return !picture.Empty();
+}
+
+bool Viewer::WriteLog() {
+    bool written = true;
+    if (!m_Options.transcriptFile.empty() && m_Host) {
+        std::string error;
+        if (!m_Host->Journal().WriteTranscriptTo(m_Options.transcriptFile, error)) {
+            std::fprintf(stderr, "zephron view: %s\n", error.c_str());
+            written = false;
+        }
+    }
+    if (!m_LogFile.IsOpen() || !m_Host) return written;
     std::string error;
-    if (!m_Host->Journal().WriteTo(m_Options.logFile, error))
-        std::fprintf(stderr, "zephron view: %s\n", error.c_str());
+    if (m_LogFile.WriteAndClose(m_Host->Journal().Text(), error)) return written;
+    std::fprintf(stderr, "zephron view: %s\n", error.c_str());
+    return false;
 }
 
 int Viewer::Run() {
+    if (!PrepareOutputs()) return 1;
     m_Host = std::make_unique<DesktopHost>(true);
     if (const int status = Open()) return status;
     Engine::Application::SetAuthoring(false);
@@ -397,6 +465,11 @@ int Viewer::Run() {
         hooks.send = [this](int id, const std::string& param) { m_Host->Send({id, param}); };
         hooks.call = [this](const Engine::HostCall& call) { m_Host->Call(call); };
         hooks.screen = [this](int w, int h) { ResizeScreen(w, h); };
+        hooks.load = [this](int index) {
+            if (SessionRecorder* r = m_Host->Recorder()) r->Load(index);
+            Engine::SceneManager::LoadScene(index);
+        };
+        hooks.pause = [this](bool paused) { m_Host->PauseChanged(paused); };
         hooks.shot = [this](const std::string& path, std::string& error) { return WriteWindowPicture(path, error); };
         hooks.note = [](const std::string& text) {
             std::printf("zephron view: %s\n", text.c_str());
@@ -425,9 +498,23 @@ int Viewer::Run() {
         m_Script = std::make_unique<ScriptPlayer>(m_Options.script, std::move(hooks), m_Options.shotDirectory);
     }
 
+    if (!m_Options.avatar.male.empty() || !m_Options.avatar.female.empty()) AvatarSource::UseFiles(m_Options.avatar);
     RegisterBuiltinScenes();
     Layout();
     Engine::SceneManager::LoadScene(VIEWER_SCENE);
+    // The host's picture requests: the viewer as the window shows it.
+    const Engine::Subscription pictureRequests = ARAPI::OnRequestPictureEvent.SubscribeScoped([this](int w, int h) {
+        ARAPI::PictureResponse(PictureAnswer(
+            [this](RgbaImage& picture, std::string& error) { return TakeViewerPicture(picture, error); }, w, h));
+    });
+    if (!m_Options.recordFile.empty()) {
+        std::string error;
+        if (!m_Host->StartRecording(m_Options.recordFile, error, "window")) {
+            std::fprintf(stderr, "zephron view: cannot record into %s: %s\n", m_Options.recordFile.c_str(), error.c_str());
+            Close();
+            return 1;
+        }
+    }
 
     double last = glfwGetTime();
     while (!glfwWindowShouldClose(m_Window)) {
@@ -460,8 +547,8 @@ int Viewer::Run() {
         RenderWindow();
         glfwSwapBuffers(m_Window);
     }
-    const int status = m_Script && m_Script->FailedShots() > 0 ? 1 : 0;
-    WriteLog();
+    int status = m_Script && m_Script->FailedShots() > 0 ? 1 : 0;
+    if (!WriteLog()) status = 1;
     Close();
     return status;
 }

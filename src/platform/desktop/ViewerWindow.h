@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/headless/Script.h"
+#include "scenes/avatar/AvatarSource.h"
 
 namespace Zephron {
 
@@ -16,6 +17,9 @@ struct ViewOptions {
     int width = 540, height = 960;           // the viewer's part of the window, pixels
     bool panel = true;                       // the host panel beside the viewer
     std::string logFile;                     // the panel's record is written here at the end; empty: not
+    std::string recordFile;                  // the session is recorded here as it goes; empty: not
+    std::string transcriptFile;              // the viewer's messages and log lines, as JSON lines, at the end
+    AvatarSource::Files avatar{};            // the host's avatar files; none: the built-in avatar
 };
 
 // The exit status of RunViewerWindow when no window can be opened (no usable display).

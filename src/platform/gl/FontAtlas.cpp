@@ -1,6 +1,7 @@
 #include "platform/gl/FontAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -41,6 +42,7 @@ struct FontAtlas::Baked {
     float bakeHeight = 40.0f;
     float scale = 1.0f;  // font units to baked pixels
     float ascent = 0, descent = 0, lineGap = 0;  // baked pixels
+    float narrowest = 1.0f;  // the least advance of a baked glyph, baked pixels
 
     const stbtt_packedchar* Find(std::uint32_t cp, int& rangeIndex, int& index) const {
         for (int r = 0; r < kRangeCount; ++r)
@@ -56,47 +58,58 @@ struct FontAtlas::Baked {
 FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() = default;
 
+namespace {
+// Decodes the code point at text[i] and returns the bytes it takes; a broken
+// sequence is U+FFFD and takes one byte.
+std::size_t DecodeOne(std::string_view text, std::size_t i, std::uint32_t& cp) {
+    const std::size_t n = text.size();
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t extra = 0;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if ((c >> 5) == 6) {
+        extra = 1;
+        cp = c & 0x1Fu;
+    } else if ((c >> 4) == 14) {
+        extra = 2;
+        cp = c & 0x0Fu;
+    } else if ((c >> 3) == 30) {
+        extra = 3;
+        cp = c & 0x07u;
+    } else {
+        cp = 0xFFFD;
+        return 1;
+    }
+    bool ok = i + extra < n;
+    for (std::size_t k = 1; ok && k <= extra; ++k) {
+        const auto cc = static_cast<unsigned char>(text[i + k]);
+        if ((cc >> 6) != 2) ok = false;
+        cp = (cp << 6) | (cc & 0x3Fu);
+    }
+    if (!ok) {
+        cp = 0xFFFD;
+        return 1;
+    }
+    return extra + 1;
+}
+}  // namespace
+
 std::vector<std::uint32_t> DecodeUtf8(std::string_view text) {
     std::vector<std::uint32_t> out;
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-            continue;
-        } else if ((c >> 5) == 6) {
-            extra = 1;
-            cp = c & 0x1Fu;
-        } else if ((c >> 4) == 14) {
-            extra = 2;
-            cp = c & 0x0Fu;
-        } else if ((c >> 3) == 30) {
-            extra = 3;
-            cp = c & 0x07u;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        bool ok = i + extra < n;
-        for (std::size_t k = 1; ok && k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc >> 6) != 2) ok = false;
-            cp = (cp << 6) | (cc & 0x3Fu);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
+    std::uint32_t cp = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        i += DecodeOne(text, i, cp);
         out.push_back(cp);
-        i += extra + 1;
     }
     return out;
+}
+
+std::string_view FirstCodePoints(std::string_view text, std::size_t count) {
+    std::uint32_t cp = 0;
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < count && i < text.size(); ++k) i += DecodeOne(text, i, cp);
+    return text.substr(0, i);
 }
 
 bool FontAtlas::LoadFromMemory(std::vector<std::uint8_t> ttf, float bakeHeight) {
@@ -135,6 +148,12 @@ bool FontAtlas::LoadFromMemory(std::vector<std::uint8_t> ttf, float bakeHeight) 
     baked->ascent = static_cast<float>(ascent) * baked->scale;
     baked->descent = static_cast<float>(descent) * baked->scale;
     baked->lineGap = static_cast<float>(gap) * baked->scale;
+    float narrowest = baked->bakeHeight;
+    for (const auto& range : baked->chars)
+        for (const stbtt_packedchar& c : range)
+            if (c.xadvance > 0.0f) narrowest = std::min(narrowest, c.xadvance);
+    // Kerning can bring two glyphs closer: allow for half of the narrowest advance.
+    baked->narrowest = std::max(narrowest * 0.5f, baked->bakeHeight * 0.02f);
     m_Baked = std::move(baked);
     m_Bitmap = std::move(bitmap);
     m_Width = width;
@@ -167,6 +186,15 @@ bool FontAtlas::LoadDefault() { return LoadFromFile(DefaultFontPath()); }
 float FontAtlas::LineHeight(float fontSize) const {
     if (!m_Baked) return 0.0f;
     return (m_Baked->ascent - m_Baked->descent + m_Baked->lineGap) * fontSize / m_Baked->bakeHeight;
+}
+
+std::size_t FontAtlas::MostCharactersShown(float fontSize, glm::vec2 area) const {
+    if (!m_Baked || !(fontSize > 0.0f)) return 0;
+    const float s = fontSize / m_Baked->bakeHeight;
+    const double columns = std::ceil(std::max(0.0f, area.x) / (m_Baked->narrowest * s)) + 1.0;
+    const double lines = std::ceil(std::max(0.0f, area.y) / std::max(LineHeight(fontSize), 1e-3f)) + 1.0;
+    const double most = columns * lines;
+    return most >= 1e15 ? std::size_t{1} << 50 : static_cast<std::size_t>(most);
 }
 
 float FontAtlas::Advance(std::uint32_t cp, std::uint32_t next) const {

@@ -49,6 +49,11 @@ public:
     // Width of the widest line and height of all lines, unbroken except at "\n".
     glm::vec2 Measure(std::string_view utf8, float fontSize) const;
     float LineHeight(float fontSize) const;
+    // The most characters at this size that an area of this size (pixels) can show:
+    // every line of it filled with the narrowest glyph (allowing for kerning), and a
+    // line and a column more for what the edges cut. Text laid out from the top of
+    // the area shows nothing of what comes after them.
+    std::size_t MostCharactersShown(float fontSize, glm::vec2 area) const;
 
 private:
     struct Baked;
@@ -63,5 +68,8 @@ private:
 
 // Splits UTF-8 text into code points; broken sequences read as U+FFFD.
 std::vector<std::uint32_t> DecodeUtf8(std::string_view text);
+// The first `count` code points of UTF-8 text, as DecodeUtf8 counts them (the whole
+// text when it has no more). The work is linear in what it keeps.
+std::string_view FirstCodePoints(std::string_view text, std::size_t count);
 
 }  // namespace Zephron

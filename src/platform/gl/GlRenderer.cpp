@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -47,8 +48,8 @@ namespace {
 // takes its main colour "_Color" as a tint about neutral grey: grey (0.5) draws the
 // design colour, white doubles it, a pure colour pulls it towards that colour. So
 // organs keep their look through the grey that a colour reset writes.
-glm::vec4 SurfaceColor(const Engine::Material& m) {
-    const glm::vec4 main = m.GetMainColor().ToVec4();
+glm::vec4 SurfaceColor(const Engine::Material& m, const std::optional<Engine::Color>& mainOverride = std::nullopt) {
+    const glm::vec4 main = (mainOverride ? *mainOverride : m.GetMainColor()).ToVec4();
     if (!m.HasColor("_BaseColor")) return main;
     const glm::vec4 base = m.GetColor("_BaseColor").ToVec4();
     return {std::min(base.r * main.r * 2.0f, 1.0f), std::min(base.g * main.g * 2.0f, 1.0f),
@@ -245,7 +246,8 @@ void GlRenderer::Impl::CollectMesh(const Engine::MeshRenderer& r, const RenderVi
         if (sub.indexCount == 0) continue;
 
         DrawItem d;
-        d.strength = FloatOr(*m, "_TextureState", 1.0f);
+        const float opacity = r.Opacity();
+        d.strength = FloatOr(*m, "_TextureState", 1.0f) * (opacity < 1.0f ? std::max(opacity, 0.0f) : 1.0f);
         d.scale = FloatOr(*m, "_Scale", 1.0f);
         d.front = FloatOr(*m, "_FadeInHeight", kNoFront);
         if (!(d.strength > 0.0f) || !(d.scale > 0.0f) || !std::isfinite(d.scale)) continue;  // not drawn (also NaN)
@@ -264,7 +266,7 @@ void GlRenderer::Impl::CollectMesh(const Engine::MeshRenderer& r, const RenderVi
         d.revealWidth = std::max(FloatOr(*m, "_RevealWidth", 0.04f), 1e-4f);
         const Engine::Color rc = m->GetColor("_RevealColor");
         d.revealColor = {rc.r, rc.g, rc.b};
-        d.color = SurfaceColor(*m);
+        d.color = SurfaceColor(*m, r.MainColourOverride());
         const float mode = m->GetFloat("_Mode");
         d.flags = ((m->IsKeywordEnabled("_ALPHATEST_ON") || std::lround(mode) == 1) ? 1 : 0) |
                   (m->IsKeywordEnabled("_ALPHABLEND_ON") ? 2 : 0) | (m->IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 4 : 0);
@@ -272,6 +274,14 @@ void GlRenderer::Impl::CollectMesh(const Engine::MeshRenderer& r, const RenderVi
         d.dst = BlendFactorOf(m->GetInt("_DstBlend"), GL_ZERO);
         d.blend = !(d.src == GL_ONE && d.dst == GL_ZERO);
         d.zWrite = FloatOr(*m, "_ZWrite", 1.0f) != 0.0f;
+        if (opacity < 1.0f && !(d.flags & 6)) {
+            // A renderer made see-through draws its solid materials blended.
+            d.flags |= 2;
+            d.src = GL_SRC_ALPHA;
+            d.dst = GL_ONE_MINUS_SRC_ALPHA;
+            d.blend = true;
+            d.zWrite = false;
+        }
         d.cull = static_cast<int>(FloatOr(*m, "_Cull", 2.0f));
         d.mirrored = mirrored;
         d.queue = m->RenderQueue();

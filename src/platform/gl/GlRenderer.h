@@ -58,6 +58,8 @@ struct RenderView {
 //   "_SurfaceDetail" (0 to 1) deepens a fine grain of fibres across it. The skin
 //   shader draws a see-through shell ("_ShellOpacity" facing the viewer,
 //   "_OutlineOpacity" at the outline).
+// - A renderer's main colour override takes the place of its materials' "_Color"; its
+//   opacity multiplies "_TextureState", and below 1 draws solid materials blended.
 class GlRenderer {
 public:
     GlRenderer();

@@ -189,7 +189,18 @@ int GlUiRenderer::Draw(const glm::mat4& viewProjection, int width, int height) {
             batchTransform = transform;
         }
         if (text) {
-            for (const FontAtlas::GlyphQuad& g : m_Font.Layout(*item.text, item.fontSize, item.rect, item.alignment))
+            // On a screen canvas only what can show is laid out, so a text of millions
+            // of characters (the host's free text) costs what the screen holds: the
+            // lines from the rectangle's top (or the screen's) down to the screen's
+            // bottom hold no more than MostCharactersShown of an area that wide. Text
+            // laid out from the top shows exactly as it would whole; text centred or
+            // laid out from the bottom that is longer than that shows as if it ended there.
+            std::string_view shown = *item.text;
+            if (!item.worldSpace) {
+                const glm::vec2 area(std::max(sw, item.rect.width), std::max(sh, item.rect.YMax()));
+                shown = FirstCodePoints(shown, m_Font.MostCharactersShown(item.fontSize, area));
+            }
+            for (const FontAtlas::GlyphQuad& g : m_Font.Layout(shown, item.fontSize, item.rect, item.alignment))
                 quad(g.min, g.max, g.uvMin, g.uvMax, item.color);
         } else {
             quad(item.rect.Min(), item.rect.Max(), {0.0f, 0.0f}, {1.0f, 1.0f}, item.color);

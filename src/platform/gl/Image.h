@@ -27,8 +27,16 @@ RgbaImage ReadPixels(int width, int height);
 
 // Writes an RGBA picture (top-down rows, width * height * 4 bytes) as a lossless PNG
 // file, quickly (a 1080x1920 screen in a few tens of milliseconds). Not built for the phone.
-// False, with an error log line, when the sizes do not match or the file cannot be written.
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
-bool WritePng(const std::string& path, const RgbaImage& image);
+// False, with an error log line, when the sizes do not match or the file cannot be
+// written; `error` (when given) gets the reason, in the system's words where it has them
+// ("cannot write out/a.png: No space left on device"). A regular file written in
+// part is removed.
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string* error = nullptr);
+bool WritePng(const std::string& path, const RgbaImage& image, std::string* error = nullptr);
+// The same PNG in memory (the bytes WritePng writes; where libpng is not built in, the
+// browser and the phone, an encoder of their own); false, with an error log line,
+// when the picture is empty or cannot be encoded.
+bool EncodePng(const RgbaImage& image, std::vector<std::uint8_t>& png);
 
 }  // namespace Zephron

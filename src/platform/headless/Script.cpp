@@ -1,15 +1,20 @@
 #include "platform/headless/Script.h"
 
+#include "engine/touch/Input.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <locale>
+#include <sstream>
 #include <streambuf>
 #include <string_view>
+#include <unordered_map>
 
 namespace Zephron {
 
@@ -138,6 +143,26 @@ void ReadScreen(const Line& line, ScriptLine& out) {
     out.y = static_cast<float>(height);
 }
 
+// The text of an escaped form: \n, \r and \\ stand for a line feed, a carriage return
+// and a backslash.
+void Unescape(const Line& line, std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (next == 'n') out += '\n';
+        else if (next == 'r') out += '\r';
+        else if (next == '\\') out += '\\';
+        else Fail(line, "an escaped text knows only \\n, \\r and \\\\");
+        ++i;
+    }
+    text = std::move(out);
+}
+
 void ReadSend(const Line& line, ScriptLine& out) {
     const std::size_t idEnd = line.rest.find_first_of(" \t");
     long long id = 0;
@@ -155,6 +180,21 @@ void ReadStart(const Line& line, ScriptLine& out) {
 void ReadData(const Line& line, ScriptLine& out) {
     if (!line.separated) Fail(line, "expected 'data TEXT'");
     out.text = line.rest;
+}
+
+void ReadSendEscaped(const Line& line, ScriptLine& out) {
+    ReadSend(line, out);
+    Unescape(line, out.text);
+}
+
+void ReadStartEscaped(const Line& line, ScriptLine& out) {
+    ReadStart(line, out);
+    Unescape(line, out.text);
+}
+
+void ReadDataEscaped(const Line& line, ScriptLine& out) {
+    ReadData(line, out);
+    Unescape(line, out.text);
 }
 
 void ReadEnd(const Line& line, ScriptLine&) {
@@ -235,6 +275,41 @@ void ReadShot(const Line& line, ScriptLine& out) {
     out.text = w.at[0];
 }
 
+void ReadNothing(const Line& line, ScriptLine&) {
+    if (Words<0>(line.rest).count != 0) Fail(line, "this line takes no arguments");
+}
+
+void ReadKey(const Line& line, ScriptLine& out) {
+    const Words<1> w(line.rest);
+    if (w.count != 1 || !Engine::KeyFromName(w.at[0])) Fail(line, "expected 'key NAME' with a key's name (Escape, A, Digit0, ...)");
+    out.text = Engine::KeyName(*Engine::KeyFromName(w.at[0]));
+}
+
+void ReadPointer(const Line& line, ScriptLine& out) {
+    const Words<2> w(line.rest);
+    double x = 0, y = 0;
+    if (w.count != 2 || !line.numbers.ReadPixel(w.at[0], x) || !line.numbers.ReadPixel(w.at[1], y))
+        Fail(line, "expected 'pointer X Y'");
+    out.x = static_cast<float>(x);
+    out.y = static_cast<float>(y);
+}
+
+void ReadCall(const Line& line, ScriptLine& out) {
+    const std::string_view rest = line.rest;
+    const std::size_t objectEnd = rest.find_first_of(" \t");
+    const std::size_t methodEnd = objectEnd == std::string_view::npos ? objectEnd : rest.find_first_of(" \t", objectEnd + 1);
+    if (objectEnd == std::string_view::npos || objectEnd == 0 || methodEnd == objectEnd + 1)
+        Fail(line, "expected 'call OBJECT METHOD [TEXT]'");
+    out.words = {std::string(rest.substr(0, objectEnd)), std::string(rest.substr(objectEnd + 1, methodEnd - objectEnd - 1))};
+    out.hasText = methodEnd != std::string_view::npos;
+    if (out.hasText) out.text = rest.substr(methodEnd + 1);
+}
+
+void ReadCallEscaped(const Line& line, ScriptLine& out) {
+    ReadCall(line, out);
+    Unescape(line, out.text);
+}
+
 // One form of a script line: its keyword, how `zephron help` shows its arguments and
 // what it does, and the reader that takes it. A line is read by the first form with its
 // keyword; a kind with several forms (inspect) lists them one after the other.
@@ -249,9 +324,12 @@ struct LineForm {
 constexpr LineForm FORMS[] = {
     {K::Screen, "screen", "W H", "screen size in pixels (default 1080 1920, a phone held upright)", ReadScreen},
     {K::Send, "send", "ID [TEXT]", "deliver a host message (start, data, end) before the next frame", ReadSend},
-    {K::Start, "start", "TEXT", "the three transport calls one by one: start with the ID text,", ReadStart},
-    {K::Data, "data", "TEXT", "data with a chunk of the parameter string,", ReadData},
-    {K::End, "end", "", "and end", ReadEnd},
+    {K::Send, "sendx", "ID [TEXT]", "send, TEXT escaped: \\n and \\r a line end, \\\\ a backslash", ReadSendEscaped},
+    {K::Start, "start", "TEXT", "the transport's start call, with the ID text", ReadStart},
+    {K::Start, "startx", "TEXT", "start, TEXT escaped as for sendx", ReadStartEscaped},
+    {K::Data, "data", "TEXT", "its data call, with a chunk of the parameter string", ReadData},
+    {K::Data, "datax", "TEXT", "data, TEXT escaped as for sendx", ReadDataEscaped},
+    {K::End, "end", "", "its end call (start, data and end one by one make a message)", ReadEnd},
     {K::Frames, "frames", "N", "run N frames (0 to 10000000)", ReadFrames},
     {K::Seconds, "seconds", "S", "run frames until S seconds of frame time have passed", ReadSeconds},
     {K::Dt, "dt", "S", "the frame step in seconds (default 1/60)", ReadDt},
@@ -267,6 +345,15 @@ constexpr LineForm FORMS[] = {
     {K::Inspect, "inspect", "object PATH", "print a scene object's active flags and world pose", ReadInspect},
     {K::Inspect, "inspect", "material NAME PARAM", "print a material value", ReadInspect},
     {K::Shot, "shot", "NAME", "write NAME.png (zephron shot and view)", ReadShot},
+    {K::Pause, "pause", "", "the application is paused (as a host pauses it)", ReadNothing},
+    {K::Resume, "resume", "", "the application resumes", ReadNothing},
+    {K::Key, "key", "NAME", "a key released (Escape, Space, A, Digit0, ...)", ReadKey},
+    {K::Pointer, "pointer", "X Y", "the mouse pointer at pixel (X, Y)", ReadPointer},
+    {K::Begin, "begin", "", "the lines above it are carried out before the first frame\n"
+     "and the frames after it count the first frame (at most once, before\n"
+     "any frames or seconds line; recordings open so)", ReadNothing},
+    {K::Call, "call", "OBJECT METHOD [TEXT]", "a host call to any scene object and method, as a host may make one", ReadCall},
+    {K::Call, "callx", "OBJECT METHOD [TEXT]", "call, TEXT escaped as for sendx", ReadCallEscaped},
 };
 
 // Every kind of line has a form, in the order of the kinds, and every form a reader.
@@ -278,7 +365,7 @@ constexpr bool EveryKindHasAForm() {
         else if (kind != next - 1) return false;
         if (f.read == nullptr || f.keyword.empty()) return false;
     }
-    return next == static_cast<int>(K::Shot) + 1;
+    return next == static_cast<int>(K::Call) + 1;
 }
 static_assert(EveryKindHasAForm(), "every kind of script line needs a form, in the order of the kinds");
 
@@ -289,6 +376,7 @@ std::vector<ScriptLine> ParseScript(const std::string& source) {
     NumberReader numbers;
     const std::string_view text = source;
     int number = 0;
+    bool framesSeen = false, begun = false;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t lineEnd = std::min(text.find('\n', at), text.size());
         std::string_view raw = text.substr(at, lineEnd - at);
@@ -314,8 +402,30 @@ std::vector<ScriptLine> ParseScript(const std::string& source) {
         out.kind = form->kind;
         out.lineNumber = number;
         form->read(read, out);
+        if (out.kind == K::Frames || out.kind == K::Seconds) framesSeen = true;
+        if (out.kind == K::Begin) {
+            if (framesSeen || begun) Fail(read, "'begin' comes at most once, before any frames or seconds line");
+            begun = true;
+        }
     }
+    CheckShotNames(lines);
     return lines;
+}
+
+void CheckShotNames(const std::vector<ScriptLine>& script) {
+    std::unordered_map<std::string_view, int> taken;  // name -> its line
+    for (const ScriptLine& line : script) {
+        if (line.kind != ScriptLine::Kind::Shot) continue;
+        if (line.text.size() > MAX_SHOT_NAME)
+            throw ScriptError(line.lineNumber, fmt::format("a shot name may have at most {} characters, not {} "
+                                                           "(NAME.png is a file name): shot {}",
+                                                           MAX_SHOT_NAME, line.text.size(), Excerpt(line.text)));
+        const auto [at, fresh] = taken.emplace(line.text, line.lineNumber);
+        if (!fresh)
+            throw ScriptError(line.lineNumber, fmt::format("the shot name {} is taken by line {}: each picture needs "
+                                                           "a name of its own",
+                                                           Excerpt(line.text), at->second));
+    }
 }
 
 std::int64_t FramesForSeconds(double seconds, double dt) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Zephron {
@@ -9,11 +10,12 @@ namespace Zephron {
 // One line of a runner script, parsed. The forms of each kind, with their arguments,
 // are the table in Script.cpp that `zephron help` prints.
 struct ScriptLine {
-    enum class Kind { Screen, Send, Start, Data, End, Frames, Seconds, Dt, Touch, Tap, Load, Inspect, Shot };
+    enum class Kind { Screen, Send, Start, Data, End, Frames, Seconds, Dt, Touch, Tap, Load, Inspect, Shot, Pause, Resume, Key, Pointer, Begin, Call };
     Kind kind;
     int lineNumber = 0;
     std::string text;               // send/start/data text, kept exactly; inspect target; shot name
-    std::vector<std::string> words; // the remaining words (inspect arguments, touch action)
+    std::vector<std::string> words; // the remaining words (inspect arguments, touch action; call object and method)
+    bool hasText = false;           // call: a text follows the method
     int id = 0;                     // send ID; frames N; load index; touch finger
     double number = 0.0;            // seconds, dt
     float x = 0.0f, y = 0.0f;       // touch and tap position; screen size
@@ -31,8 +33,14 @@ private:
 
 // Parses a whole script; throws ScriptError at the first malformed line, whose
 // message quotes a short excerpt of it. A byte-order mark at the top, tabs between
-// words and CRLF line ends are accepted.
+// words and CRLF line ends are accepted. The shot names are checked as below.
 std::vector<ScriptLine> ParseScript(const std::string& source);
+
+// The longest shot name: NAME.png is a file name, and a file name has at most 255 bytes.
+inline constexpr std::size_t MAX_SHOT_NAME = 251;
+// Throws ScriptError at the first `shot NAME` line whose name is longer than
+// MAX_SHOT_NAME or taken by an earlier line (its picture would overwrite the first).
+void CheckShotNames(const std::vector<ScriptLine>& script);
 
 // The frames a `seconds S` line runs at a step of dt: the fewest whole steps that
 // reach S, where a quotient S / dt within a small tolerance of a whole number counts

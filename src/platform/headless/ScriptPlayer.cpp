@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "bridge/CommunicationManager.h"
@@ -36,6 +37,7 @@ std::int64_t PlanFrames(const std::vector<ScriptLine>& script) {
             case K::Seconds: run = FramesForSeconds(line.number, dt); break;
             case K::Dt: dt = line.number; break;
             case K::Send: case K::Start: case K::Data: case K::End: case K::Touch: case K::Tap: case K::Load:
+            case K::Pause: case K::Resume: case K::Key: case K::Pointer: case K::Call:
                 sinceInput = 0;
                 break;
             default: break;
@@ -56,8 +58,11 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptLine> script, Hooks hooks, std::str
         m_Hooks.send = [](int id, const std::string& param) {
             PostWholeMessage(Engine::World::Current().Inbox(), id, param);
         };
-    if (!m_Hooks.call) m_Hooks.call = [](const Engine::HostCall& call) { Engine::World::Current().Inbox().Post(call); };
+    if (!m_Hooks.call)
+        m_Hooks.call = [](const Engine::HostCall& call) { PostHostCall(Engine::World::Current().Inbox(), call); };
     if (!m_Hooks.screen) m_Hooks.screen = [](int w, int h) { Engine::Screen::SetSize(w, h); };
+    if (!m_Hooks.load) m_Hooks.load = [](int index) { Engine::SceneManager::LoadScene(index); };
+    if (!m_Hooks.pause) m_Hooks.pause = [](bool paused) { Engine::Application::PauseChanged.RaiseLogged(paused); };
     m_Planned = PlanFrames(m_Script);
 }
 
@@ -75,7 +80,11 @@ std::optional<float> ScriptPlayer::NextFrame() {
     if (m_Done) return std::nullopt;
     if (!m_Started) {
         m_Started = true;
-        return Frame();
+        const auto begin = std::find_if(m_Script.begin(), m_Script.end(),
+                                        [](const ScriptLine& l) { return l.kind == ScriptLine::Kind::Begin; });
+        if (begin == m_Script.end()) return Frame();
+        // The lines above `begin` are the first frame's; the frames line after it counts that frame.
+        while (m_Next <= static_cast<std::size_t>(begin - m_Script.begin())) Execute(m_Script[m_Next++]);
     }
     for (;;) {
         if (m_FramesLeft > 0) {
@@ -96,7 +105,7 @@ std::optional<float> ScriptPlayer::NextFrame() {
 void ScriptPlayer::Execute(const ScriptLine& line) {
     using K = ScriptLine::Kind;
     const auto transport = [this](std::string_view method, const std::optional<std::string>& text) {
-        m_Hooks.call(Engine::HostCall{CommunicationManager::OBJECT_NAME, std::string(method), text});
+        m_Hooks.call(TransportCall(method, text));
     };
     switch (line.kind) {
         case K::Screen: m_Hooks.screen(static_cast<int>(line.x), static_cast<int>(line.y)); break;
@@ -115,7 +124,18 @@ void ScriptPlayer::Execute(const ScriptLine& line) {
             Engine::Input::QueueFinger(0, Engine::FingerAction::Down, {line.x, line.y});
             Engine::Input::QueueFinger(0, Engine::FingerAction::Up, {line.x, line.y});
             break;
-        case K::Load: Engine::SceneManager::LoadScene(line.id); break;
+        case K::Load: m_Hooks.load(line.id); break;
+        case K::Pause: m_Hooks.pause(true); break;
+        case K::Resume: m_Hooks.pause(false); break;
+        case K::Key:
+            if (const auto key = Engine::KeyFromName(line.text)) Engine::Input::QueueKeyRelease(*key);
+            break;
+        case K::Pointer: Engine::Input::SetPointer({line.x, line.y}); break;
+        case K::Begin: break;
+        case K::Call:
+            m_Hooks.call(Engine::HostCall{line.words[0], line.words[1],
+                                          line.hasText ? std::optional<std::string>(line.text) : std::nullopt});
+            break;
         case K::Inspect:
             if (m_Hooks.inspect)
                 m_Hooks.inspect(line);
@@ -126,6 +146,7 @@ void ScriptPlayer::Execute(const ScriptLine& line) {
     }
     switch (line.kind) {
         case K::Send: case K::Start: case K::Data: case K::End: case K::Touch: case K::Tap: case K::Load:
+        case K::Pause: case K::Resume: case K::Key: case K::Pointer: case K::Call:
             m_FramesSinceInput = 0;
             break;
         default: break;

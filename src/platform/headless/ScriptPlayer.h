@@ -38,12 +38,18 @@ public:
         // Answers an `inspect` line; without it the line is skipped with a note.
         std::function<void(const ScriptLine& line)> inspect;
         std::function<void(const std::string& text)> note;
+        // `load INDEX`; by default the scene manager's load.
+        std::function<void(int index)> load;
+        // `pause` and `resume`; by default the application's pause notification.
+        std::function<void(bool paused)> pause;
     };
 
     ScriptPlayer(std::vector<ScriptLine> script, Hooks hooks, std::string shotDirectory = {});
 
     // The length of the next frame to run, or none once the script has ended. The
-    // first frame runs before any line (it loads the viewer scene).
+    // first frame runs before any line (it loads the viewer scene); in a script with a
+    // `begin` line, the lines above it come before the first frame, which the frames
+    // line after it counts.
     std::optional<float> NextFrame();
     bool Done() const { return m_Done; }
 

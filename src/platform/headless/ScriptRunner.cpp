@@ -31,7 +31,8 @@ void Transcript::Host(int id, const std::string* param) {
         j["param"] = param ? json(*param) : json(nullptr);
         m_Out << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     } else {
-        m_Out << fmt::format("[{}] host {} {}\n", Engine::Time::FrameCount(), id, param ? "\"" + *param + "\"" : "(no parameters)");
+        const std::string shown = param ? fmt::format("\"{}\"", Engine::Log::OneLine(*param)) : "(no parameters)";
+        m_Out << fmt::format("[{}] host {} {}\n", Engine::Time::FrameCount(), id, shown);
     }
     m_Out.flush();
 }
@@ -42,7 +43,8 @@ void Transcript::LogRecord(Engine::LogLevel level, const std::string& text) {
                   {"text", text}};
         m_Out << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     } else {
-        m_Out << fmt::format("[{}] {} {}\n", Engine::Time::FrameCount(), Engine::LogLevelName(level), text);
+        m_Out << fmt::format("[{}] {} {}\n", Engine::Time::FrameCount(), Engine::LogLevelName(level),
+                             Engine::Log::OneLine(text));
     }
     m_Out.flush();
 }
@@ -78,6 +80,7 @@ ScriptRunner::ScriptRunner(std::ostream& out, RunOptions options)
     HostLink::SetCurrent(&m_Link);
     Engine::Application::SetAuthoring(false);
     Engine::Screen::SetSize(m_Options.width, m_Options.height);
+    if (!m_Options.avatar.male.empty() || !m_Options.avatar.female.empty()) AvatarSource::UseFiles(m_Options.avatar);
     RegisterBuiltinScenes();
     Engine::SceneManager::LoadScene(VIEWER_SCENE);
 }
@@ -86,6 +89,7 @@ ScriptRunner::~ScriptRunner() {
     // The scene goes first, while its lines still reach the transcript; the world after
     // everything else.
     Engine::World::Scope scope(m_World);
+    m_Recorder.reset();
     m_Player.reset();
     Engine::SceneManager::Unload();
     HostLink::SetCurrent(nullptr);
@@ -99,12 +103,34 @@ HostLink* ScriptRunner::SetHostLink(HostLink* link) {
     return previous;
 }
 
+void ScriptRunner::Record(std::unique_ptr<RecordingSink> sink, std::string host, std::size_t limitBytes) {
+    Engine::World::Scope scope(m_World);
+    m_Recorder.reset();
+    m_Recorder = std::make_unique<SessionRecorder>(m_World, std::move(sink),
+                                                   SessionRecorder::Options{std::move(host), limitBytes});
+}
+
+bool ScriptRunner::RecordTo(const std::string& path, std::string& error, std::string host) {
+    std::unique_ptr<FileSink> sink = FileSink::Open(path, error);
+    if (!sink) return false;
+    Record(std::move(sink), std::move(host));
+    return true;
+}
+
 void ScriptRunner::Start(const std::vector<ScriptLine>& script) {
     Engine::World::Scope scope(m_World);
     ScriptPlayer::Hooks hooks;
     hooks.inspect = [this](const ScriptLine& line) { Inspect(line); };
     hooks.note = [this](const std::string& text) { m_Transcript.Note(text); };
     if (m_Shot && !m_Options.shotDirectory.empty()) hooks.shot = m_Shot;
+    hooks.load = [this](int index) {
+        if (m_Recorder) m_Recorder->Load(index);
+        Engine::SceneManager::LoadScene(index);
+    };
+    hooks.pause = [this](bool paused) {
+        if (m_Recorder) m_Recorder->Pause(paused);
+        Engine::Application::PauseChanged.RaiseLogged(paused);
+    };
     m_Player = std::make_unique<ScriptPlayer>(script, std::move(hooks), m_Options.shotDirectory);
 }
 

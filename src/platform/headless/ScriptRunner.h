@@ -9,8 +9,10 @@
 #include "bridge/HostLink.h"
 #include "engine/app/Log.h"
 #include "engine/app/World.h"
+#include "host/SessionRecorder.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptPlayer.h"
+#include "scenes/avatar/AvatarSource.h"
 
 namespace Zephron {
 
@@ -50,6 +52,8 @@ struct RunOptions {
     // Where a progress line goes when a session runs for more than a couple of
     // seconds (a terminal's standard error); none: no progress line.
     std::ostream* progress = nullptr;
+    // The host's avatar files (glTF 2.0); none: the built-in avatar.
+    AvatarSource::Files avatar{};
 };
 
 // Plays a parsed script against the built-in scenes, starting with build index 0, in a
@@ -72,6 +76,13 @@ public:
     // The same a frame at a time: Start, then PlayFrame until it returns false.
     void Start(const std::vector<ScriptLine>& script);
     bool PlayFrame();
+
+    // Records the session as it plays, as a script that replays it (call before
+    // Start or Play); `host` names the host in the recording's header.
+    void Record(std::unique_ptr<RecordingSink> sink, std::string host = "runner", std::size_t limitBytes = 0);
+    // The same into the file the path names; false with a reason when it cannot be opened.
+    bool RecordTo(const std::string& path, std::string& error, std::string host = "runner");
+    SessionRecorder* Recorder() { return m_Recorder.get(); }
 
     // The session's viewer, and its link to the host (the transcript's by default);
     // SetHostLink returns the link it replaces.
@@ -96,6 +107,7 @@ private:
     ShotFunction m_Shot;
     GlCountFunction m_GlCount;
     std::unique_ptr<ScriptPlayer> m_Player;
+    std::unique_ptr<SessionRecorder> m_Recorder;
 };
 
 // The built-in demo host session played by `./run` without a display.

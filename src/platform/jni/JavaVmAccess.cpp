@@ -1,6 +1,6 @@
 #include "platform/jni/JavaVmAccess.h"
 
-#include "platform/jni/Utf16.h"
+#include "host/Utf16.h"
 
 namespace Zephron::Jni {
 

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "host/Utf16.h"
 #include "platform/jni/JavaVmAccess.h"
-#include "platform/jni/Utf16.h"
 
 namespace Zephron::Jni {
 

@@ -6,14 +6,18 @@
 
 #include <fmt/format.h>
 
+#include "bridge/ARAPI.h"
 #include "bridge/CommunicationManager.h"
+#include "bridge/ViewStateText.h"
 #include "engine/app/Application.h"
 #include "engine/app/Log.h"
 #include "engine/app/World.h"
 #include "engine/scene/SceneManager.h"
+#include "host/Utf16.h"
 #include "platform/jni/FrameSurface.h"
-#include "platform/jni/Utf16.h"
 #include "scenes/BuiltinScenes.h"
+#include "scenes/avatar/AvatarSource.h"
+#include "selection/ViewStateKeeper.h"
 
 namespace Zephron::Jni {
 
@@ -96,6 +100,39 @@ bool ViewerHost::IsCreated() const {
 void ViewerHost::SetAccepting(bool accepting) {
     std::lock_guard<std::mutex> lock(m_PostMutex);
     m_Accepting = accepting;
+    m_FrameSinceCreate = false;
+    m_WaitingState.reset();
+}
+
+void ViewerHost::PostWaitingState() {
+    if (!m_WaitingState || !m_FrameSinceCreate || !m_Accepting) return;
+    m_Poster.PostMessage(ARAPI::NATIVE_RESTORE_VIEW_STATE, *m_WaitingState);
+    m_WaitingState.reset();
+}
+
+std::optional<std::string> ViewerHost::SaveState() {
+    if (!IsCreated()) {
+        LogError("There is no viewer whose state could be saved");
+        return std::nullopt;
+    }
+    std::optional<std::string> state;
+    Exclusive([&] {
+        if (auto* keeper = Engine::FindFirstComponent<KeltavoAR::ViewStateKeeper>())
+            state = ViewStateText::Format(keeper->Capture());
+    });
+    if (!state) LogError("The viewer shows no view whose state could be saved");
+    return state;
+}
+
+bool ViewerHost::RestoreState(std::u16string_view state) {
+    std::lock_guard<std::mutex> lock(m_PostMutex);
+    if (!m_Accepting) {
+        LogError("There is no viewer to restore the view state into; it is refused");
+        return false;
+    }
+    m_WaitingState = std::u16string(state);
+    PostWaitingState();
+    return true;
 }
 
 bool ViewerHost::Post(std::u16string_view object, std::u16string_view method, const std::u16string_view* text) {
@@ -131,7 +168,17 @@ bool ViewerHost::PostTouch(const TouchEvent& event) {
     return true;
 }
 
-bool ViewerHost::Create(int width, int height) {
+namespace {
+
+void UseAvatar(AvatarGender gender, const AvatarChoice::File& file) {
+    if (!file.given) return AvatarSource::UseBuiltin(gender);
+    if (file.byPath) AvatarSource::UseFile(gender, file.path);
+    else AvatarSource::UseBytes(gender, file.bytes, "handed over by the host");
+}
+
+}  // namespace
+
+bool ViewerHost::Create(int width, int height, const AvatarChoice& avatar) {
     {
         // Checked and claimed in one step: of two racing calls, one creates.
         std::lock_guard<std::mutex> lock(m_StateMutex);
@@ -147,6 +194,8 @@ bool ViewerHost::Create(int width, int height) {
         Engine::Screen::SetSize(width, height);
         Engine::Application::SetAuthoring(false);
         if (m_Link) HostLink::SetCurrent(m_Link);
+        UseAvatar(AvatarGender::Male, avatar.male);
+        UseAvatar(AvatarGender::Female, avatar.female.given ? avatar.female : avatar.male);
         if (m_Surface)
             m_World.SetRenderHook([this] {
                 if (m_SurfaceDrawing) m_Surface->Draw();
@@ -211,6 +260,7 @@ bool ViewerHost::Destroy() {
                                           "they are dropped",
                                           CountMessages(dropped), CountMessages(dropped) == 1 ? "message" : "messages",
                                           dropped.size(), dropped.size() == 1 ? "call" : "calls"));
+        m_Recorder.reset();
         m_World.Unload();
         if (m_Link && HostLink::Current() == m_Link) HostLink::SetCurrent(nullptr);
         std::lock_guard<std::mutex> lock(m_PostMutex);
@@ -261,6 +311,9 @@ void ViewerHost::Frame(float dt) {
         if (draw) m_Surface->EndFrame();
     });
     m_SurfaceDrawing = false;
+    std::lock_guard<std::mutex> lock(m_PostMutex);
+    m_FrameSinceCreate = true;
+    PostWaitingState();
 }
 
 void ViewerHost::Exclusive(const std::function<void()>& work) {
@@ -370,6 +423,7 @@ bool ViewerHost::ApplyPause(bool paused) {
         m_StateChanged.notify_all();
     }
     if (m_Surface) Guarded([&] { paused ? m_Surface->Pause() : m_Surface->Resume(); });
+    if (created && m_Recorder) m_Recorder->Pause(paused);
     if (created) Guarded([&] { Engine::Application::PauseChanged.Raise(paused); });
     return true;
 }
@@ -404,6 +458,34 @@ void ViewerHost::RunTasks(std::unique_lock<std::mutex>& stateLock) {
         m_StateChanged.notify_all();
     }
 }
+
+bool ViewerHost::StartRecording(const std::string& path) {
+    bool started = false;
+    Exclusive([&] {
+        m_Recorder.reset();
+        std::string error;
+        std::unique_ptr<FileSink> sink = FileSink::Open(path, error);
+        if (!sink) {
+            Engine::Log::Error(fmt::format("Cannot record into {}: {}", Engine::Log::Excerpt(path), error));
+            return;
+        }
+        m_Recorder = std::make_unique<SessionRecorder>(m_World, std::move(sink),
+                                                       SessionRecorder::Options{"JNI", m_RecordingLimit.load()});
+        started = true;
+    });
+    return started;
+}
+
+bool ViewerHost::StopRecording() {
+    bool stopped = false;
+    Exclusive([&] {
+        stopped = m_Recorder != nullptr;
+        m_Recorder.reset();
+    });
+    return stopped;
+}
+
+void ViewerHost::SetRecordingLimit(std::size_t bytes) { m_RecordingLimit = bytes; }
 
 void ViewerHost::SetScreenSize(int width, int height) {
     Exclusive([&] { Engine::Screen::SetSize(width, height); });

@@ -5,18 +5,35 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "bridge/HostLink.h"
 #include "engine/app/World.h"
-#include "platform/jni/HostCallPoster.h"
+#include "host/HostCallPoster.h"
+#include "host/SessionRecorder.h"
 #include "platform/jni/TouchStream.h"
 
 namespace Zephron::Jni {
 
 class FrameSurface;
+
+// The avatar a host hands over when it creates the viewer: glTF 2.0 files by their
+// paths, or their bytes (a .glb, or a .gltf whose buffers are data: URIs). A female one
+// left out is the same as the male one; a male one left out is the built-in avatar.
+struct AvatarChoice {
+    struct File {
+        bool given = false;
+        bool byPath = false;              // read from the path, otherwise the bytes given
+        std::string path;
+        std::vector<std::uint8_t> bytes;
+    };
+    File male, female;
+};
 
 // Joins and leaves the Java VM for a thread that runs frames.
 struct FrameThreadHooks {
@@ -66,10 +83,22 @@ public:
     // when there is no viewer or the event makes no sense.
     bool PostTouch(const TouchEvent& event);
 
+    // The view as a person left it (the text of ZEPHRON_VIEW_STATE), taken between
+    // frames for a host that keeps it (onSaveInstanceState); none without a viewer.
+    std::optional<std::string> SaveState();
+    // Brings a saved view back (NATIVE_RESTORE_VIEW_STATE; the viewer answers
+    // ZEPHRON_VIEW_STATE_RESTORED). Right after Create it waits for the viewer's first
+    // frame, so that it comes after the start-up announcement and the host's answer to
+    // it. Refused (false, with an error line) when there is no viewer.
+    bool RestoreState(std::u16string_view state);
+
     // Registers the built-in scenes and loads the viewer scene now, with the screen
     // size given. False (with an error line) when the viewer exists already or is being
     // created by another call.
-    bool Create(int width, int height);
+    // The avatar is the built-in one, or the host's (AvatarChoice; what does not fit is
+    // logged, a file that cannot be used is refused with an error line and the built-in
+    // avatar is shown).
+    bool Create(int width, int height, const AvatarChoice& avatar = {});
     // Stops the frame thread and unloads everything. Host calls not yet delivered are
     // dropped, with one log line saying how many messages they held; calls posted from
     // then on are refused until the next Create. False (with an error line) when there
@@ -101,6 +130,16 @@ public:
     // The screen size in pixels; touches are measured in it from then on.
     void SetScreenSize(int width, int height);
 
+    // Records the session from the next frame on into the file the path names (and
+    // only that file), as a script `zephron run` replays; a recording already running
+    // stops first. It stops with a log line when it reaches the limit. False, with an
+    // error line, when the file cannot be opened.
+    bool StartRecording(const std::string& path);
+    // Stops the recording; false when none was running.
+    bool StopRecording();
+    // The bound of the next recording in bytes (0: none), DEFAULT_RECORDING_LIMIT at first.
+    void SetRecordingLimit(std::size_t bytes);
+    static constexpr std::size_t DEFAULT_RECORDING_LIMIT = std::size_t{64} << 20;
     // The system asks for memory back (Android's trim levels): the surface frees what
     // it can, between frames. The scene stays.
     void TrimMemory(int level);
@@ -136,8 +175,13 @@ private:
     bool InsideFrameOnThisThread() const;
 
     void SetAccepting(bool accepting);
+    // Posts a state waiting for the first frame (post lock held).
+    void PostWaitingState();
 
     Engine::World m_World;
+    // Touched under the frame lock only.
+    std::unique_ptr<SessionRecorder> m_Recorder;
+    std::atomic<std::size_t> m_RecordingLimit{DEFAULT_RECORDING_LIMIT};
     FrameThreadHooks m_Hooks;
     FrameSurface* m_Surface = nullptr;
     HostLink* m_Link = nullptr;
@@ -151,6 +195,8 @@ private:
     // Whether host calls and touches are taken (a viewer exists); held while one is posted.
     std::mutex m_PostMutex;
     bool m_Accepting = false;
+    bool m_FrameSinceCreate = false;             // a frame ran since Create
+    std::optional<std::u16string> m_WaitingState;  // a restore waiting for the first frame
 
     // Lifecycle state.
     mutable std::mutex m_StateMutex;

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/Log.h"
+#include "host/Utf16.h"
 #include "platform/jni/JavaVmAccess.h"
 #include "platform/jni/JniHostLink.h"
 #include "platform/jni/SurfaceAttacher.h"
@@ -77,6 +79,46 @@ jboolean Create(JNIEnv*, jclass, jint width, jint height) {
     return Entry<jboolean>(JNI_FALSE, [&] { return ViewerHost::Get().Create(width, height) ? JNI_TRUE : JNI_FALSE; });
 }
 
+// A path given (null: none).
+AvatarChoice::File AvatarPath(JNIEnv* env, jstring path) {
+    AvatarChoice::File file;
+    if (!path) return file;
+    file.given = true;
+    file.byPath = true;
+    file.path = Utf16ToUtf8(JavaVmAccess::ToUtf16(env, path));
+    return file;
+}
+
+AvatarChoice::File AvatarBytes(JNIEnv* env, jbyteArray bytes) {
+    AvatarChoice::File file;
+    if (!bytes) return file;
+    file.given = true;
+    const jsize length = env->GetArrayLength(bytes);
+    file.bytes.resize(static_cast<std::size_t>(length));
+    if (length > 0) env->GetByteArrayRegion(bytes, 0, length, reinterpret_cast<jbyte*>(file.bytes.data()));
+    JavaVmAccess::ThrowIfPending(env);
+    return file;
+}
+
+jboolean CreateWithAvatar(JNIEnv* env, jclass, jint width, jint height, jstring avatar, jstring femaleAvatar) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+        AvatarChoice choice;
+        choice.male = AvatarPath(env, avatar);
+        choice.female = AvatarPath(env, femaleAvatar);
+        return ViewerHost::Get().Create(width, height, choice) ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+jboolean CreateWithAvatarBytes(JNIEnv* env, jclass, jint width, jint height, jbyteArray avatar,
+                               jbyteArray femaleAvatar) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+        AvatarChoice choice;
+        choice.male = AvatarBytes(env, avatar);
+        choice.female = AvatarBytes(env, femaleAvatar);
+        return ViewerHost::Get().Create(width, height, choice) ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
 jboolean Destroy(JNIEnv*, jclass) {
     return Entry<jboolean>(JNI_FALSE, [&] { return ViewerHost::Get().Destroy() ? JNI_TRUE : JNI_FALSE; });
 }
@@ -123,6 +165,28 @@ void Resume(JNIEnv*, jclass) {
 void SetScreenSize(JNIEnv*, jclass, jint width, jint height) {
     Entry(0, [&] {
         ViewerHost::Get().SetScreenSize(width, height);
+        return 0;
+    });
+}
+
+jboolean StartRecording(JNIEnv* env, jclass, jstring path) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+        if (!path) {
+            LogError("startRecording needs a file");
+            return JNI_FALSE;
+        }
+        const std::string file = Utf16ToUtf8(JavaVmAccess::ToUtf16(env, path));
+        return ViewerHost::Get().StartRecording(file) ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+jboolean StopRecording(JNIEnv*, jclass) {
+    return Entry<jboolean>(JNI_FALSE, [&] { return ViewerHost::Get().StopRecording() ? JNI_TRUE : JNI_FALSE; });
+}
+
+void SetRecordingLimit(JNIEnv*, jclass, jlong bytes) {
+    Entry(0, [&] {
+        ViewerHost::Get().SetRecordingLimit(bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
         return 0;
     });
 }
@@ -213,12 +277,32 @@ void DetachSurface(JNIEnv*, jclass) {
     });
 }
 
+jstring SaveState(JNIEnv* env, jclass) {
+    return Entry<jstring>(nullptr, [&]() -> jstring {
+        const std::optional<std::string> state = ViewerHost::Get().SaveState();
+        return state ? JavaVmAccess::NewString(env, *state) : nullptr;
+    });
+}
+
+jboolean RestoreState(JNIEnv* env, jclass, jstring state) {
+    return Entry<jboolean>(JNI_FALSE, [&] {
+        return ViewerHost::Get().RestoreState(JavaVmAccess::ToUtf16(env, state)) ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
 const JNINativeMethod NATIVE_METHODS[] = {
+    {const_cast<char*>("saveState"), const_cast<char*>("()Ljava/lang/String;"), reinterpret_cast<void*>(&SaveState)},
+    {const_cast<char*>("restoreViewState"), const_cast<char*>("(Ljava/lang/String;)Z"),
+     reinterpret_cast<void*>(&RestoreState)},
     {const_cast<char*>("sendHostCall"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z"),
      reinterpret_cast<void*>(&SendHostCall)},
     {const_cast<char*>("postMessage"), const_cast<char*>("(ILjava/lang/String;)Z"),
      reinterpret_cast<void*>(&PostMessage)},
     {const_cast<char*>("create"), const_cast<char*>("(II)Z"), reinterpret_cast<void*>(&Create)},
+    {const_cast<char*>("createWithAvatar"), const_cast<char*>("(IILjava/lang/String;Ljava/lang/String;)Z"),
+     reinterpret_cast<void*>(&CreateWithAvatar)},
+    {const_cast<char*>("createWithAvatarBytes"), const_cast<char*>("(II[B[B)Z"),
+     reinterpret_cast<void*>(&CreateWithAvatarBytes)},
     {const_cast<char*>("destroy"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&Destroy)},
     {const_cast<char*>("isCreated"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&IsCreated)},
     {const_cast<char*>("step"), const_cast<char*>("(F)Z"), reinterpret_cast<void*>(&Step)},
@@ -233,6 +317,10 @@ const JNINativeMethod NATIVE_METHODS[] = {
      reinterpret_cast<void*>(&AttachSurface)},
     {const_cast<char*>("detachSurface"), const_cast<char*>("()V"), reinterpret_cast<void*>(&DetachSurface)},
     {const_cast<char*>("shutdown"), const_cast<char*>("()V"), reinterpret_cast<void*>(&Shutdown)},
+    {const_cast<char*>("startRecording"), const_cast<char*>("(Ljava/lang/String;)Z"),
+     reinterpret_cast<void*>(&StartRecording)},
+    {const_cast<char*>("stopRecording"), const_cast<char*>("()Z"), reinterpret_cast<void*>(&StopRecording)},
+    {const_cast<char*>("setRecordingLimit"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&SetRecordingLimit)},
     {const_cast<char*>("touchEvent"), const_cast<char*>("(II[I[F[F[F[F)Z"), reinterpret_cast<void*>(&PostTouchEvent)},
     {const_cast<char*>("trimMemory"), const_cast<char*>("(I)V"), reinterpret_cast<void*>(&TrimMemory)},
 };

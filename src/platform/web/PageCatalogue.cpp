@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/desktop/HostCommands.h"
+#include "host/HostCommands.h"
+#include "host/MessageReference.h"
 
 namespace Zephron::Web {
 
@@ -20,6 +21,12 @@ const char* KindName(FieldKind kind) {
         case FieldKind::Flag: return "flag";
         case FieldKind::OrganColours: return "organ-colours";
         case FieldKind::OrganVisibility: return "organ-visibility";
+        case FieldKind::Structure: return "structure";
+        case FieldKind::StructureColours: return "structure-colours";
+        case FieldKind::StructureVisibility: return "structure-visibility";
+        case FieldKind::StructureList: return "structure-list";
+        case FieldKind::ViewState: return "view-state";
+        case FieldKind::CameraPose: return "camera-pose";
     }
     return "text";
 }
@@ -68,6 +75,14 @@ std::string PageCatalogueJson() {
         }
         json += "]}";
     }
+    // The structures, for the pickers: name and the name the viewer shows.
+    json += "],\"structures\":[";
+    bool firstStructure = true;
+    for (const StructureChoice& s : StructureChoices()) {
+        if (!firstStructure) json += ',';
+        firstStructure = false;
+        json += fmt::format("{{\"name\":{},\"display\":{}}}", JsonString(s.name), JsonString(s.displayName));
+    }
     json += "],\"names\":{";
     bool firstName = true;
     for (int id = 0; id <= 200; ++id) {
@@ -77,7 +92,9 @@ std::string PageCatalogueJson() {
         firstName = false;
         json += fmt::format("\"{}\":{}", id, JsonString(name));
     }
-    return json + "}}";
+    // The message reference (`zephron messages --format json`): value tables, replies
+    // and error lines of every message.
+    return json + "},\"reference\":" + WriteMessageReference(ReferenceFormat::Json) + "}";
 }
 
 }  // namespace Zephron::Web

@@ -13,6 +13,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/touch/GestureRecogniser.h"
 #include "engine/touch/Input.h"
+#include "host/Utf16.h"
 #include "scenes/BuiltinScenes.h"
 
 namespace Zephron::Web {
@@ -42,10 +43,12 @@ bool Finite(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 // ---- PageLink ----
 
 void WebHost::PageLink::ArDataRequest(int id, const std::string& param) {
+    m_Host.m_Journal.ArDataRequest(id, param);
     if (m_Host.m_Sinks.message) m_Host.m_Sinks.message(id, &param);
 }
 
 void WebHost::PageLink::ArDataRequest(int id) {
+    m_Host.m_Journal.ArDataRequest(id);
     if (m_Host.m_Sinks.message) m_Host.m_Sinks.message(id, nullptr);
 }
 
@@ -59,9 +62,13 @@ WebHost::WebHost(Engine::World& world, PageSinks sinks, bool answerStartup)
       m_Link(answerStartup ? static_cast<HostLink*>(&m_TypicalLink) : &m_PageLink),
       m_Poster(world.Inbox()) {
     Engine::World::Scope scope(m_World);
+    m_Journal.SetListener([this](const HostJournal::Entry& e) {
+        if (m_Sinks.journal) m_Sinks.journal(HostJournal::KindName(e), HostJournal::Describe(e));
+    });
     m_PreviousLink = HostLink::Current();
     HostLink::SetCurrent(m_Link);
     m_PreviousSink = Engine::Log::SetSink([this](Engine::LogLevel level, std::string text) {
+        m_Journal.LogLine(level, text);
         if (m_Sinks.log) m_Sinks.log(level, text);
     });
     SubscribeGestures();
@@ -69,6 +76,7 @@ WebHost::WebHost(Engine::World& world, PageSinks sinks, bool answerStartup)
 
 WebHost::~WebHost() {
     Engine::World::Scope scope(m_World);
+    m_Recorder.reset();
     // The scene goes first, while the page still listens.
     m_World.Unload();
     m_GestureSubscriptions.Clear();
@@ -77,12 +85,19 @@ WebHost::~WebHost() {
 }
 
 void WebHost::HostCall(std::u16string_view object, std::u16string_view method, const std::u16string_view* text) {
+    Engine::HostCall call{Jni::Utf16ToUtf8(object), Jni::Utf16ToUtf8(method), std::nullopt};
+    if (text) call.argument = Jni::Utf16ToUtf8(*text);
+    m_Journal.SentCall(call);
     m_Poster.Post(object, method, text);
 }
 
-void WebHost::PostMessage(std::int32_t id, std::u16string_view param) { m_Poster.PostMessage(id, param); }
+void WebHost::PostMessage(std::int32_t id, std::u16string_view param) {
+    m_Journal.Sent({id, Jni::Utf16ToUtf8(param)});
+    m_Poster.PostMessage(id, param);
+}
 
 void WebHost::Send(const HostMessage& message) {
+    m_Journal.Sent(message);
     if (m_Sinks.sent) {
         try {
             m_Sinks.sent(message);
@@ -197,7 +212,30 @@ void WebHost::FocusChanged(bool focused) {
 }
 
 // A hidden page is a paused application, as a phone app in the background.
-void WebHost::PauseChanged(bool paused) { Engine::Application::PauseChanged.RaiseLogged(paused); }
+void WebHost::PauseChanged(bool paused) {
+    Engine::World::Scope scope(m_World);
+    if (m_Recorder) m_Recorder->Pause(paused);
+    Engine::Application::PauseChanged.RaiseLogged(paused);
+}
+
+void WebHost::StartRecording(std::size_t limitBytes) {
+    Engine::World::Scope scope(m_World);
+    m_Recorder.reset();
+    auto sink = std::make_unique<TextSink>();
+    m_RecordingText = sink.get();
+    m_Recorder = std::make_unique<SessionRecorder>(m_World, std::move(sink),
+                                                   SessionRecorder::Options{"web page", limitBytes});
+}
+
+std::string WebHost::StopRecording() {
+    if (!m_Recorder) return {};
+    Engine::World::Scope scope(m_World);
+    m_Recorder->Stop();
+    std::string text = m_RecordingText->Take();
+    m_Recorder.reset();
+    m_RecordingText = nullptr;
+    return text;
+}
 
 std::string WebHost::Status(const std::string& rendererName) const {
     std::string fingers;

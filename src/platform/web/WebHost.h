@@ -13,9 +13,10 @@
 #include "engine/app/Log.h"
 #include "engine/app/Event.h"
 #include "engine/app/World.h"
-#include "platform/desktop/DesktopHost.h"
-#include "platform/desktop/MouseTouch.h"
-#include "platform/jni/HostCallPoster.h"
+#include "host/DesktopHost.h"
+#include "host/HostCallPoster.h"
+#include "host/MouseTouch.h"
+#include "host/SessionRecorder.h"
 
 namespace Zephron::Web {
 
@@ -30,6 +31,10 @@ struct PageSinks {
     // A tap the gesture recogniser reported: "tap", "short-tap" or "double-tap", at
     // screen pixels from the bottom left.
     std::function<void(const std::string& kind, glm::vec2 position)> gesture;
+    // Each new line of the host's journal as the desktop window's record shows it: every
+    // message to and from the viewer (whoever sent it) and every log line, with the
+    // journal's kind ("from", "to", "info", "error", "exception").
+    std::function<void(const std::string& kind, const std::string& line)> journal;
 };
 
 // The host side of the viewer in a web page: host calls from the page (in UTF-16, as
@@ -76,10 +81,20 @@ public:
     void FocusChanged(bool focused);
     void PauseChanged(bool paused);
 
+    // ---- Recording ----
+    // Records the viewer's session from its next frame on, as a script that
+    // `zephron run` replays (see SessionRecorder), kept as text; bounded in bytes when
+    // limitBytes is above 0. A recording already running is dropped.
+    void StartRecording(std::size_t limitBytes = 0);
+    // Stops and hands over the recording's text (empty when none was started).
+    std::string StopRecording();
+    bool Recording() const { return m_Recorder && m_Recorder->Recording(); }
+
     // One line for people: frame, frame rate, screen, fingers and the last tap.
     std::string Status(const std::string& rendererName) const;
     // Fingers of the page's touches now down.
     std::size_t TouchFingers() const { return m_Touches.size(); }
+    const HostJournal& Journal() const { return m_Journal; }
 
 private:
     class PageLink : public HostLink {
@@ -97,6 +112,7 @@ private:
 
     Engine::World& m_World;
     PageSinks m_Sinks;
+    HostJournal m_Journal;
     PageLink m_PageLink;
     TypicalHostLink m_TypicalLink;
     HostLink* m_Link;
@@ -109,6 +125,8 @@ private:
     bool m_Started = false;
     float m_Fps = 0.0f;
     std::string m_LastGesture = "none";
+    std::unique_ptr<SessionRecorder> m_Recorder;
+    TextSink* m_RecordingText = nullptr;  // the recorder's
 };
 
 }  // namespace Zephron::Web

@@ -16,14 +16,19 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/ARAPI.h"
 #include "engine/app/Log.h"
+#include "engine/app/Time.h"
 #include "engine/app/World.h"
 #include "engine/app/Application.h"
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/LoadedScene.h"
+#include "platform/gl/OffscreenTarget.h"
+#include "platform/gl/PictureAnswer.h"
 #include "platform/web/PageCatalogue.h"
 #include "platform/web/WebHost.h"
+#include "scenes/avatar/AvatarSource.h"
 
 using namespace Zephron;
 
@@ -48,6 +53,11 @@ EM_JS(void, zephron_page_log, (int viewer, int level, const char* text), {
 EM_JS(void, zephron_page_sent, (int viewer, int id, const char* param), {
     var page = Module["zephronPages"] && Module["zephronPages"][viewer];
     if (page) page.sent(id, UTF8ToString(param));
+});
+
+EM_JS(void, zephron_page_journal, (int viewer, const char* kind, const char* line), {
+    var page = Module["zephronPages"] && Module["zephronPages"][viewer];
+    if (page) page.journal(UTF8ToString(kind), UTF8ToString(line));
 });
 
 EM_JS(void, zephron_page_gesture, (int viewer, const char* kind, float x, float y), {
@@ -78,7 +88,31 @@ struct WebViewer {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::string rendererName;
     std::string status;
+    std::string recording;  // the last recording handed to the page
+    Engine::Subscription pictureRequests;  // the host's picture requests, answered while it runs
 };
+
+// The viewer drawn offscreen at the screen's size, as its canvas shows it (host calls
+// are delivered in the viewer's frame, with its context current).
+bool TakePicture(WebViewer& v, RgbaImage& picture, std::string& error) {
+    if (!v.renderer) {
+        error = "the renderer is not set up";
+        return false;
+    }
+    const int width = Engine::Screen::Width(), height = Engine::Screen::Height();
+    OffscreenTarget target;
+    if (!target.Create(width, height, 4)) {
+        error = fmt::format("no {}x{} picture can be drawn", width, height);
+        return false;
+    }
+    target.Bind();
+    DrawLoadedScene(*v.renderer, width, height);
+    picture = target.Read();
+    target.Release();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (picture.Empty()) error = "the picture could not be read";
+    return !picture.Empty();
+}
 
 // The page's viewers by handle; they live until the page stops them.
 struct Viewers {
@@ -140,6 +174,9 @@ Web::PageSinks MakeSinks(int handle) {
     sinks.gesture = [handle](const std::string& kind, glm::vec2 p) {
         zephron_page_gesture(handle, kind.c_str(), p.x, p.y);
     };
+    sinks.journal = [handle](const std::string& kind, const std::string& line) {
+        zephron_page_journal(handle, kind.c_str(), line.c_str());
+    };
     return sinks;
 }
 
@@ -166,6 +203,29 @@ EMSCRIPTEN_KEEPALIVE int zephron_create() {
     const int handle = page.next++;
     page.all.emplace(handle, std::make_unique<WebViewer>(handle));
     return handle;
+}
+
+// The avatar of one gender (0 male, 1 female) of a viewer not yet started, from the bytes
+// of a .glb or .gltf file (`size` bytes at `bytes`, copied); `label` names it in the log
+// lines, which go to the page. 0 when it is used, 1 when it is refused (with an error
+// line; the built-in avatar stays), 3 when the viewer runs already, 4 for no such viewer.
+EMSCRIPTEN_KEEPALIVE int zephron_avatar(int handle, int gender, const std::uint8_t* bytes, int size,
+                                        const char* label) {
+    WebViewer* found = Find(handle);
+    if (!found) return 4;
+    WebViewer& v = *found;
+    if (v.host) return 3;
+    int result = 1;
+    Entry(v, [&] {
+        Web::PageSinks sinks = MakeSinks(handle);
+        Engine::Log::Sink previous = Engine::Log::SetSink(
+            [log = sinks.log](Engine::LogLevel level, std::string text) { log(level, text); });
+        const AvatarGender which = gender == 1 ? AvatarGender::Female : AvatarGender::Male;
+        const std::span<const std::uint8_t> file(bytes, bytes && size > 0 ? static_cast<std::size_t>(size) : 0);
+        result = AvatarSource::UseBytes(which, file, label ? label : "from the page") ? 0 : 1;
+        Engine::Log::SetSink(std::move(previous));
+    });
+    return result;
 }
 
 // Creates the WebGL 2 context on the canvas (a CSS selector), the renderer and the
@@ -209,6 +269,10 @@ EMSCRIPTEN_KEEPALIVE int zephron_start(int handle, const char* canvas, int antia
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             DrawLoadedScene(*self->renderer, Engine::Screen::Width(), Engine::Screen::Height());
         });
+        v.pictureRequests = ARAPI::OnRequestPictureEvent.SubscribeScoped([self](int w, int h) {
+            ARAPI::PictureResponse(PictureAnswer(
+                [self](RgbaImage& picture, std::string& error) { return TakePicture(*self, picture, error); }, w, h));
+        });
         v.host->Start(width, height);
     });
     return result;
@@ -246,6 +310,7 @@ EMSCRIPTEN_KEEPALIVE void zephron_stop(int handle) {
     WebViewer& v = *found;
     Entry(v, [&] {
         if (v.context > 0) emscripten_webgl_make_context_current(v.context);
+        v.pictureRequests.Cancel();
         v.host.reset();
         v.renderer.reset();
         if (v.context > 0) emscripten_webgl_destroy_context(v.context);
@@ -300,6 +365,38 @@ EMSCRIPTEN_KEEPALIVE void zephron_pause(int handle, int paused) {
     Running(handle, [&](WebViewer& v) { v.host->PauseChanged(paused != 0); });
 }
 
+// ---- Recording the session ----
+
+EMSCRIPTEN_KEEPALIVE void zephron_start_recording(int handle, double limitBytes) {
+    Running(handle, [&](WebViewer& v) {
+        v.host->StartRecording(limitBytes > 0 && limitBytes < 1e15 ? static_cast<std::size_t>(limitBytes) : 0);
+    });
+}
+
+// The recording's text (UTF-8), valid until the next call for this viewer.
+EMSCRIPTEN_KEEPALIVE const char* zephron_stop_recording(int handle) {
+    static const std::string none;
+    WebViewer* v = Find(handle);
+    if (!v) return none.c_str();
+    v->recording.clear();
+    Running(handle, [&](WebViewer& w) { w.recording = w.host->StopRecording(); });
+    return v->recording.c_str();
+}
+
+// The frame count of the viewer's clock (also from inside its frame's callbacks).
+EMSCRIPTEN_KEEPALIVE double zephron_frame_number(int handle) {
+    WebViewer* v = Find(handle);
+    if (!v) return 0;
+    Engine::World::Scope scope(v->world);
+    return static_cast<double>(Engine::Time::FrameCount());
+}
+
+EMSCRIPTEN_KEEPALIVE int zephron_recording(int handle) {
+    int on = 0;
+    Running(handle, [&](WebViewer& v) { on = v.host->Recording() ? 1 : 0; });
+    return on;
+}
+
 // ---- For the page's panel and the benchmarks ----
 
 EMSCRIPTEN_KEEPALIVE const char* zephron_status(int handle) {
@@ -313,7 +410,13 @@ EMSCRIPTEN_KEEPALIVE const char* zephron_status(int handle) {
 
 // The host commands, their fields and the message names, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* zephron_catalogue() {
-    static const std::string json = Web::PageCatalogueJson();
+    // Made once for the page, in a viewer of its own (the structures come from a scene's
+    // parts), whatever viewer asks first.
+    static const std::string json = [] {
+        Engine::World world;
+        Engine::World::Scope scope(world);
+        return Web::PageCatalogueJson();
+    }();
     return json.c_str();
 }
 

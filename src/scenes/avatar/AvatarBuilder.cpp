@@ -1,12 +1,7 @@
 #include "scenes/avatar/AvatarBuilder.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string>
-
-#include <fmt/format.h>
-
-#include "engine/app/Log.h"
 
 #include "engine/graphics/MaterialLibrary.h"
 #include "engine/graphics/Mesh.h"
@@ -16,99 +11,11 @@
 #include "engine/scene/SceneObject.h"
 #include "scenes/ViewerLayers.h"
 #include "scenes/ViewerShaders.h"
-#include "scenes/avatar/AvatarAsset.h"
+#include "scenes/avatar/AvatarSource.h"
 
 namespace Zephron {
-namespace {
 
-// Anatomy colours of the piece kinds (the skin keeps its shader's shell colour).
-Engine::Color MaterialColor(AvatarMaterial material) {
-    switch (material) {
-        case AvatarMaterial::Skin: return {0.93f, 0.78f, 0.68f, 1.0f};
-        case AvatarMaterial::Muscle: return {0.72f, 0.16f, 0.14f, 1.0f};
-        case AvatarMaterial::Bone: return {0.93f, 0.89f, 0.78f, 1.0f};
-        case AvatarMaterial::Joint: return {0.72f, 0.82f, 0.9f, 1.0f};
-        case AvatarMaterial::Brain: return {0.92f, 0.7f, 0.7f, 1.0f};
-        case AvatarMaterial::Thyroid: return {0.72f, 0.32f, 0.4f, 1.0f};
-        case AvatarMaterial::Heart: return {0.78f, 0.1f, 0.1f, 1.0f};
-        case AvatarMaterial::Lungs: return {0.93f, 0.58f, 0.62f, 1.0f};
-        case AvatarMaterial::Stomach: return {0.87f, 0.56f, 0.47f, 1.0f};
-        case AvatarMaterial::Liver: return {0.5f, 0.14f, 0.1f, 1.0f};
-        case AvatarMaterial::Bowels: return {0.9f, 0.62f, 0.52f, 1.0f};
-        case AvatarMaterial::Pancreas: return {0.95f, 0.8f, 0.52f, 1.0f};
-        case AvatarMaterial::Kidneys: return {0.55f, 0.18f, 0.14f, 1.0f};
-        case AvatarMaterial::Bladder: return {0.9f, 0.8f, 0.45f, 1.0f};
-        case AvatarMaterial::Prostate: return {0.62f, 0.38f, 0.58f, 1.0f};
-        case AvatarMaterial::Count: break;
-    }
-    return Engine::Color::White();
-}
-
-// The engine meshes of one avatar with the heights of its markers.
-struct AvatarMeshSet {
-    float headTop = 0.0f;
-    float lowestY = 0.0f;
-    std::vector<Engine::MeshPtr> meshes;  // in the order of AvatarParts(gender)
-};
-
-// Whether the asset's avatar has the pieces of the part table, in its order.
-bool MatchesPartTable(const AvatarAssetAvatar& avatar, const std::vector<AvatarPart>& parts, std::string& error) {
-    if (avatar.pieces.size() != parts.size()) {
-        error = fmt::format("{} pieces where the part table has {}", avatar.pieces.size(), parts.size());
-        return false;
-    }
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (avatar.pieces[i].name != parts[i].name) {
-            error = fmt::format("the piece {} where the part table has {}", avatar.pieces[i].name, parts[i].name);
-            return false;
-        }
-    return true;
-}
-
-// Reads the avatar from the asset the build made; should it not fit the part table
-// (it is made from the same code, so it always does in a sound build), the avatar is
-// built here instead, which is slow but right.
-AvatarMeshSet LoadAvatarMeshes(AvatarGender gender) {
-    const std::vector<AvatarPart> parts = AvatarParts(gender);
-    AvatarAssetAvatar avatar;
-    std::string error;
-    if (!ReadAvatarAsset(EmbeddedAvatarAsset(), gender, avatar, error) || !MatchesPartTable(avatar, parts, error)) {
-        Engine::Log::Error(fmt::format("The avatar asset cannot be used ({}); the avatar is built instead", error));
-        AvatarGeometry built = BuildAvatarGeometry(gender);
-        avatar = AvatarAssetAvatar{};
-        avatar.gender = gender;
-        avatar.headTop = built.body.HeadTop();
-        avatar.lowestY = built.Bounds().min.y;
-        for (AvatarPieceGeometry& piece : built.pieces) avatar.pieces.push_back({piece.part.name, std::move(piece.mesh)});
-    }
-    AvatarMeshSet set;
-    set.headTop = avatar.headTop;
-    set.lowestY = avatar.lowestY;
-    set.meshes.reserve(avatar.pieces.size());
-    for (AvatarAssetAvatar::Piece& piece : avatar.pieces) {
-        auto mesh = std::make_shared<Engine::Mesh>(piece.name);
-        mesh->Set(std::move(piece.mesh.positions), std::move(piece.mesh.normals), std::move(piece.mesh.indices));
-        set.meshes.push_back(std::move(mesh));
-    }
-    return set;
-}
-
-// The engine meshes of one avatar, read once per process: every scene load shares
-// them (the drawing and the colliders).
-const AvatarMeshSet& AvatarMeshes(AvatarGender gender) {
-    static std::once_flag onceMale, onceFemale;
-    static AvatarMeshSet male, female;
-    if (gender == AvatarGender::Female) {
-        std::call_once(onceFemale, [] { female = LoadAvatarMeshes(AvatarGender::Female); });
-        return female;
-    }
-    std::call_once(onceMale, [] { male = LoadAvatarMeshes(AvatarGender::Male); });
-    return male;
-}
-
-}  // namespace
-
-const std::vector<Engine::MeshPtr>& AvatarPieceMeshes(AvatarGender gender) { return AvatarMeshes(gender).meshes; }
+const std::vector<Engine::MeshPtr>& AvatarPieceMeshes(AvatarGender gender) { return AvatarSource::Meshes(gender).meshes; }
 
 Engine::SceneObject* AvatarObjects::Piece(const std::string& name) const {
     for (auto* p : pieces)
@@ -137,7 +44,8 @@ Engine::MaterialPtr GetAvatarMaterial(AvatarMaterial material) {
     if (!skin) {
         // The design colour; the main colour is the host's tint about neutral grey,
         // the same grey an organ colour reset writes.
-        created->SetColor("_BaseColor", MaterialColor(material));
+        const glm::vec4 c = AvatarMaterialColor(material);
+        created->SetColor("_BaseColor", Engine::Color{c.r, c.g, c.b, c.a});
         created->SetMainColor({0.5f, 0.5f, 0.5f, 1.0f});
     }
     return created;
@@ -167,7 +75,7 @@ AvatarObjects BuildAvatar(Engine::Scene& scene, Engine::SceneObject* parent, Ava
                           const AvatarOptions& options) {
     RegisterViewerLayers();
     const std::vector<AvatarPart> parts = AvatarParts(gender);
-    const AvatarMeshSet& meshes = AvatarMeshes(gender);
+    const AvatarMeshSet& meshes = AvatarSource::Meshes(gender);
     const bool female = gender == AvatarGender::Female;
 
     AvatarObjects out;
@@ -180,13 +88,14 @@ AvatarObjects BuildAvatar(Engine::Scene& scene, Engine::SceneObject* parent, Ava
     out.intermediate = scene.CreateObject(AvatarGroups::Intermediate, out.muscles);
     out.deep = scene.CreateObject(AvatarGroups::Deep, out.muscles);
 
-    for (std::size_t i = 0; i < parts.size(); ++i) {
+    for (std::size_t i = 0; i < parts.size() && i < meshes.meshes.size(); ++i) {
+        const Engine::MeshPtr& mesh = meshes.meshes[i];
+        if (!mesh) continue;  // a structure the avatar's file lacks
         const AvatarPart& part = parts[i];
         const AvatarPartInfo& info = *part.info;
         Engine::SceneObject* group = info.layer == AvatarLayerType::Skin ? out.root : out.Group(info.layer);
         Engine::SceneObject* object = scene.CreateObject(part.name, group);
         object->SetLayer(std::string_view(AvatarPhysicsLayer(info.layer)));
-        const Engine::MeshPtr& mesh = meshes.meshes[i];
         object->Attach<Engine::MeshRenderer>(mesh, GetAvatarMaterial(info.material));
         object->Attach<Engine::MeshCollider>(mesh);
         if (info.layer == AvatarLayerType::Skin) out.skin = object;

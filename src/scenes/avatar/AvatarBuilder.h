@@ -36,7 +36,8 @@ struct AvatarObjects {
     Engine::SceneObject* deep = nullptr;
     Engine::SceneObject* top = nullptr;
     Engine::SceneObject* bottom = nullptr;
-    // Every piece, in the order of AvatarParts(gender).
+    // Every piece the avatar has, in the order of AvatarParts(gender) (an avatar read from
+    // a host's file may lack some).
     std::vector<Engine::SceneObject*> pieces;
 
     // The piece of that scene-object name, or none.
@@ -52,8 +53,9 @@ struct AvatarObjects {
 AvatarObjects BuildAvatar(Engine::Scene& scene, Engine::SceneObject* parent, AvatarGender gender,
                           const AvatarOptions& options = {});
 
-// The meshes every built avatar of that gender shares, read once from the avatar
-// asset, in the order of AvatarParts(gender); each is in the avatar's own space.
+// The meshes every avatar of that gender the current viewer builds shares (AvatarSource:
+// the built-in avatar, read once, or the host's), in the order of AvatarParts(gender),
+// none for a structure the avatar lacks; each is in the avatar's own space.
 const std::vector<Engine::MeshPtr>& AvatarPieceMeshes(AvatarGender gender);
 
 // The shared material of a piece kind from the material library, created with

@@ -236,6 +236,45 @@ std::string AvatarMaterialName(AvatarMaterial material) {
     return "Avatar_Unknown";
 }
 
+glm::vec4 AvatarMaterialColor(AvatarMaterial material) {
+    switch (material) {
+        case M::Skin: return {0.93f, 0.78f, 0.68f, 1.0f};
+        case M::Muscle: return {0.72f, 0.16f, 0.14f, 1.0f};
+        case M::Bone: return {0.93f, 0.89f, 0.78f, 1.0f};
+        case M::Joint: return {0.72f, 0.82f, 0.9f, 1.0f};
+        case M::Brain: return {0.92f, 0.7f, 0.7f, 1.0f};
+        case M::Thyroid: return {0.72f, 0.32f, 0.4f, 1.0f};
+        case M::Heart: return {0.78f, 0.1f, 0.1f, 1.0f};
+        case M::Lungs: return {0.93f, 0.58f, 0.62f, 1.0f};
+        case M::Stomach: return {0.87f, 0.56f, 0.47f, 1.0f};
+        case M::Liver: return {0.5f, 0.14f, 0.1f, 1.0f};
+        case M::Bowels: return {0.9f, 0.62f, 0.52f, 1.0f};
+        case M::Pancreas: return {0.95f, 0.8f, 0.52f, 1.0f};
+        case M::Kidneys: return {0.55f, 0.18f, 0.14f, 1.0f};
+        case M::Bladder: return {0.9f, 0.8f, 0.45f, 1.0f};
+        case M::Prostate: return {0.62f, 0.38f, 0.58f, 1.0f};
+        case M::Count: break;
+    }
+    return glm::vec4(1.0f);
+}
+
+std::string AvatarDisplayName(const AvatarPartInfo& info, bool right) {
+    std::string name;
+    std::size_t start = 0;
+    while (start <= info.baseName.size()) {
+        std::size_t end = info.baseName.find('_', start);
+        if (end == std::string::npos) end = info.baseName.size();
+        const std::string word = info.baseName.substr(start, end - start);
+        if (!word.empty() && word != "Muscular" && word != "Skeletal") {
+            if (!name.empty()) name += ' ';
+            name += word;
+        }
+        start = end + 1;
+    }
+    if (info.side == AvatarSide::Pair) name += right ? " (right)" : " (left)";
+    return name;
+}
+
 AvatarMaterial AvatarOrganMaterial(AvatarBodyPart bodyPart) {
     switch (bodyPart) {
         case P::brain: return M::Brain;

@@ -69,6 +69,11 @@ const char* AvatarPhysicsLayer(AvatarLayerType layer);
 std::string AvatarMaterialName(AvatarMaterial material);
 // The organ's shared material, or AvatarMaterial::Count for parts that are not organs.
 AvatarMaterial AvatarOrganMaterial(AvatarBodyPart bodyPart);
+// The design colour of a shared avatar material (red, green, blue, alpha; 0 to 1).
+glm::vec4 AvatarMaterialColor(AvatarMaterial material);
+// A structure's name for people, as other tools show it: the base name's words, then
+// "(left)" or "(right)" for a piece of a pair ("Biceps Brachii (left)", "Heart").
+std::string AvatarDisplayName(const AvatarPartInfo& info, bool right);
 
 // Names of the objects that group the pieces under an avatar's root.
 namespace AvatarGroups {

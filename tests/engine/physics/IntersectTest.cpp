@@ -123,6 +123,36 @@ TEST(Intersect, TriangleHitsBothFacesAndReportsWeights) {
     EXPECT_FALSE(RayTriangle({0.2f, 0.2f, 0}, {0, 0, 1}, a, a, c, kInf, t, u, v));  // no area
 }
 
+// Rays exactly through the middle of each edge, where that edge's weight is exactly
+// zero and the other two are not, with the triangle wound both ways (so the other
+// weights are positive for one winding and negative for the other), from both sides.
+TEST(Intersect, TriangleRayExactlyOnAnEdgeHitsWhicheverWeightIsZero) {
+    const glm::vec3 corner[3] = {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}};
+    const glm::vec2 middle[3] = {{0.5f, 0.5f}, {0.0f, 0.5f}, {0.5f, 0.0f}};  // opposite corners 0, 1, 2
+    for (int edge = 0; edge < 3; ++edge)
+        for (const bool reversed : {false, true})
+            for (const float side : {1.0f, -1.0f}) {
+                const glm::vec3 origin(middle[edge], side > 0.0f ? 0.0f : 10.0f);
+                const glm::vec3 &a = corner[0], &b = reversed ? corner[2] : corner[1], &c = reversed ? corner[1] : corner[2];
+                float t = 0.0f, u = -1.0f, v = -1.0f;
+                ASSERT_TRUE(RayTriangle(origin, {0, 0, side}, a, b, c, kInf, t, u, v))
+                    << "edge " << edge << (reversed ? " reversed" : "") << " side " << side;
+                EXPECT_EQ(t, 5.0f);
+                const float weights[3] = {1.0f - u - v, reversed ? v : u, reversed ? u : v};  // of corners 0, 1, 2
+                EXPECT_EQ(weights[edge], 0.0f) << "edge " << edge;
+            }
+}
+
+// A hit exactly at the distance limit counts; one just beyond it does not.
+TEST(Intersect, TriangleHitExactlyAtTheLimitCounts) {
+    const glm::vec3 a(0, 0, 5), b(1, 0, 5), c(0, 1, 5);
+    float t, u, v;
+    EXPECT_TRUE(RayTriangle({0.25f, 0.25f, 0}, {0, 0, 1}, a, b, c, 5.0f, t, u, v));
+    EXPECT_EQ(t, 5.0f);
+    EXPECT_FALSE(RayTriangle({0.25f, 0.25f, 0}, {0, 0, 1}, a, b, c, std::nextafter(5.0f, 0.0f), t, u, v));
+    EXPECT_TRUE(RayTriangle({0.25f, 0.25f, 0}, {0, 0, 2}, a, b, c, 2.5f, t, u, v));  // in multiples of the direction
+}
+
 TEST(Intersect, TriangleRayOnAnEdgeOrACornerHitsEveryTriangleThere) {
     // Four triangles round the corner (0, 0, 2), wound both ways; rays through the corner
     // and through the middles of the shared edges, from several slanted directions.

@@ -229,6 +229,29 @@ TEST(TriangleBvh, SingleTriangleAndLimits) {
     EXPECT_FLOAT_EQ(hit.normal.z, 1.0f);
 }
 
+// The packets' lane test, as this build has it (four lanes in SSE, or one by one with
+// Intersect::RayTriangle as the web build does): rays exactly through each edge's
+// middle, both windings and both sides, and hits exactly at the limit.
+TEST(TriangleBvh, RaysExactlyOnAnEdgeAndAtTheLimitHit) {
+#if defined(ZEPHRON_SCALAR_RAYS)
+    EXPECT_FALSE(TriangleBvh::LanesInSimd()) << "this program checks the scalar path";
+#endif
+    const std::vector<glm::vec3> positions = {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}};
+    const glm::vec2 middle[3] = {{0.5f, 0.5f}, {0.0f, 0.5f}, {0.5f, 0.0f}};
+    for (const std::vector<std::uint32_t>& indices : {std::vector<std::uint32_t>{0, 1, 2}, {0, 2, 1}}) {
+        const TriangleBvh bvh(positions, indices);
+        TriangleBvh::Hit hit;
+        for (const glm::vec2& m : middle)
+            for (const float side : {1.0f, -1.0f}) {
+                ASSERT_TRUE(bvh.NearestHit(glm::vec3(m, side > 0.0f ? 0.0f : 10.0f), {0, 0, side}, INFINITY, hit))
+                    << m.x << "," << m.y << " side " << side << " winding " << indices[1];
+                EXPECT_EQ(hit.distance, 5.0f);
+            }
+        EXPECT_TRUE(bvh.NearestHit({0.25f, 0.25f, 0}, {0, 0, 1}, 5.0f, hit));
+        EXPECT_FALSE(bvh.NearestHit({0.25f, 0.25f, 0}, {0, 0, 1}, std::nextafter(5.0f, 0.0f), hit));
+    }
+}
+
 TEST(TriangleBvh, AxisAlignedRaysAlongFlatBoxes) {
     // Triangles lying exactly in box planes, hit by rays with zero direction components.
     std::vector<glm::vec3> positions;

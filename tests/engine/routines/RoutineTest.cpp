@@ -256,4 +256,22 @@ TEST_F(RoutineTest, ExceptionInRoutineIsLoggedAndEndsOnlyThatRun) {
     EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "a2"), 1);
 }
 
+// Frame time keeps counting in long sessions: at 60 frames a second a clock of single
+// precision stops after about 24.6 million frames (under five days), when a step is
+// less than half its resolution, and a wait for seconds begun then would never end.
+TEST_F(RoutineTest, WaitsForSecondsEndAfterMillionsOfFrames) {
+    constexpr int FRAMES = 30'000'000;
+    const double start = Time::SinceStart();
+    for (int i = 0; i < FRAMES; ++i) {
+        Time::BeginFrame(kStep);
+        Time::EndFrame();
+    }
+    EXPECT_NEAR(Time::SinceStart() - start, FRAMES * double(kStep), 0.01);
+    EXPECT_NEAR(Time::UnscaledSinceStart() - start, FRAMES * double(kStep), 0.01);
+    m_Runner->StartRoutine(m_Runner->WaitsFor("w", 0.3f));
+    const int begun = Time::FrameCount();
+    Frames(30);
+    EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "w resumes " + std::to_string(begun + 18)), 1);
+}
+
 }  // namespace

@@ -129,10 +129,30 @@ const Case CASES[] = {
       {0.1f, {E(0, 0, 0), S(1, 100, 0)}},
       {0.2f, {M(1, 110, 0, 10, 0)}},
       {0.3f, {E(1, 110, 0)}}},
-     {"tap 0 0,0", "short 0 0,0"}},
-    {"TwoFingersLiftingInOneFrameGiveOneTap",
+     {}},
+    {"TwoFingersLiftingInOneFrameGiveNoTap",
      {{0.0f, {B(0, 0, 0), B(1, 100, 0)}}, {0.1f, {E(0, 0, 0), E(1, 100, 0)}}},
-     {"tap 0 0,0", "short 0 0,0"}},
+     {}},
+    // A real pinch of 5 px: each finger travels 2.5 px, and the fingers lift one by one.
+    {"ASmallPinchIsNoTap",
+     {{0.0f, {B(0, 100, 0)}},
+      {0.05f, {S(0, 100, 0), B(1, 200, 0)}},
+      {0.1f, {M(0, 97.5f, 0, -2.5f, 0), M(1, 202.5f, 0, 2.5f, 0)}},
+      {0.15f, {S(0, 97.5f, 0), E(1, 202.5f, 0)}},
+      {0.2f, {E(0, 97.5f, 0)}}},
+     {"pan 0 -2.5,0", "pan 1 2.5,0"}},
+    {"ASecondFingerTappingWhileTheFirstRestsIsNoTap",
+     {{0.0f, {B(0, 100, 0)}}, {0.1f, {S(0, 100, 0), B(1, 200, 0)}}, {0.2f, {S(0, 100, 0), E(1, 200, 0)}},
+      {0.3f, {E(0, 100, 0)}}},
+     {}},
+    {"ATwoFingerTouchForgetsAPendingFirstTapAndTheNextTapCountsAgain",
+     Join({Tap(1, 1, 0.0f, 0.05f), {{0.1f, {B(0, 0, 0), B(1, 50, 0)}}, {0.15f, {E(0, 0, 0), E(1, 50, 0)}}},
+           Tap(2, 2, 0.2f, 0.25f), Tap(3, 3, 0.3f, 0.35f)}),
+     {"tap 0 1,1", "short 0 1,1", "tap 0 2,2", "short 0 2,2", "tap 0 3,3", "short 0 3,3", "double 0 3,3"}},
+    {"AFingerDownAsTheLastOfTwoLiftsStartsAfresh",
+     {{0.0f, {B(0, 0, 0), B(1, 100, 0)}}, {0.1f, {E(0, 0, 0), E(1, 100, 0), B(2, 50, 50)}},
+      {0.2f, {E(2, 50, 50)}}},
+     {"tap 2 50,50", "short 2 50,50"}},
     {"ANewTouchDownReArmsTheFingerStillDown",
      {{0.0f, {B(0, 0, 0), B(1, 100, 0)}},
       {0.1f, {E(0, 0, 0), S(1, 100, 0)}},
@@ -141,7 +161,7 @@ const Case CASES[] = {
       {0.8f, {M(1, 160, 0, 10, 0), S(2, 300, 300)}},
       {0.9f, {S(1, 160, 0), E(2, 300, 300)}},
       {1.0f, {E(1, 160, 0)}}},
-     {"tap 0 0,0", "short 0 0,0", "pan 1 10,0", "tap 2 300,300", "short 2 300,300"}},
+     {"pan 1 10,0"}},
     {"AFingerDownInTheFrameAnotherLiftsIsFollowed",
      {{0.0f, {B(0, 0, 0)}}, {0.1f, {E(0, 0, 0), B(1, 50, 50)}}, {0.2f, {E(1, 50, 50)}}},
      {"tap 0 0,0", "short 0 0,0", "tap 1 50,50", "short 1 50,50", "double 1 50,50"}},
@@ -177,6 +197,25 @@ TEST(GestureRecogniser, TapRecordsDurationTravelAndBothPositions) {
     EXPECT_EQ(taps[0].lastPosition, glm::vec2(13, 24));
     EXPECT_FLOAT_EQ(taps[0].duration, 0.25f);
     EXPECT_FLOAT_EQ(taps[0].travel, 5.0f);
+}
+
+// Durations and double taps keep their precision late in a long session (days of frame time).
+TEST(GestureRecogniser, DurationsStayExactAfterDaysOfFrameTime) {
+    GestureRecogniser recogniser;
+    std::vector<TapGesture> taps;
+    int doubles = 0;
+    Recorder owner;
+    recogniser.Tapped.Subscribe(&owner, [&](const TapGesture& g) { taps.push_back(g); });
+    recogniser.DoubleTapped.Subscribe(&owner, [&](const TapGesture&) { ++doubles; });
+    const double day = 86400.0;
+    recogniser.Process({B(0, 10, 20)}, 6 * day);
+    recogniser.Process({E(0, 10, 20)}, 6 * day + 0.1);
+    recogniser.Process({B(0, 10, 20)}, 6 * day + 0.2);
+    recogniser.Process({E(0, 10, 20)}, 6 * day + 0.21);
+    ASSERT_EQ(taps.size(), 2u);
+    EXPECT_NEAR(taps[0].duration, 0.1f, 1e-4f);
+    EXPECT_NEAR(taps[1].duration, 0.01f, 1e-4f);
+    EXPECT_EQ(doubles, 1);
 }
 
 TEST(GestureRecogniser, HandlersRunInSubscriptionOrderAndCanBeWithdrawn) {

@@ -95,6 +95,26 @@ TEST(WindowTest, ThePanelRecordsScriptedMessages) {
         EXPECT_NE(record.find(line), std::string::npos) << line << "\n" << record;
 }
 
+// A log that cannot be written when the window closes says why, and the exit status says it failed.
+TEST(WindowTest, ALogThatCannotBeWrittenSaysWhyAndFails) {
+    const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "window-full-log";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << "screen 200 300\nframes 2\n";
+    // The viewer's own status, printed inside xvfb-run (whose own cleanup can fail on a busy machine).
+    const fs::path log = dir / "view-output.txt";
+    const std::string command = "timeout 180 xvfb-run -a -s '-screen 0 1600x1200x24' sh -c '" + std::string(ZEPHRON_EXE) +
+                                " view --script " + (dir / "script.txt").string() +
+                                " --log /dev/full --exit; echo \"view exit status $?\"' >" + log.string() + " 2>&1";
+    ASSERT_NE(std::system(command.c_str()), -1);
+    Result r;
+    r.output = ReadText(log);
+    EXPECT_NE(r.output.find("view exit status 1"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("zephron view: cannot write the host log to /dev/full: No space left on device"),
+              std::string::npos)
+        << r.output;
+}
+
 // In the window as on the phone: the selection tutorial flies to the heart and a tap
 // in the middle of the view selects it and completes the tutorial.
 TEST(WindowTest, ATapInTheWindowSelectsTheHeartOfTheTutorial) {
@@ -143,6 +163,35 @@ TEST(WindowTest, AScriptThatCannotBeReadStopsBeforeTheWindow) {
     const Result r = ViewUnderXvfb("--script " + (dir / "bad.txt").string() + " --exit", dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
+}
+
+// The window records its session as it goes (the host's start-up replies, the
+// script's touches and sends as the window delivered them, a minimised window's pause)
+// and `zephron run --expect` finds the window's transcript again, frame for frame.
+TEST(WindowTest, AWindowSessionRecordedReplaysHeadlessFrameForFrame) {
+    const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "window-recording";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << "screen 360 640\nframes 20\nsend 113 0;1\ntouch down 0 100 300\n"
+                                         "touch move 0 140 310\nframes 2\ntouch move 0 200 320\nframes 2\n"
+                                         "touch up 0 200 320\ntap 180 320\nframes 5\nsend 110 2;oops\n"
+                                         "pause\nframes 3\nresume\nsend 123\nframes 10\n";
+    const fs::path recording = dir / "session.txt", transcript = dir / "transcript.json";
+    const Result r = ViewUnderXvfb("--script " + (dir / "script.txt").string() + " --record " + recording.string() +
+                                       " --transcript " + transcript.string() + " --exit",
+                                   dir);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string recorded = ReadText(recording);
+    EXPECT_EQ(recorded.rfind("# A Zephron session recorded on the window host", 0), 0u) << recorded;
+    EXPECT_NE(recorded.find("\nsend 122 "), std::string::npos) << recorded;  // the window's own start-up reply
+    EXPECT_NE(recorded.find("\npause\n"), std::string::npos) << recorded;
+
+    const fs::path out = dir / "replay.txt";
+    const std::string command = std::string(ZEPHRON_EXE) + " run --expect " + transcript.string() + " " +
+                                recording.string() + " >" + out.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(out);
+    EXPECT_NE(ReadText(out).find("The replay matches"), std::string::npos) << ReadText(out);
 }
 
 }  // namespace

@@ -113,6 +113,11 @@ TEST(Utf8, DecodesCodePointsAndReplacesBrokenSequences) {
         {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.text), c.expected) << c.text;
+    // The first code points, as DecodeUtf8 counts them: never half a character.
+    EXPECT_EQ(FirstCodePoints("\xC3\xA9\xE2\x82\xACx", 2), "\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(FirstCodePoints("\x80z\xF0\x9F\x98\x80", 2), "\x80z");
+    EXPECT_EQ(FirstCodePoints("ab", 5), "ab");
+    EXPECT_EQ(FirstCodePoints("ab", 0), "");
 }
 
 TEST(FontAtlas, RejectsDataThatIsNoFont) {

@@ -472,3 +472,29 @@ TEST_F(GlRendererTest, AGrownSurfaceIsNotCulledByItsUnscaledBounds) {
     m->SetFloat("_Scale", 4.0f);
     EXPECT_GT(CountDrawn(Render()), 0);
 }
+
+// One of two objects that share a material drawn in its own colour, and see-through.
+TEST_F(GlRendererTest, ARenderersOwnColourAndOpacityAreDrawnOverItsSharedMaterial) {
+    const MaterialPtr shared = Flat("Shared", Color(0.2f, 0.8f, 0.2f, 1.0f));
+    AddMesh("Back", MeshShapes::Box({4, 4, 0.1f}), Flat("Back", Color::White()), {0, 0, 1});
+    MeshRenderer* left = AddMesh("Left", MeshShapes::Box({0.8f, 0.8f, 0.1f}), shared, {-1, 0, 0});
+    MeshRenderer* right = AddMesh("Right", MeshShapes::Box({0.8f, 0.8f, 0.1f}), shared, {1, 0, 0});
+    const glm::ivec2 l = PixelOf({-1, 0, -0.05f}), r = PixelOf({1, 0, -0.05f});
+    RgbaImage image = Render();
+    EXPECT_EQ(At(image, l), At(image, r));
+
+    right->SetMainColourOverride(Color(1, 0, 0, 1));
+    image = Render();
+    EXPECT_EQ(At(image, r), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(At(image, l).g, 204) << "the other keeps the shared colour";
+    EXPECT_EQ(shared->GetMainColor(), Color(0.2f, 0.8f, 0.2f, 1.0f)) << "the material itself is unchanged";
+
+    // Half see-through over the white wall: half red, half white.
+    right->SetOpacity(0.5f);
+    image = Render();
+    EXPECT_NEAR(At(image, r).r, 255, 1);
+    EXPECT_NEAR(At(image, r).g, 128, 2);
+    left->SetOpacity(0.0f);
+    image = Render();
+    EXPECT_EQ(At(image, l), glm::u8vec4(255, 255, 255, 255)) << "not drawn at all";
+}

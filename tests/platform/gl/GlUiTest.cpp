@@ -118,6 +118,29 @@ TEST_F(GlUiTest, TextIsDrawnInsideItsRectangle) {
     EXPECT_EQ(CountBright(Render(), 0, 0, kWidth, kHeight), 0);
 }
 
+// A text far longer than the screen holds (the host's free text of three million
+// characters) is laid out only as far as it can show: the picture is that of its
+// beginning alone, and so are the glyphs drawn; the element keeps the whole text.
+TEST_F(GlUiTest, OnlyTheTextThatCanShowIsDrawn) {
+    auto* text = AddElement<UIText>("Free text", {80, 60}, {150, 40});
+    text->SetFontSize(12);
+    text->SetColor(Color::White());
+    std::string words;
+    while (words.size() < 3'000'000) words += "lorem ipsum dolor sit amet, ";
+    for (TextAlignment alignment : {TextAlignment::TopLeft, TextAlignment::Top, TextAlignment::TopRight}) {
+        text->SetAlignment(alignment);
+        text->SetText(words.substr(0, 600));  // runs past the screen's bottom
+        const RgbaImage beginning = Render();
+        const int beginningQuads = s_Renderer->LastFrame().uiQuads;
+        text->SetText(words);
+        const RgbaImage whole = Render();
+        EXPECT_EQ(whole.pixels, beginning.pixels) << static_cast<int>(alignment);
+        EXPECT_GT(beginningQuads, 100);
+        EXPECT_LT(s_Renderer->LastFrame().uiQuads, 5000) << static_cast<int>(alignment);
+        EXPECT_EQ(text->Text().size(), words.size());
+    }
+}
+
 TEST_F(GlUiTest, WorldCanvasesAreDrawnInTheScene) {
     m_Canvas->FindComponent<UICanvas>()->SetEnabled(false);
     SceneObject* label = m_Scene->CreateObject("Label");

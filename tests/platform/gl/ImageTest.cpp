@@ -84,6 +84,14 @@ TEST(WritePng, RefusesMismatchedSizesAndUnwritablePaths) {
     EXPECT_FALSE(WritePng("/tmp/never.png", 0, 0, {}));
     EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", 1, 1, std::vector<std::uint8_t>(4)));
     EXPECT_EQ(log.Texts(Engine::LogLevel::Error).size(), 3u);
+    // The reason, in the system's words: a missing folder, a full device (found when the file is closed).
+    std::string error;
+    EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", 1, 1, std::vector<std::uint8_t>(4), &error));
+    EXPECT_EQ(error, "cannot write /nonexistent-dir/x.png: No such file or directory");
+    EXPECT_FALSE(WritePng("/dev/full", 64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 7), &error));
+    EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
+    EXPECT_TRUE(log.Contains("Cannot write picture /dev/full: No space left on device"));
+    EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a device is never removed";
 }
 
 TEST(RgbaImage, ReadsPixelsFromTheTopOrTheBottom) {

@@ -59,7 +59,7 @@ send 118
 tap 150 204
 frames 2
 )");
-    const std::vector<std::string> expected = {"1:", "17:1", "17:2", "17:0", "15:"};
+    const std::vector<std::string> expected = {"1:", "41:", "17:1", "17:2", "17:0", "15:"};
     EXPECT_EQ(HostCalls(lines), expected);
     int dispatched = 0;
     for (const auto& j : lines) dispatched += j["kind"] == "log" && j["text"] == "Zephron received call with enum: 111";

@@ -61,26 +61,26 @@ TEST(RunnerScriptTest, HostSessionsOfTheAppShell) {
         std::vector<HostLine> expected;
     };
     const std::vector<Case> cases = {
-        {"start-up", "frames 30\n", {{1, kNone}}},
-        {"reset", "frames 2\nsend 119\nframes 3\n", {{1, kNone}, {12, kNone}, {1, kNone}}},
+        {"start-up", "frames 30\n", {{1, kNone}, {41, kNone}}},
+        {"reset", "frames 2\nsend 119\nframes 3\n", {{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
         {"two resets", "send 119\nframes 3\nsend 119\nframes 3\n",
-         {{1, kNone}, {12, kNone}, {1, kNone}, {12, kNone}, {1, kNone}}},
+         {{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
         {"two resets in one frame", "send 119\nsend 119\nframes 6\n",
-         {{1, kNone}, {12, kNone}, {1, kNone}, {12, kNone}, {1, kNone}}},
-        {"AR scene and back", "load 1\nframes 2\nload 0\nframes 2\n", {{1, kNone}, {11, kNone}, {12, kNone}}},
+         {{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
+        {"AR scene and back", "load 1\nframes 2\nload 0\nframes 2\n", {{1, kNone}, {41, kNone}, {11, kNone}, {12, kNone}}},
         {"reset in the AR scene", "load 1\nframes 2\nsend 119\nframes 3\n",
-         {{1, kNone}, {11, kNone}, {12, kNone}, {1, kNone}}},
+         {{1, kNone}, {41, kNone}, {11, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
         // The reset empties the layer selection's subscribers; the reloaded scene alone
         // answers afterwards, once per request, and follows the next selection.
         {"layers across a reset",
          "frames 2\nsend 111 1\nframes 2\nsend 118\nframes 1\nsend 119\nframes 3\n"
          "send 118\nframes 1\nsend 111 2\nframes 2\nsend 118\nframes 1\n",
-         {{1, kNone}, {17, "1"}, {12, kNone}, {1, kNone}, {17, "0"}, {17, "2"}}},
-        {"performance in the first second", "send 123\nframes 1\n", {{1, kNone}, {19, "60;0;0"}}},
+         {{1, kNone}, {41, kNone}, {17, "1"}, {12, kNone}, {1, kNone}, {41, kNone}, {17, "0"}, {17, "2"}}},
+        {"performance in the first second", "send 123\nframes 1\n", {{1, kNone}, {41, kNone}, {19, "60;0;0"}}},
         {"avatar hidden and shown", "send 121 0\nframes 1\nsend 121 1\nframes 1\n",
-         {{1, kNone}, {18, "0"}, {18, "1"}}},
+         {{1, kNone}, {41, kNone}, {18, "0"}, {18, "1"}}},
         {"AR button and colours need no answer", "send 120 1\nsend 115 2:FF0000\nsend 116\nsend 101 RED\nframes 3\n",
-         {{1, kNone}}},
+         {{1, kNone}, {41, kNone}}},
     };
     for (const Case& c : cases) {
         const std::string output = Play(c.script);
@@ -105,14 +105,19 @@ TEST(RunnerScriptTest, TheTutorialsAsAHostRunsThem) {
     script += "touch up 0 50 960\ntouch up 1 1030 960\nframes 5\n";
     const std::string output = Play(script);
     std::vector<std::string> errors;
-    EXPECT_EQ(HostLines(output, &errors), (std::vector<HostLine>{{1, kNone},
-                                                                 {10, "0"},   // the camera reached the heart
-                                                                 {13, "2"},   // the tap selected it
-                                                                 {20, kNone},  // and completed the tutorial
-                                                                 {10, "0"},   // the selection's own glide
-                                                                 {14, kNone},  // the host's deselect
-                                                                 {10, "0"},   // back to the whole body
-                                                                 {21, kNone}}))
+    std::vector<HostLine> lines = HostLines(output, &errors);
+    // Where the camera came to rest is not what this session is about.
+    std::erase_if(lines, [](const HostLine& h) { return h.id == 39; });
+    EXPECT_EQ(lines, (std::vector<HostLine>{{1, kNone},
+                                             {41, kNone},  // the first frame
+                                             {10, "0"},   // the camera reached the heart
+                                             {13, "2"},   // the tap selected it
+                                             {20, kNone},  // and completed the tutorial
+                                             {34, "Heart"},  // a tap selected a structure
+                                             {10, "0"},   // the selection's own glide
+                                             {14, kNone},  // the host's deselect
+                                             {10, "0"},   // back to the whole body
+                                             {21, kNone}}))
         << output;
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
@@ -121,12 +126,12 @@ TEST(RunnerScriptTest, TheTutorialsAsAHostRunsThem) {
 // reaches the host, however few frames follow them.
 TEST(RunnerScriptTest, TheLastLinesAreDeliveredAndAnswered) {
     const std::vector<std::pair<std::string, std::vector<HostLine>>> cases = {
-        {"send 123", {{1, kNone}, {19, "60;0;0"}}},
-        {"send 123\n# a comment last\n\n", {{1, kNone}, {19, "60;0;0"}}},
-        {"frames 2\nstart 117\nend", {{1, kNone}, {16, "14"}}},
-        {"frames 2\nsend 119", {{1, kNone}, {12, kNone}, {1, kNone}}},
-        {"frames 2\nsend 119\nframes 1", {{1, kNone}, {12, kNone}, {1, kNone}}},
-        {"load 1", {{1, kNone}, {11, kNone}}},
+        {"send 123", {{1, kNone}, {41, kNone}, {19, "60;0;0"}}},
+        {"send 123\n# a comment last\n\n", {{1, kNone}, {41, kNone}, {19, "60;0;0"}}},
+        {"frames 2\nstart 117\nend", {{1, kNone}, {41, kNone}, {16, "14"}}},
+        {"frames 2\nsend 119", {{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
+        {"frames 2\nsend 119\nframes 1", {{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
+        {"load 1", {{1, kNone}, {41, kNone}, {11, kNone}}},
     };
     for (const auto& [script, expected] : cases) {
         const std::string output = Play(script);
@@ -137,10 +142,10 @@ TEST(RunnerScriptTest, TheLastLinesAreDeliveredAndAnswered) {
 TEST(RunnerScriptTest, PerformanceFiguresAfterSteadyFrames) {
     const std::string output = Play("dt 0.02\nseconds 5\nsend 123\nframes 1\n");
     const auto lines = HostLines(output);
-    ASSERT_EQ(lines.size(), 2u) << output;
-    EXPECT_EQ(lines[1].id, 19);
-    ASSERT_TRUE(lines[1].param.has_value());
-    EXPECT_EQ(lines[1].param->rfind("50;50;", 0), 0u) << *lines[1].param;
+    ASSERT_EQ(lines.size(), 3u) << output;
+    EXPECT_EQ(lines[2].id, 19);
+    ASSERT_TRUE(lines[2].param.has_value());
+    EXPECT_EQ(lines[2].param->rfind("50;50;", 0), 0u) << *lines[2].param;
     EXPECT_NE(output.find("Performance result: minFPS:50 maxFPS:50 average:"), std::string::npos);
 }
 
@@ -165,6 +170,41 @@ TEST(RunnerScriptTest, CountsOfWhatIsAlive) {
     EXPECT_FALSE(counts[0].contains("glObjects"));  // only where there is a renderer
 }
 
+// The log lines of a transcript that contain the text.
+std::size_t LogLinesWith(const std::string& output, const std::string& text) {
+    std::size_t n = 0;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '{') continue;
+        const nlohmann::json j = nlohmann::json::parse(line);
+        if (j["kind"] == "log" && j["text"].get<std::string>().find(text) != std::string::npos) ++n;
+    }
+    return n;
+}
+
+// Three-call messages against a nearly full inbox. A data call too big for the room
+// left is refused, and so is the rest of its message, which would otherwise arrive
+// as "2:0" and hide the heart; a message cut into many small chunks of which the
+// inbox refuses most costs one error line, not one per chunk. The next message is
+// taken whole.
+TEST(RunnerScriptTest, AMessageIsNeverDeliveredInPart) {
+    std::string script = "frames 2\nstart 122\ndata 2:\ndata " + std::string(16 * 1024, 'J') + "\ndata 0\nend\nframes 1\n";
+    script += "start 122\n";
+    for (int i = 0; i < 400; ++i) script += "data " + std::string(64, 'J') + "\n";
+    script += "end\nframes 1\nsend 122 2:1\nframes 1\n";
+    std::ostringstream out;
+    {
+        Zephron::ScriptRunner runner(out, Zephron::RunOptions{});
+        runner.GetWorld().Inbox().SetLimit(16 * 1024);
+        runner.Play(Zephron::ParseScript(script));
+    }
+    const std::string output = out.str();
+    EXPECT_EQ(LogLinesWith(output, "The host call inbox is full"), 2u) << output.substr(0, 4000);
+    EXPECT_EQ(LogLinesWith(output, "is refused, and the rest of its message with it"), 2u);
+    EXPECT_EQ(LogLinesWith(output, "Zephron received call with enum: 122"), 1u);
+    EXPECT_EQ(LogLinesWith(output, "Param error"), 0u);
+}
+
 // The same session through the command line, in a process of its own.
 TEST(RunnerScriptTest, CommandLineRunPrintsTheHostCalls) {
     const std::string binary = std::string(ZEPHRON_BINARY_DIR) + "/zephron";
@@ -181,7 +221,7 @@ TEST(RunnerScriptTest, CommandLineRunPrintsTheHostCalls) {
     char buffer[4096];
     while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(HostLines(output), (std::vector<HostLine>{{1, kNone}, {12, kNone}, {1, kNone}, {11, kNone}, {12, kNone}}))
+    EXPECT_EQ(HostLines(output), (std::vector<HostLine>{{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}, {11, kNone}, {12, kNone}}))
         << output;
 }
 

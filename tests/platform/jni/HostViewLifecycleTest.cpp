@@ -30,7 +30,7 @@ using Zephron::Jni::ViewerHost;
 
 namespace {
 
-constexpr int WIDTH = 90, HEIGHT = 160;
+constexpr int PICTURE_WIDTH = 90, PICTURE_HEIGHT = 160;
 
 // What a phone does to the view; each cycle does them all, in an order of its own.
 enum class Op { Detach, LoseContext, Attach, Resize, Pause, Resume, Trim };
@@ -73,7 +73,7 @@ protected:
             if (level == Engine::LogLevel::Error) errors.push_back(text);
         });
         view.Install(viewer);
-        ASSERT_TRUE(viewer.Create(WIDTH, HEIGHT));
+        ASSERT_TRUE(viewer.Create(PICTURE_WIDTH, PICTURE_HEIGHT));
     }
     void TearDown() override {
         viewer.Destroy();
@@ -93,7 +93,7 @@ protected:
     void Settle() {
         for (int i = 0; i < 900; ++i) ASSERT_TRUE(viewer.Step(1.0f / 60));
         for (int i = 0; i < 1000; ++i) ASSERT_TRUE(StillFrame());
-        Attach(WIDTH, HEIGHT);
+        Attach(PICTURE_WIDTH, PICTURE_HEIGHT);
         ASSERT_TRUE(StillFrame());
     }
     // How many pixels of a picture are not the background (the one of the first pixel).
@@ -153,14 +153,14 @@ protected:
 };
 
 TEST_F(HostViewLifecycleTest, FramesDrawIntoTheWindowOnlyWhileItIsThereAndShown) {
-    Attach(WIDTH, HEIGHT);
+    Attach(PICTURE_WIDTH, PICTURE_HEIGHT);
     ASSERT_TRUE(StillFrame());
     EXPECT_EQ(view.Surface().FramesDrawn(), 1u);
     EXPECT_FALSE(Picture().empty());
     view.DetachWindow(viewer);
     ASSERT_TRUE(StillFrame());
     EXPECT_EQ(view.Surface().FramesDrawn(), 1u);  // no window: not drawn
-    Attach(WIDTH, HEIGHT);
+    Attach(PICTURE_WIDTH, PICTURE_HEIGHT);
     viewer.Pause();
     EXPECT_FALSE(StillFrame());
     viewer.Resume();
@@ -172,13 +172,13 @@ TEST_F(HostViewLifecycleTest, FramesDrawIntoTheWindowOnlyWhileItIsThereAndShown)
     ASSERT_TRUE(StillFrame());
     EXPECT_EQ(view.Surface().FramesDrawn(), 2u);
     // A window handed over before it went is never drawn into; one handed over after is.
-    auto held = std::make_unique<PbufferWindow>(WIDTH, HEIGHT);
+    auto held = std::make_unique<PbufferWindow>(PICTURE_WIDTH, PICTURE_HEIGHT);
     const std::uint64_t goings = view.Surface().WindowGoings();
     view.Surface().WindowGoing();
     viewer.Exclusive([&] { view.Surface().SetWindow(std::move(held), goings); });
     ASSERT_TRUE(StillFrame());
     EXPECT_EQ(view.Surface().FramesDrawn(), 2u);
-    Attach(WIDTH, HEIGHT);
+    Attach(PICTURE_WIDTH, PICTURE_HEIGHT);
     ASSERT_TRUE(StillFrame());
     EXPECT_EQ(view.Surface().FramesDrawn(), 3u);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
@@ -240,8 +240,8 @@ TEST_F(HostViewLifecycleTest, AThousandCyclesInEveryOrder) {
             switch (op) {
                 case Op::Detach: view.DetachWindow(viewer); break;
                 case Op::LoseContext: LoseContext(); break;
-                case Op::Attach: Attach(WIDTH, HEIGHT); break;
-                case Op::Resize: Attach(WIDTH * 2, HEIGHT / 2); break;
+                case Op::Attach: Attach(PICTURE_WIDTH, PICTURE_HEIGHT); break;
+                case Op::Resize: Attach(PICTURE_WIDTH * 2, PICTURE_HEIGHT / 2); break;
                 case Op::Pause: viewer.Pause(); break;
                 case Op::Resume: viewer.Resume(); break;
                 case Op::Trim: viewer.TrimMemory(80); break;
@@ -250,7 +250,7 @@ TEST_F(HostViewLifecycleTest, AThousandCyclesInEveryOrder) {
         }
         // Back on show, as it was.
         viewer.Resume();
-        Attach(WIDTH, HEIGHT);
+        Attach(PICTURE_WIDTH, PICTURE_HEIGHT);
         ASSERT_TRUE(StillFrame()) << done;
         ASSERT_EQ(Picture(), picture) << "cycle " << cycles << ": " << done;
         const GlObjectCensus now = Census();

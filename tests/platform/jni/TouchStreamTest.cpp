@@ -23,7 +23,7 @@ namespace {
 constexpr int DOWN = TouchStream::ACTION_DOWN, UP = TouchStream::ACTION_UP, MOVE = TouchStream::ACTION_MOVE,
               CANCEL = TouchStream::ACTION_CANCEL, POINTER_DOWN = TouchStream::ACTION_POINTER_DOWN,
               POINTER_UP = TouchStream::ACTION_POINTER_UP;
-constexpr int HEIGHT = 1000;
+constexpr int VIEW_HEIGHT = 1000;
 
 // A MotionEvent written out: pointers as (id, x, y) from the view's top left, and
 // historical samples of every pointer, oldest first.
@@ -62,7 +62,7 @@ std::string Show(const Engine::QueuedInput::FingerEvent& e) {
 
 class TouchStreamTest : public ::testing::Test {
 protected:
-    void SetUp() override { stream.SetViewHeight(HEIGHT); }
+    void SetUp() override { stream.SetViewHeight(VIEW_HEIGHT); }
 
     // Takes the events and returns what they queued, one line per finger event.
     std::vector<std::string> Play(const std::vector<Motion>& motions) {
@@ -255,7 +255,7 @@ TEST_F(TouchStreamTest, AFullQueueLetsMovesGoButKeepsDownsAndUps) {
 TEST_F(TouchStreamTest, RandomStreamsKeepTheViewersFingersOnThePhonesPointers) {
     Engine::World& world = Engine::World::Current();
     TouchStream viewer;
-    viewer.SetViewHeight(HEIGHT);
+    viewer.SetViewHeight(VIEW_HEIGHT);
     std::mt19937 random(22);
     std::uniform_real_distribution<float> coordinate(-50.0f, 1100.0f);
     std::map<int, std::array<float, 2>> phone;  // pointer id -> position from the top left
@@ -314,7 +314,7 @@ TEST_F(TouchStreamTest, RandomStreamsKeepTheViewersFingersOnThePhonesPointers) {
             std::map<int, std::array<float, 2>> seen;
             for (const Engine::Touch& t : Engine::Input::Touches())
                 if (t.stage != Engine::TouchStage::Lifted && t.stage != Engine::TouchStage::Cancelled)
-                    seen[t.finger] = {t.position.x, HEIGHT - t.position.y};
+                    seen[t.finger] = {t.position.x, VIEW_HEIGHT - t.position.y};
             ASSERT_EQ(seen.size(), phone.size()) << "step " << step;
             for (const auto& [id, at] : phone) {
                 ASSERT_TRUE(seen.count(id)) << "step " << step << " pointer " << id;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,7 +25,8 @@ using Zephron::Jni::ViewerHost;
 
 namespace {
 
-// A host that can be read while the frame thread calls it, and can be made slow.
+// A host that can be read while the frame thread calls it, and can be held inside
+// its calls until the test lets them go.
 class ThreadSafeLink : public HostLink {
 public:
     struct Call {
@@ -42,15 +44,36 @@ public:
             if (c.id == 16) replies.push_back(c);
         return replies;
     }
-    std::chrono::milliseconds delay{0};
+    // While held, a call waits inside the host until Release.
+    void Hold() {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Held = true;
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Held = false;
+        }
+        m_Released.notify_all();
+    }
+    // Calls waiting inside the host now.
+    int Waiting() {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Waiting;
+    }
 
 private:
     void Add(Call c) {
-        std::this_thread::sleep_for(delay);
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        ++m_Waiting;
+        m_Released.wait(lock, [this] { return !m_Held; });
+        --m_Waiting;
         m_Calls.push_back(std::move(c));
     }
     std::mutex m_Mutex;
+    std::condition_variable m_Released;
+    bool m_Held = false;
+    int m_Waiting = 0;
     std::vector<Call> m_Calls;
 };
 
@@ -70,6 +93,10 @@ public:
             if (l == line) return true;
         return false;
     }
+    std::size_t Size() {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Lines.size();
+    }
 
 private:
     std::mutex m_Mutex;
@@ -78,8 +105,9 @@ private:
     Engine::Log::Sink m_Previous;
 };
 
+// Waits for the frame thread's doing; the limit only stops a test that hangs.
 template <class F>
-bool Eventually(F condition, std::chrono::milliseconds limit = 5000ms) {
+bool Eventually(F condition, std::chrono::milliseconds limit = 60000ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -91,7 +119,10 @@ bool Eventually(F condition, std::chrono::milliseconds limit = 5000ms) {
 class ViewerHostTest : public ::testing::Test {
 protected:
     void SetUp() override { viewer.SetHostLink(&link); }
-    void TearDown() override { viewer.Destroy(); }
+    void TearDown() override {
+        link.Release();
+        viewer.Destroy();
+    }
     bool AskForSelectedOrgan() { return viewer.PostMessage(117, u""); }
     Engine::HostInbox& Inbox() { return viewer.GetWorld().Inbox(); }
 
@@ -205,14 +236,14 @@ TEST_F(ViewerHostTest, PauseHoldsFramesBackAndRaisesThePauseNotification) {
 // start waits for it.
 TEST_F(ViewerHostTest, AStopThatTimesOutLetsTheThreadEndLater) {
     ASSERT_TRUE(viewer.Create(100, 100));
-    link.delay = 300ms;
+    link.Hold();
     ASSERT_TRUE(viewer.StartFrameThread());
     AskForSelectedOrgan();
-    std::this_thread::sleep_for(50ms);  // the frame is inside the slow host call
+    ASSERT_TRUE(Eventually([&] { return link.Waiting() == 1; }));  // the frame is inside the held host call
     EXPECT_FALSE(viewer.StopFrameThread(10ms));
     EXPECT_TRUE(log.Contains("The frame thread did not end in time; it ends after its current frame"));
+    link.Release();
     EXPECT_TRUE(Eventually([&] { return !viewer.FrameThreadRunning(); }));
-    link.delay = 0ms;
     ASSERT_TRUE(viewer.StartFrameThread());
     AskForSelectedOrgan();
     EXPECT_TRUE(Eventually([&] { return link.Calls().size() == 2; }));
@@ -274,15 +305,22 @@ TEST_F(ViewerHostTest, AFullInboxRefusesPostsUntilFramesEmptyIt) {
                                          "pass the bound of 65536): the message 101 is refused",
                                          Inbox().PendingBytes(),
                                          Inbox().PendingBytes() / accepted)));
-    // A three-call message cut by the bound is refused to its end, not delivered in part.
+    // A three-call message cut by the bound is refused to its end, not delivered in
+    // part, with one error line.
     const std::u16string_view id(u"101");
     const std::u16string_view small(u"abc");
     while (viewer.Post(u"ZephronBridge", u"StartReceiveNativeCall", &id)) {
     }
+    EXPECT_TRUE(log.Contains(fmt::format("The host call inbox is full ({} bytes wait for the next frame, {} more would "
+                                         "pass the bound of 65536): the call StartReceiveNativeCall on ZephronBridge "
+                                         "is refused, and the rest of its message with it",
+                                         Inbox().PendingBytes(),
+                                         Engine::HostInbox::SizeOf(Engine::HostCall{
+                                             "ZephronBridge", "StartReceiveNativeCall", "101"}))));
+    const std::size_t lines = log.Size();
     EXPECT_FALSE(viewer.Post(u"ZephronBridge", u"ReceiveNativeCallData", &small));
     EXPECT_FALSE(viewer.Post(u"ZephronBridge", u"EndReceiveNativeCall", nullptr));
-    EXPECT_TRUE(log.Contains("The host call EndReceiveNativeCall on ZephronBridge is refused: an earlier call of its "
-                             "message was refused"));
+    EXPECT_EQ(log.Size(), lines);
     viewer.Resume();
     ASSERT_TRUE(viewer.Step(0.1f));
     EXPECT_EQ(Inbox().PendingBytes(), 0u);

@@ -2,6 +2,9 @@
 // lines to the page, the start-up answer, host failures, fingers of the page's touches.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -12,9 +15,11 @@
 #include "app/StartupMessage.h"
 #include "bridge/ARAPI.h"
 #include "engine/app/Application.h"
+#include "engine/app/World.h"
 #include "engine/app/Time.h"
 #include "engine/touch/Input.h"
-#include "platform/desktop/HostCommands.h"
+#include "host/HostCommands.h"
+#include "host/MessageReference.h"
 #include "platform/web/PageCatalogue.h"
 #include "platform/web/WebHost.h"
 
@@ -29,6 +34,7 @@ struct PageRecord {
     std::vector<std::string> errors;
     std::vector<std::string> info;
     std::vector<std::string> gestures;
+    std::vector<std::string> journal;  // "kind | line" without the frame
     std::optional<int> failOn;  // the message sink throws for this ID
 
     Web::PageSinks Sinks() {
@@ -43,6 +49,9 @@ struct PageRecord {
         s.sent = [this](const HostMessage& m) { sent.push_back(m); };
         s.gesture = [this](const std::string& kind, glm::vec2 p) {
             gestures.push_back(kind + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+        };
+        s.journal = [this](const std::string& kind, const std::string& line) {
+            journal.push_back(kind + " | " + line.substr(line.find(']') + 2));
         };
         return s;
     }
@@ -96,6 +105,30 @@ TEST_F(WebHostTest, WithoutTheTypicalHostTheStartupGoesUnanswered) {
               2);
 }
 
+// The page's three-call path against a nearly full inbox: a message whose data the
+// inbox refuses is refused to its end with one error line, however many chunks follow.
+TEST_F(WebHostTest, AMessageThatLostACallCostsOneErrorLine) {
+    WebHost host(Engine::World::Current(), m_Page.Sinks(), false);
+    host.Start(400, 600);
+    host.Frame(1.0 / 60.0, 400, 600);
+    struct Bound {
+        Bound() { Engine::World::Current().Inbox().SetLimit(16 * 1024); }
+        ~Bound() { Engine::World::Current().Inbox().SetLimit(Engine::HostInbox::DEFAULT_LIMIT_BYTES); }
+    } bound;
+    m_Page.errors.clear();
+    const std::u16string_view bridge(u"ZephronBridge"), id(u"101"), chunk(u"0123456789abcdef0123456789abcdef");
+    host.HostCall(bridge, u"StartReceiveNativeCall", &id);
+    for (int i = 0; i < 2000; ++i) host.HostCall(bridge, u"ReceiveNativeCallData", &chunk);
+    host.HostCall(bridge, u"EndReceiveNativeCall", nullptr);
+    host.Frame(1.0 / 60.0, 400, 600);
+    ASSERT_EQ(m_Page.errors.size(), 1u) << m_Page.errors.front() << "\n" << m_Page.errors.back();
+    EXPECT_NE(m_Page.errors[0].find("the call ReceiveNativeCallData on ZephronBridge is refused, and the rest of its "
+                                    "message with it"),
+              std::string::npos)
+        << m_Page.errors[0];
+    EXPECT_FALSE(m_Page.Logged("Zephron received call with enum: 101"));
+}
+
 TEST_F(WebHostTest, FramesBeforeTheStartAndOddFrameStepsAreHarmless) {
     WebHost host(Engine::World::Current(), m_Page.Sinks(), true);
     host.Frame(1.0 / 60.0, 300, 300);  // not started: nothing runs
@@ -144,6 +177,46 @@ TEST_F(WebHostTest, ThePagesTouchesBecomeFingersByIdentifier) {
     EXPECT_EQ(host.TouchFingers(), 0u);
 }
 
+// The mouse and the page's touches never mix their fingers: a mouse press while a
+// touch is down adds none, and a touch that starts while the mouse holds a finger
+// cancels that finger first (so it cannot end as a tap).
+TEST_F(WebHostTest, TheMouseAndThePagesTouchesDoNotMixTheirFingers) {
+    WebHost host(Engine::World::Current(), m_Page.Sinks(), true);
+    std::vector<std::string> frame;
+    const auto step = [&] {
+        Engine::World::Current().Step(1.0f / 60.0f);
+        frame.clear();
+        for (const Engine::Touch& t : Engine::Input::Touches())
+            frame.push_back(fmt::format("{} {}", t.finger, Engine::TouchStageName(t.stage)));
+        return frame;
+    };
+    host.Touch(9, 0, {100, 100});
+    step();
+    host.MouseButton(0, true, {300, 300});   // a touch is down: no finger for the mouse
+    host.MouseButton(2, true, {300, 300});
+    EXPECT_EQ(step(), (std::vector<std::string>{fmt::format("0 {}", Engine::TouchStageName(Engine::TouchStage::Resting))}));
+    host.MouseButton(0, false, {300, 300});
+    host.Touch(9, 2, {100, 100});
+    step();
+    step();
+    EXPECT_TRUE(step().empty());
+
+    for (int i = 0; i < 40; ++i) step();  // past the double-tap interval
+    m_Page.gestures.clear();
+    host.MouseButton(0, true, {300, 300});
+    step();
+    host.Touch(4, 0, {120, 120});  // the mouse's finger 0 is cancelled before the touch takes a finger
+    const std::vector<std::string> after = step();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0], fmt::format("0 {}", Engine::TouchStageName(Engine::TouchStage::Cancelled)));
+    host.MouseButton(0, false, {300, 300});  // the mouse's finger is gone: nothing to lift
+    host.Touch(4, 2, {120, 120});
+    for (int i = 0; i < 3; ++i) step();
+    // The touch's own tap; the mouse's finger, cancelled, made none.
+    EXPECT_EQ(m_Page.gestures, (std::vector<std::string>{"tap 120,120", "short-tap 120,120"}));
+    EXPECT_EQ(host.TouchFingers(), 0u);
+}
+
 TEST_F(WebHostTest, AClickIsATapAtItsPixelAndKeysGoByTheirCodes) {
     WebHost host(Engine::World::Current(), m_Page.Sinks(), true);
     host.MouseButton(0, true, {120, 80});
@@ -167,19 +240,59 @@ TEST_F(WebHostTest, AClickIsATapAtItsPixelAndKeysGoByTheirCodes) {
     }
 }
 
-TEST(PageCatalogueTest, ListsTheTwentyCommandsWithTheirFieldsAndEveryName) {
+// The page's journal is the window's record: messages sent through the page's API,
+// whole or call by call, the start-up answer and the replies, with their names and
+// meanings, and every log record on one line.
+TEST_F(WebHostTest, TheJournalShowsEveryMessageAsTheWindowsRecordDoes) {
+    WebHost host(Engine::World::Current(), m_Page.Sinks(), true);
+    host.Start(400, 600);
+    host.Frame(1.0 / 60.0, 400, 600);
+    host.Frame(1.0 / 60.0, 400, 600);
+    m_Page.journal.clear();
+    host.PostMessage(ARAPI::NATIVE_ZOOM_TO_OBJECT, u"2;0;0");
+    const std::u16string_view data = u"2:FF0000";
+    host.HostCall(u"ZephronBridge", u"StartReceiveNativeCall", nullptr);
+    const std::u16string_view start = u"115";
+    host.HostCall(u"ZephronBridge", u"StartReceiveNativeCall", &start);
+    host.HostCall(u"ZephronBridge", u"ReceiveNativeCallData", &data);
+    host.HostCall(u"ZephronBridge", u"EndReceiveNativeCall", nullptr);
+    for (int i = 0; i < 3; ++i) host.Frame(1.0 / 60.0, 400, 600);
+    const auto has = [&](const std::string& line) {
+        return std::find(m_Page.journal.begin(), m_Page.journal.end(), line) != m_Page.journal.end();
+    };
+    for (const char* line : {"to | -> 110 NATIVE_ZOOM_TO_OBJECT \"2;0;0\" (heart, Snap, 0 s)",
+                             "to | -> 115 NATIVE_SET_ORGAN_COLOURS \"2:FF0000\"",
+                             "from | <- 10 ZEPHRON_ZOOM_RESPONSE \"0\" (Success)",
+                             "info | info: Calling native function: 10\\n0"})
+        EXPECT_TRUE(has(line)) << line << "\n" << fmt::format("{}", fmt::join(m_Page.journal, "\n"));
+    EXPECT_EQ(host.Journal().Entries().size(), host.Journal().Added());
+}
+
+TEST(PageCatalogueTest, ListsTheCommandsWithTheirFieldsTheStructuresAndEveryName) {
     const nlohmann::json catalogue = nlohmann::json::parse(Web::PageCatalogueJson());
     const auto& commands = catalogue.at("commands");
-    ASSERT_EQ(commands.size(), 20u);
+    ASSERT_EQ(commands.size(), 31u);
     EXPECT_EQ(commands[0].at("id"), 101);
     EXPECT_EQ(commands[19].at("name"), "NATIVE_REQUEST_ZOOM_TUTORIAL");
+    EXPECT_EQ(commands[30].at("name"), "NATIVE_REQUEST_PICTURE");
+    const auto& focus = *std::find_if(commands.begin(), commands.end(), [](const auto& c) { return c.at("id") == 133; });
+    EXPECT_EQ(focus.at("fields")[0].at("kind"), "structure");
+    const auto& camera = *std::find_if(commands.begin(), commands.end(), [](const auto& c) { return c.at("id") == 139; });
+    EXPECT_EQ(camera.at("fields")[0].at("kind"), "camera-pose");
+    const auto& structures = catalogue.at("structures");
+    ASSERT_GT(structures.size(), 200u);
+    EXPECT_EQ(structures[0].at("name"), "Skin");
+    EXPECT_EQ(structures[4].at("display"), "Left Lung");
     const auto& zoom = *std::find_if(commands.begin(), commands.end(), [](const auto& c) { return c.at("id") == 110; });
     ASSERT_EQ(zoom.at("fields").size(), 3u);
     EXPECT_EQ(zoom.at("fields")[0].at("kind"), "organ");
     EXPECT_EQ(zoom.at("fields")[0].at("choices").size(), std::size_t(ARAPI::BODY_PARTS_COUNT));
     EXPECT_EQ(catalogue.at("names").at("1"), "ZEPHRON_STARTUP_COMPLETE");
     EXPECT_EQ(catalogue.at("names").at("125"), "NATIVE_REQUEST_ZOOM_TUTORIAL");
-    EXPECT_EQ(catalogue.at("names").size(), 35u);  // 15 outbound, 20 inbound
+    EXPECT_EQ(catalogue.at("names").size(), 55u);  // 15 + 9 outbound, 20 + 11 inbound
+    // The panels' editors read the message reference from it.
+    EXPECT_EQ(catalogue.at("reference"),
+              nlohmann::json::parse(Zephron::WriteMessageReference(Zephron::ReferenceFormat::Json)));
     EXPECT_EQ(Web::JsonString("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\n\\u0001\"");
 }
 

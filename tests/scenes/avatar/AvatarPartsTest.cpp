@@ -124,7 +124,9 @@ TEST(AvatarParts, StructureNamesAreUniqueSharedByBothAvatarsAndPlain) {
             EXPECT_TRUE(names.insert(name).second) << name;
             EXPECT_EQ(name.find_first_of(":; "), std::string::npos) << name;
             EXPECT_EQ(name, AvatarObjectName(info, AvatarGender::Male, right));
-            if (info.side == AvatarSide::Pair) EXPECT_EQ(name.substr(name.size() - 2), right ? "_R" : "_L");
+            if (info.side == AvatarSide::Pair) {
+                EXPECT_EQ(name.substr(name.size() - 2), right ? "_R" : "_L");
+            }
         }
     }
     EXPECT_EQ(names.size(), pieces);

@@ -84,7 +84,7 @@ TEST_F(LongRunTest, AThousandResetsComeBackToTheSameCounts) {
     ASSERT_EQ(loads, 1) << "the reset loads the viewer scene again";
     const Engine::LiveCounts baseline = Engine::LiveCounts::Now();
     ASSERT_GT(baseline.sceneObjects, 100u);
-    std::size_t warm = 0;
+    [[maybe_unused]] std::size_t warm = 0;  // measured only without the sanitizers
     for (int round = 1; round <= kRounds; ++round) {
         reset();
         const Engine::LiveCounts now = Engine::LiveCounts::Now();
@@ -106,7 +106,7 @@ TEST_F(LongRunTest, AThousandAlternatingSceneLoadsComeBackToTheSameCounts) {
     };
     const Engine::LiveCounts ar = load(AR_SCENE);
     const Engine::LiveCounts viewer = load(VIEWER_SCENE);
-    std::size_t warm = 0;
+    [[maybe_unused]] std::size_t warm = 0;  // measured only without the sanitizers
     for (int round = 1; round <= kRounds; ++round) {
         ASSERT_EQ(Show(load(AR_SCENE)), Show(ar)) << "AR scene, load " << round;
         ASSERT_EQ(Show(load(VIEWER_SCENE)), Show(viewer)) << "viewer scene, load " << round;

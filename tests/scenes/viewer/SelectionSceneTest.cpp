@@ -11,6 +11,7 @@
 #include "bridge/RecordingHostLink.h"
 #include "camera/CameraManager.h"
 #include "engine/app/Application.h"
+#include "engine/app/Log.h"
 #include "engine/app/World.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -19,6 +20,7 @@
 #include "input/GestureManager.h"
 #include "scenes/AddSelection.h"
 #include "scenes/BuiltinScenes.h"
+#include "scenes/avatar/AvatarBuilder.h"
 #include "selection/ModelSelectionManager.h"
 #include "selection/OrganPropertyHandler.h"
 #include "selection/SelectionGroup.h"
@@ -111,6 +113,67 @@ TEST_F(SelectionScene, TheFemaleAvatarReplacesTheMaleOneAndKeepsItsOrgansSelecta
     host.Clear();
     Tap(PixelOf(ARAPI::BodyParts::liver));
     EXPECT_EQ(Sent(ARAPI::ZEPHRON_SELECT_ORGAN), (std::vector<Call>{{ARAPI::ZEPHRON_SELECT_ORGAN, "5"}}));
+}
+
+// After the intro, as the viewer scene sets the layers up: the organs keep 0.8 at
+// zoom 0 and are see-through while the brain stays solid inside the skull; back on the
+// organ layer from the muscles, the muscles fade to exactly 0.
+TEST_F(SelectionScene, AfterTheIntroTheOrganLayerShowsAsTheSceneSetsIt) {
+    Send(ARAPI::NATIVE_SET_ORGAN_VISIBILITY, "0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1");
+    Engine::World::Current().Run(140, 0.1f);  // 14 s: past the intro's 12.4
+    const auto material = [](Zephron::AvatarMaterial m) { return Zephron::GetAvatarMaterial(m); };
+    for (const auto organ : {Zephron::AvatarMaterial::Heart, Zephron::AvatarMaterial::Liver, Zephron::AvatarMaterial::Lungs}) {
+        EXPECT_FLOAT_EQ(material(organ)->GetFloat(OrganPropertyHandler::TEXTURE_STATE_PARAM), 0.8f)
+            << material(organ)->Name();
+        EXPECT_GT(material(organ)->RenderQueue(), 2500) << material(organ)->Name();
+    }
+    const Engine::MaterialPtr brain = material(Zephron::AvatarMaterial::Brain);
+    EXPECT_EQ(brain->RenderQueue(), 2000);
+    EXPECT_EQ(brain->GetFloat("_Mode"), 0.0f);
+
+    const Engine::MaterialPtr muscle = material(Zephron::AvatarMaterial::Muscle);
+    Send(ARAPI::NATIVE_ON_LAYER_SELECT, "2");
+    Engine::World::Current().Run(20, 0.1f);
+    ASSERT_GT(muscle->GetFloat(OrganPropertyHandler::TEXTURE_STATE_PARAM), 0.5f);
+    Send(ARAPI::NATIVE_ON_LAYER_SELECT, "0");
+    Engine::World::Current().Run(20, 0.1f);  // the one-second fades are over
+    EXPECT_EQ(muscle->GetFloat(OrganPropertyHandler::TEXTURE_STATE_PARAM), 0.0f);
+}
+
+// The organs of the chest and the liver open with their groups when the camera comes
+// to them and are selected by a tap on their middle (the lungs are two objects of one
+// organ; the stomach's middle lies behind the liver).
+TEST_F(SelectionScene, OrgansOpenWithTheirGroupsAndAreSelectedByATap) {
+    Send(ARAPI::NATIVE_SET_ORGAN_VISIBILITY, "0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1");
+    for (const ARAPI::BodyParts organ : {ARAPI::BodyParts::lungs, ARAPI::BodyParts::heart, ARAPI::BodyParts::liver}) {
+        const std::string number = std::to_string(static_cast<int>(organ));
+        SCOPED_TRACE(ARAPI::ToString(organ));
+        Send(ARAPI::NATIVE_ZOOM_TO_OBJECT, number + ";0;0");
+        Frames(5);
+        host.Clear();
+        Tap(PixelOf(organ));
+        const std::vector<Call> sent = Sent(ARAPI::ZEPHRON_SELECT_ORGAN);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].param.value_or("-"), number);
+        Send(ARAPI::NATIVE_ON_DESELECT_ORGAN, "");
+        Frames(70);  // the camera back from the organ
+    }
+}
+
+// Organs and groups of the avatar hidden by a gender switch take no part in later
+// selections: an organ tap on the shown avatar logs no error.
+TEST_F(SelectionScene, AfterAGenderSwitchOrganTapsReportNoErrors) {
+    Send(ARAPI::NATIVE_SET_ORGAN_VISIBILITY, "0:1;1:1;2:1;3:1;4:1;5:1;6:1;7:1;8:1;9:1;10:1");
+    Send(ARAPI::NATIVE_ZOOM_TO_OBJECT, "5;0;0");  // the male avatar's groups open
+    Frames(5);
+    Send(ARAPI::NATIVE_SET_AVATAR_GENDER, "1");
+    Send(ARAPI::NATIVE_ZOOM_TO_OBJECT, "5;0;0");
+    Frames(5);
+    Engine::LogCapture log;
+    host.Clear();
+    for (int tap = 0; tap < 3; ++tap) Tap(PixelOf(ARAPI::BodyParts::liver));
+    EXPECT_EQ(Sent(ARAPI::ZEPHRON_SELECT_ORGAN).size(), 2u);
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Error), std::vector<std::string>{});
 }
 
 }  // namespace

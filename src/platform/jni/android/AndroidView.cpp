@@ -55,7 +55,7 @@ AndroidView& AndroidView::Get() {
 void AndroidView::Install() {
     Engine::Log::SetSink(ViewerHost::Get().GetWorld(), [](Engine::LogLevel level, const std::string& text) {
         const int priority = level == Engine::LogLevel::Info ? ANDROID_LOG_INFO : ANDROID_LOG_ERROR;
-        __android_log_write(priority, LOG_TAG, text.c_str());
+        __android_log_write(priority, LOG_TAG, Engine::Log::OneLine(text).c_str());  // one record, one line
     });
     m_View.Install(ViewerHost::Get());
     SurfaceAttacher::SetCurrent(this);

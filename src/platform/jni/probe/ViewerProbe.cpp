@@ -34,6 +34,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/view/Camera.h"
+#include "host/Utf16.h"
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlObjectCensus.h"
 #include "platform/headless/Script.h"
@@ -42,7 +43,6 @@
 #include "platform/jni/JavaVmAccess.h"
 #include "platform/jni/PbufferWindow.h"
 #include "platform/jni/SurfaceAttacher.h"
-#include "platform/jni/Utf16.h"
 #include "platform/jni/ViewerHost.h"
 
 namespace Zephron::Jni {

@@ -31,6 +31,7 @@ import android.view.SurfaceView;
 public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
     private boolean destroyed;
     private boolean ownFrameThread = true;
+    private String stateToRestore;
     // The arrays of the last touch event, used again while the pointer count stays.
     private int[] pointerIds = new int[0];
     private float[] xs = new float[0];
@@ -39,9 +40,9 @@ public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
     private float[] historicalY = new float[0];
 
     /**
-     * The view, made in code.
+     * The view made in code.
      *
-     * @param context the Activity it is shown in
+     * @param context the Activity the view is shown in
      */
     public ZephronView(Context context) {
         super(context);
@@ -49,10 +50,10 @@ public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
     }
 
     /**
-     * The view, inflated from a layout file.
+     * The constructor a layout file inflates.
      *
-     * @param context the Activity it is shown in
-     * @param attrs the layout's attributes
+     * @param context the Activity the view is shown in
+     * @param attrs the layout's attributes of the view
      */
     public ZephronView(Context context, AttributeSet attrs) {
         super(context, attrs);
@@ -77,6 +78,18 @@ public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
         else if (ZephronNative.isCreated() && !ZephronNative.isFrameThreadRunning()) ZephronNative.startFrameThread();
     }
 
+    /**
+     * A view state that {@link ZephronNative#saveState} gave, kept in the saved instance
+     * state, to bring back: call it from {@code onCreate}. The viewer takes it once the
+     * view has created it; a viewer that outlived the Activity (made again for a
+     * rotation) kept its scene, and needs none.
+     *
+     * @param state the text {@link ZephronNative#saveState} gave, or null for none
+     */
+    public void restoreState(String state) {
+        stateToRestore = ZephronNative.isCreated() ? null : state;
+    }
+
     // ---- The surface ----
 
     /** The size comes with {@link #surfaceChanged}, which follows at once. */
@@ -93,6 +106,8 @@ public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
         if (destroyed) return;
         if (!ZephronNative.isCreated()) {
             if (!ZephronNative.create(width, height)) return;
+            if (stateToRestore != null) ZephronNative.restoreState(stateToRestore);
+            stateToRestore = null;
         } else {
             ZephronNative.setScreenSize(width, height);
         }
@@ -187,7 +202,7 @@ public class ZephronView extends SurfaceView implements SurfaceHolder.Callback {
      * show, the viewer frees its OpenGL ES context and everything built in it, and makes
      * them again when it is drawn next.
      *
-     * @param level the level the Activity's {@code onTrimMemory} was given
+     * @param level the trim level Android passes to {@code onTrimMemory}
      */
     public void onTrimMemory(int level) {
         ZephronNative.trimMemory(level);

@@ -70,6 +70,31 @@ public final class LifecycleTest extends ViewerTest {
     }
 
     @JniTest
+    public void aSavedViewComesBackInARecreatedViewer() {
+        ZephronNative.postMessage(134, "Heart:FF0000");
+        ZephronNative.postMessage(137, "0.5");
+        steps(900);  // past the intro and the organs' blend into their zoom-driven strength
+        String state = ZephronNative.saveState();
+        Check.isTrue(state != null && state.startsWith("v1;"), "a state: " + state);
+        Check.isTrue(state.contains(";colours=Heart:FF0000;") && state.contains(";xray=0.5;"), "what was set: " + state);
+        // The Activity is made again: the viewer goes and comes back, and is given the state at once.
+        Check.isTrue(ZephronNative.destroy(), "destroyed");
+        Check.isTrue(ZephronNative.create(1080, 1920), "created again");
+        Check.isTrue(ZephronNative.restoreState(state), "taken");
+        HostRecorder.reset();
+        steps(3);
+        boolean restored = false;
+        for (HostRecorder.Call c : HostRecorder.take()) restored |= c.id == 31 && "0".equals(c.param);
+        Check.isTrue(restored, "restored");
+        Check.equal(state, ZephronNative.saveState(), "the same view");
+        Check.isTrue(!ZephronNative.restoreState(null), "no state, nothing to restore");
+        Check.isTrue(ZephronNative.destroy(), "destroyed");
+        Check.isTrue(ZephronNative.saveState() == null, "no viewer, no state");
+        Check.isTrue(!ZephronNative.restoreState(state), "no viewer to restore into");
+        Check.isTrue(ZephronNative.create(1080, 1920), "created for the tear-down");
+    }
+
+    @JniTest
     public void pauseHoldsFramesBackAndResumeDeliversWhatWaited() {
         startFrameThread();
         ZephronNative.pause();

@@ -136,9 +136,12 @@ public final class TouchTest extends ViewerTest {
         Outcome actual = viewer(play);
         same(expected.avatar, actual.avatar, "the avatar");
         same(expected.camera, actual.camera, "the camera");
-        // The start-up announcement goes out once for the process's viewer, once for each runner.
-        expected.hostCalls.remove("1 null");
-        actual.hostCalls.remove("1 null");
+        // The start-up announcement and the first frame go out once for the process's
+        // viewer, once for each runner.
+        for (String once : new String[] {"1 null", "41 null"}) {
+            expected.hostCalls.remove(once);
+            actual.hostCalls.remove(once);
+        }
         Check.equal(expected.hostCalls, actual.hostCalls, "the host calls");
         Check.lacks(log(), "error: ", "no error lines");
         return actual;

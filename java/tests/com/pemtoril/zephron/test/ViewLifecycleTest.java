@@ -220,6 +220,50 @@ public final class ViewLifecycleTest extends ViewerTest {
         }
     }
 
+    private static List<String> stateReplies() {
+        List<String> replies = new ArrayList<>();
+        for (HostRecorder.Call c : HostRecorder.take())
+            if (c.id == 31) replies.add(c.param);
+        return replies;
+    }
+
+    @JniTest
+    public void aSavedStateComesBackIntoTheViewersOfNewActivitiesOnly() {
+        phone.view.setOwnFrameThread(false);
+        phone.showSurface();
+        steps(3);
+        String state = ZephronNative.saveState();
+        Check.isTrue(state != null && !state.isEmpty(), "the state is saved");
+
+        // The app ended in the background: a new Activity's view makes a new viewer and
+        // hands it the state.
+        phone.view.onDestroy();
+        Check.isTrue(!ZephronNative.isCreated(), "the finished Activity's view destroyed the viewer");
+        HostRecorder.reset();
+        phone = new Phone(WIDTH, HEIGHT);
+        phone.view.setOwnFrameThread(false);
+        phone.view.restoreState(state);
+        phone.view.onResume();
+        phone.showSurface();
+        steps(5);
+        Check.equal(Arrays.asList("0"), stateReplies(), "the state is restored");
+
+        // A rotation: the viewer is kept with its scene, and the state is not given again.
+        phone.activity.changingConfigurations = true;
+        phone.view.onPause();
+        phone.destroySurface();
+        phone.view.onDestroy();
+        Check.isTrue(ZephronNative.isCreated(), "the viewer outlives the Activity made again");
+        phone = new Phone(HEIGHT, WIDTH);
+        phone.view.setOwnFrameThread(false);
+        phone.view.restoreState(state);
+        phone.view.onResume();
+        phone.showSurface();
+        steps(5);
+        Check.equal(new ArrayList<String>(), stateReplies(), "nothing to restore");
+        Check.lacks(log(), "error: ", "no error lines");
+    }
+
     /** Waits until the viewer's frame thread has run a frame (a message it delivers). */
     private static void aFrameRuns() {
         ZephronNative.postMessage(101, "frame");

@@ -1,0 +1,46 @@
+// Feeds random files to the avatar's glTF reader, as bytes a host hands over: every
+// file is either read into meshes that hold what the viewer needs (one piece per
+// structure, whole triangles, indices inside their vertices, finite positions, a normal
+// per vertex) or refused with a reason of bounded length. The first byte chooses the
+// avatar. Seeded with the built-in avatar's files and the tests' fixtures (fuzz/run.sh).
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "scenes/avatar/AvatarGltf.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const auto gender = size > 0 && (bytes[0] & 1) ? Zephron::AvatarGender::Female : Zephron::AvatarGender::Male;
+    Zephron::AvatarModel model;
+    std::string error;
+    if (!Zephron::ReadAvatarGltf(std::span<const std::uint8_t>(bytes, size), {}, gender, model, error)) {
+        Check(!error.empty() && error.size() < 4096);
+        Check(model.pieces.empty());
+        return 0;
+    }
+    Check(error.empty());
+    Check(model.pieces.size() == Zephron::AvatarParts(gender).size());
+    std::size_t present = 0;
+    for (const Zephron::AvatarModel::Piece& piece : model.pieces) {
+        const Zephron::MeshData& m = piece.mesh;
+        present += piece.present ? 1 : 0;
+        Check(piece.present || m.positions.empty());
+        Check(m.indices.size() % 3 == 0);
+        Check(m.normals.size() == m.positions.size());
+        for (std::uint32_t i : m.indices) Check(i < m.positions.size());
+        for (const glm::vec3& p : m.positions) Check(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        for (const glm::vec3& n : m.normals) Check(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+    }
+    Check(present + model.missing.size() == model.pieces.size());
+    Check(std::isfinite(model.headTop) && std::isfinite(model.lowestY));
+    return 0;
+}
