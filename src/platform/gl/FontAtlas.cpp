@@ -1,6 +1,7 @@
 #include "platform/gl/FontAtlas.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -194,7 +195,9 @@ std::size_t FontAtlas::MostCharactersShown(float fontSize, glm::vec2 area) const
     const double columns = std::ceil(std::max(0.0f, area.x) / (m_Baked->narrowest * s)) + 1.0;
     const double lines = std::ceil(std::max(0.0f, area.y) / std::max(LineHeight(fontSize), 1e-3f)) + 1.0;
     const double most = columns * lines;
-    return most >= 1e15 ? std::size_t{1} << 50 : static_cast<std::size_t>(most);
+    // Beyond any text a host can send, and within size_t on 32-bit builds (the web) too.
+    constexpr std::size_t beyond = std::numeric_limits<std::size_t>::max() / 2;
+    return most >= static_cast<double>(beyond) ? beyond : static_cast<std::size_t>(most);
 }
 
 float FontAtlas::Advance(std::uint32_t cp, std::uint32_t next) const {
