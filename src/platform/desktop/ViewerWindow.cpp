@@ -458,7 +458,10 @@ int Viewer::Run() {
     if (const int status = Open()) return status;
     Engine::Application::SetAuthoring(false);
     Engine::Application::SetFullScreen(false);
-    if (m_Options.panel) m_Panel = std::make_unique<HostPanel>(*m_Host);
+    if (m_Options.panel) {
+        m_Panel = std::make_unique<HostPanel>(*m_Host);
+        m_Panel->WritePlacesTo(m_Options.placesFile);
+    }
     if (m_Options.hasScript) {
         ScriptPlayer::Hooks hooks;
         // The script's messages go through the host, so the panel shows them.
