@@ -225,6 +225,10 @@ void SessionRecorder::Pause(bool paused) {
     if (m_Recording) m_Between += paused ? "pause\n" : "resume\n";
 }
 
+void SessionRecorder::Focus(bool focused) {
+    if (m_Recording) m_Between += focused ? "focus\n" : "unfocus\n";
+}
+
 void SessionRecorder::Stop() {
     m_World.SetIntakeWatcher(nullptr);
     if (!m_Recording) return;
