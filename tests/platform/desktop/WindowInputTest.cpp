@@ -59,9 +59,10 @@ long long RecordedFrames(const std::string& recording) {
 // A program started with arguments (no shell), its output into a file.
 class Child {
 public:
-    Child(const std::vector<std::string>& argv, const fs::path& output) {
+    Child(const std::vector<std::string>& argv, const fs::path& output, const fs::path& cwd = {}) {
         m_Pid = ::fork();
         if (m_Pid == 0) {
+            if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
             const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out >= 0) {
                 ::dup2(out, 1);
@@ -126,6 +127,7 @@ private:
 // The window under test and what it writes as it goes.
 class DrivenWindow {
 public:
+    // `zephron view` in the folder, recording into session.txt there.
     DrivenWindow(const VirtualDisplay& display, const fs::path& dir)
         : m_Display(display.Name()), m_Recording(dir / "session.txt"), m_Places(dir / "places.txt"),
           m_Transcript(dir / "transcript.json"), m_Output(dir / "view-output.txt") {
@@ -134,10 +136,13 @@ public:
         m_Viewer.emplace(std::vector<std::string>{ZEPHRON_EXE, "view", "--size", "360", "960", "--record",
                                                   m_Recording.string(), "--transcript", m_Transcript.string(),
                                                   "--places", m_Places.string()},
-                         m_Output);
+                         m_Output, dir);
     }
 
     const fs::path& RecordingPath() const { return m_Recording; }
+    // Counts the frames (and looks for lines) in another recording of the window from now on.
+    void Follow(const fs::path& recording) { m_Recording = recording; }
+    bool Running() { return m_Viewer->Running(); }
     const fs::path& TranscriptPath() const { return m_Transcript; }
     std::string Recording() const { return ReadText(m_Recording); }
     std::string Output() const { return ReadText(m_Output); }
@@ -200,10 +205,11 @@ public:
     }
     bool Shows(const std::string& name) const { return Place(name).has_value(); }
 
-    // A click on the control: the pointer goes there, a frame passes, the button goes down and up.
-    bool Click(const std::string& name) {
+    // A click on the control: the pointer goes there, a frame passes, the button goes down
+    // and up (the pointer is where the window finds it when it takes the press).
+    bool Click(const std::string& name, bool waitAFrame = true) {
         const auto at = Place(name);
-        return at && MoveTo(at->first, at->second) && WaitFrames(1) && Xdo("click 1");
+        return at && MoveTo(at->first, at->second) && (!waitAFrame || WaitFrames(1)) && Xdo("click 1");
     }
 
     // The key closes the window; its exit status.
@@ -286,6 +292,46 @@ TEST(WindowInputTest, ASessionOfRealInputReplaysHeadlessFrameForFrame) {
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(out);
     EXPECT_NE(ReadText(out).find("The replay matches"), std::string::npos) << ReadText(out);
+}
+
+// The panel's Record button, clicked: it stops the recording that runs, and clicked again
+// records anew into the file named beside it until it is clicked once more; that
+// recording holds what the window received meanwhile and replays.
+TEST(WindowInputTest, TheRecordButtonStopsAndStartsARecording) {
+    const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "window-record-button";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    VirtualDisplay display(dir);
+    ASSERT_FALSE(display.Name().empty()) << ReadText(dir / "xvfb-output.txt");
+    DrivenWindow w(display, dir);
+    ASSERT_TRUE(w.Started()) << w.Output();
+
+    const std::string ended = "\n# The recording ends after ";
+    ASSERT_TRUE(w.Recorded([&] { return w.Click("record"); }, ended)) << "the first click stops the recording";
+    // The button is where it was: clicked again at once, it records into the panel's file.
+    const fs::path second = dir / "out" / "view" / "session.txt";
+    ASSERT_TRUE(w.Click("record", false));
+    w.Follow(second);
+    // Until the new file has its first frames there are none to count: the CTest timeout bounds this.
+    while (w.Frames() < 3) {
+        ASSERT_TRUE(w.Running()) << w.Output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(w.MoveTo(100, 400));
+    ASSERT_TRUE(w.WaitFrames(2));
+    ASSERT_TRUE(w.Recorded([&] { return w.Xdo("mousedown 1"); }, "\ntouch down 0 "));
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(w.Recorded([&] { return w.MoveTo(100 + 40 * i, 400); }, "\ntouch move 0 ")) << "move " << i;
+    ASSERT_TRUE(w.Recorded([&] { return w.Xdo("mouseup 1"); }, "\ntouch up 0 "));
+    ASSERT_TRUE(w.Recorded([&] { return w.Click("record"); }, ended)) << "the third click stops it";
+    ASSERT_EQ(w.Close(), 0) << w.Output();
+
+    const std::string recorded = ReadText(second);
+    EXPECT_EQ(recorded.rfind("# A Zephron session recorded on the window host", 0), 0u) << recorded;
+    EXPECT_NE(recorded.find("\nbegin\n"), std::string::npos) << recorded;
+    const fs::path out = dir / "replay.txt";
+    const int status = std::system((std::string(ZEPHRON_EXE) + " run " + second.string() + " >" + out.string() + " 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(out);
 }
 
 }  // namespace
