@@ -141,6 +141,9 @@ endfunction()
 foreach(test Outbound Inbound HostFailures Threads Lifecycle Cycles Touch)
   zephron_jni_test(${test} 180 --run com.pemtoril.zephron.test.${test}Test)
 endforeach()
+# A session recorded through ZephronNative, replayed by `zephron run --expect`.
+zephron_jni_test(Recording 180 --run com.pemtoril.zephron.test.RecordingTest)
+set_property(TEST jni.Recording APPEND PROPERTY ENVIRONMENT "JDK_JAVA_OPTIONS=-Dzephron.exe=$<TARGET_FILE:zephron>")
 # The view through a phone's lifecycle, drawing into pbuffers: a thousand cycles. Every
 # context made again compiles the same shaders again: the driver's shader cache (a
 # phone's driver keeps one too) makes that quick, in a folder of the build. Its small

@@ -120,10 +120,12 @@ else()
 endif()
 
 if(TARGET zephron_desktop AND NOT ZEPHRON_SANITIZE)
-  # The window test: `zephron view --script` in a real window under Xvfb, and ./run's
-  # choice without a usable display (label "window"; the sanitizer pass runs only
-  # "unit"). One at a time: two xvfb-run -a starting together can pick the same display.
-  add_executable(tests_window ${CMAKE_SOURCE_DIR}/tests/platform/desktop/WindowTest.cpp)
+  # The window test: `zephron view --script` in a real window under Xvfb, the window
+  # driven by real X input (xdotool), and ./run's choice without a usable display
+  # (label "window"; the sanitizer pass runs only "unit"). One at a time: two xvfb-run -a
+  # starting together can pick the same display.
+  add_executable(tests_window ${CMAKE_SOURCE_DIR}/tests/platform/desktop/WindowTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/platform/desktop/WindowInputTest.cpp)
   target_link_libraries(tests_window PRIVATE zephron_stb GTest::gtest GTest::gtest_main)
   target_compile_definitions(tests_window PRIVATE ZEPHRON_WINDOW_TEST=1
     ZEPHRON_EXE="$<TARGET_FILE:zephron>" ZEPHRON_BINARY_DIR="${CMAKE_BINARY_DIR}"

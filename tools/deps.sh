@@ -8,7 +8,7 @@ PACKAGES=(
   libtinygltf-dev libmeshoptimizer-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libglfw3-dev libimgui-dev
-  xvfb xauth
+  xvfb xauth xdotool
   openjdk-17-jdk-headless
 )
 missing=()

@@ -423,6 +423,9 @@ int View(const Args& args) {
         } else if (a == "--transcript") {
             if (!hasValue || args[i + 1].empty()) return UsageError("view", "--transcript needs a file");
             options.transcriptFile = args[++i];
+        } else if (a == "--places") {
+            if (!hasValue || args[i + 1].empty()) return UsageError("view", "--places needs a file");
+            options.placesFile = args[++i];
         } else if (a == "--exit") {
             options.exitWhenDone = true;
         } else if (a == "--no-panel") {
@@ -484,7 +487,7 @@ const std::vector<Command>& Commands() {
          "The host answers the start-up announcement as a phone's host does: the screen band\n"
          "(113 0;1) and every organ visible (122). Exit status 1 when a picture cannot be written.\n",
          Shot},
-        {"view", "[--script FILE] [--out DIR] [--log FILE] [--record FILE] [--transcript FILE] [--exit] [--size W H] [--no-panel] [--avatar FILE[,FILE_FEMALE]]",
+        {"view", "[--script FILE] [--out DIR] [--log FILE] [--record FILE] [--transcript FILE] [--places FILE] [--exit] [--size W H] [--no-panel] [--avatar FILE[,FILE_FEMALE]]",
          "Opens the viewer in a window, with the host panel beside it.",
          "  --script FILE  plays a script in the window, one script frame per window frame\n"
          "  --out DIR      where the script's 'shot NAME' lines write (default out/view)\n"
@@ -494,6 +497,8 @@ const std::vector<Command>& Commands() {
          "                 (the panel's Record button starts and stops a recording too)\n"
          "  --transcript F writes the viewer's messages and log lines as 'zephron run' prints them\n"
          "                 (its latest 5000) to F when the window closes, for 'zephron run --expect'\n"
+         "  --places FILE  keeps FILE saying where the panel's controls stand on the window, for a\n"
+         "                 program that drives it with real input (the window test does)\n"
          "  --exit         closes the window when the script has ended\n"
          "  --size W H     the viewer's part of the window, in pixels (default 540 960)\n"
          "  --no-panel     the viewer alone\n"

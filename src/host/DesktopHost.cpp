@@ -276,6 +276,12 @@ void DesktopHost::PauseChanged(bool paused) {
     Engine::Application::PauseChanged.RaiseLogged(paused);
 }
 
+void DesktopHost::FocusChanged(bool focused) {
+    Engine::World::Scope scope(*m_World);
+    if (m_Recorder) m_Recorder->Focus(focused);
+    Engine::Application::FocusChanged.RaiseLogged(focused);  // a failure is logged, not passed on
+}
+
 DesktopHost::~DesktopHost() {
     StopRecording();
     HostLink::SetCurrent(m_PreviousLink);

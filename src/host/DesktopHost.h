@@ -144,6 +144,8 @@ public:
     SessionRecorder* Recorder() { return m_Recorder.get(); }
     // The application paused (true) or resumed: the notification, and a line of the recording.
     void PauseChanged(bool paused);
+    // The application got (true) or lost the focus: the notification, and a line of the recording.
+    void FocusChanged(bool focused);
 
 private:
     HostJournal m_Journal;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fmt/chrono.h>
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -35,8 +36,31 @@ constexpr int COUNT_WIDTH = 8;
 // Room kept below the bound for the comment that closes a full recording.
 constexpr std::size_t CLOSING_ROOM = 160;
 
-// A number as the script reads it back to the same single-precision value.
-std::string Number(float v) { return fmt::format("{}", static_cast<double>(v)); }
+// A number as the script reads it back to the same single-precision value: the
+// shortest text of its exact double, which the script reads as a double.
+void AddNumber(std::string& out, float v) {
+    fmt::format_to(std::back_inserter(out), FMT_COMPILE("{}"), static_cast<double>(v));
+}
+
+std::string Number(float v) {
+    std::string s;
+    AddNumber(s, v);
+    return s;
+}
+
+void AddInt(std::string& out, std::int64_t v) { fmt::format_to(std::back_inserter(out), FMT_COMPILE("{}"), v); }
+
+// A count as a frames line holds it: left-aligned in COUNT_WIDTH characters.
+void WriteCount(char (&to)[COUNT_WIDTH], std::int64_t n) {
+    std::fill(std::begin(to), std::end(to), ' ');
+    char digits[20];
+    int d = 0;
+    do {
+        digits[d++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && d < 20);
+    for (int i = 0; i < d && i < COUNT_WIDTH; ++i) to[i] = digits[d - 1 - i];
+}
 
 bool IsBridge(const Engine::HostCall& call) { return call.object == CommunicationManager::OBJECT_NAME; }
 
@@ -201,6 +225,10 @@ void SessionRecorder::Pause(bool paused) {
     if (m_Recording) m_Between += paused ? "pause\n" : "resume\n";
 }
 
+void SessionRecorder::Focus(bool focused) {
+    if (m_Recording) m_Between += focused ? "focus\n" : "unfocus\n";
+}
+
 void SessionRecorder::Stop() {
     m_World.SetIntakeWatcher(nullptr);
     if (!m_Recording) return;
@@ -235,7 +263,9 @@ void SessionRecorder::AddCalls(const std::vector<Engine::HostCall>& calls) {
         // A start with an ID, a data call with text (or none) and an end: one whole message.
         if (Is(c, CM::START_RECEIVE_NATIVE_CALL) && CanonicalId(c, id)) {
             if (i + 1 < calls.size() && Is(calls[i + 1], CM::END_RECEIVE_NATIVE_CALL)) {
-                fmt::format_to(std::back_inserter(m_Lines), "send {}\n", id);
+                m_Lines += "send ";
+                AddInt(m_Lines, id);
+                m_Lines += '\n';
                 i += 1;
                 continue;
             }
@@ -266,7 +296,9 @@ void SessionRecorder::Frame(const Engine::FrameIntake& intake) {
     m_Lines.clear();
     if (intake.dt != m_Dt) {
         if (intake.dt > 0.0f && intake.dt <= 10.0f) {
-            fmt::format_to(std::back_inserter(m_Lines), "dt {}\n", Number(intake.dt));
+            m_Lines += "dt ";
+            AddNumber(m_Lines, intake.dt);
+            m_Lines += '\n';
             m_Dt = intake.dt;
         } else {
             fmt::format_to(std::back_inserter(m_Lines), "# a frame step a script cannot carry: {}\n", Number(intake.dt));
@@ -293,19 +325,34 @@ void SessionRecorder::Frame(const Engine::FrameIntake& intake) {
             fmt::format_to(std::back_inserter(m_Lines), "# a finger a script cannot carry: {}\n", e.finger);
             continue;
         }
-        fmt::format_to(std::back_inserter(m_Lines), "touch {} {} {} {}\n", ActionWord(e.action), e.finger, Number(p.x),
-                       Number(p.y));
+        m_Lines += "touch ";
+        m_Lines += ActionWord(e.action);
+        m_Lines += ' ';
+        AddInt(m_Lines, e.finger);
+        m_Lines += ' ';
+        AddNumber(m_Lines, p.x);
+        m_Lines += ' ';
+        AddNumber(m_Lines, p.y);
+        m_Lines += '\n';
     }
     for (Engine::Key k : intake.input.keys) fmt::format_to(std::back_inserter(m_Lines), "key {}\n", Engine::KeyName(k));
-    if (const auto& p = intake.input.pointer; p && Pixel(p->x) && Pixel(p->y))
-        fmt::format_to(std::back_inserter(m_Lines), "pointer {} {}\n", Number(p->x), Number(p->y));
+    if (const auto& p = intake.input.pointer; p && Pixel(p->x) && Pixel(p->y)) {
+        m_Lines += "pointer ";
+        AddNumber(m_Lines, p->x);
+        m_Lines += ' ';
+        AddNumber(m_Lines, p->y);
+        m_Lines += '\n';
+    }
     if (first) m_Lines += "begin\n";
 
     const bool newRun = !m_Lines.empty() || m_Run == 0 || m_Run >= MOST_FRAMES_PER_LINE;
     if (newRun) {
         m_Lines += "frames ";
         const std::size_t countAt = m_Bytes + m_Lines.size();
-        fmt::format_to(std::back_inserter(m_Lines), "{:<{}}\n", 1, COUNT_WIDTH);
+        char count[COUNT_WIDTH];
+        WriteCount(count, 1);
+        m_Lines.append(count, COUNT_WIDTH);
+        m_Lines += '\n';
         if (m_Options.limitBytes > 0 && m_Bytes + m_Lines.size() + CLOSING_ROOM > m_Options.limitBytes) {
             Halt(fmt::format("it reached its limit of {} bytes", m_Options.limitBytes));
             return;
@@ -319,7 +366,7 @@ void SessionRecorder::Frame(const Engine::FrameIntake& intake) {
     } else {
         ++m_Run;
         char count[COUNT_WIDTH];
-        fmt::format_to_n(count, COUNT_WIDTH, "{:<{}}", m_Run, COUNT_WIDTH);
+        WriteCount(count, m_Run);
         if (!m_Sink->Patch(m_RunOffset, std::string_view(count, COUNT_WIDTH))) {
             Halt("the recording could not be written");
             return;

@@ -82,7 +82,7 @@ std::string_view ViewerVersion();
 // frame: each frame's step (when it changes), the screen size (when it changes), the
 // host calls the frame delivers (as whole `send` messages where the calls are exactly
 // one, otherwise as the `start`/`data`/`end` calls they came as), the touches, keys
-// and pointer it applies, and the scene loads and pauses the host asked for before it.
+// and pointer it applies, and the scene loads, pauses and focus changes the host made before it.
 // It hears the frames through the world's intake, so what it writes is what the
 // viewer received. A header comment names the host, the viewer version and the time.
 //
@@ -107,6 +107,8 @@ public:
     void Load(int index);
     // The host paused (true) or resumed (false) the application.
     void Pause(bool paused);
+    // The application got (true) or lost (false) the focus.
+    void Focus(bool focused);
     // Stops listening to the world's frames and closes the recording with a comment.
     void Stop();
 
@@ -130,7 +132,7 @@ private:
     Options m_Options;
     bool m_Recording = true;
     std::string m_Lines;     // the lines of the frame being written
-    std::string m_Between;   // loads and pauses noted since the last frame
+    std::string m_Between;   // loads, pauses and focus changes noted since the last frame
     std::int64_t m_Frames = 0;
     std::size_t m_Bytes = 0;
     std::size_t m_RunOffset = 0;  // where the count of the current frames line stands

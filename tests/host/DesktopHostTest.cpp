@@ -8,6 +8,7 @@
 #include "bridge/CommunicationManager.h"
 #include "bridge/RecordingHostLink.h"
 #include "bridge/SendFunctionManager.h"
+#include "engine/app/Application.h"
 #include "engine/app/World.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -203,6 +204,31 @@ TEST_F(DesktopHostSession, AnswersTheStartupAndHearsTheReplies) {
     Frames(1);
     EXPECT_EQ(entries.back().kind, Kind::FromViewer);
     EXPECT_EQ(entries.back().id, ARAPI::ZEPHRON_SELECTED_ORGAN_RESPONSE);
+}
+
+// The pauses and focus changes the host passes on reach the viewer and stand in its
+// recording before the frame that follows them.
+TEST_F(DesktopHostSession, PausesAndFocusChangesAreNotifiedAndRecorded) {
+    DesktopHost host(false);
+    LoadHostScene();
+    auto sink = std::make_unique<Zephron::TextSink>();
+    Zephron::TextSink* text = sink.get();
+    host.StartRecording(std::move(sink), "test");
+    std::vector<std::string> heard;
+    const Engine::Subscription focus = Engine::Application::FocusChanged.SubscribeScoped(
+        [&](bool focused) { heard.push_back(focused ? "focus" : "unfocus"); });
+    const Engine::Subscription pause = Engine::Application::PauseChanged.SubscribeScoped(
+        [&](bool paused) { heard.push_back(paused ? "pause" : "resume"); });
+    Frames(2);
+    host.FocusChanged(false);
+    host.PauseChanged(true);
+    Frames(1);
+    host.PauseChanged(false);
+    host.FocusChanged(true);
+    Frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"unfocus", "pause", "resume", "focus"}));
+    EXPECT_NE(text->Text().find("\nunfocus\npause\nframes 1 "), std::string::npos) << text->Text();
+    EXPECT_NE(text->Text().find("\nresume\nfocus\nframes 1 "), std::string::npos) << text->Text();
 }
 
 // The desktop host's three-call path against a nearly full inbox: a data call that

@@ -193,6 +193,7 @@ float HostPanel::Draw(float x, float y, float width, float height, const std::st
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar;
     float wanted = width;
+    m_Places.clear();
     TakeAnswers();
     if (ImGui::Begin("Host", nullptr, flags)) {
         wanted = ImGui::GetWindowSize().x;
@@ -208,7 +209,31 @@ float HostPanel::Draw(float x, float y, float width, float height, const std::st
         DrawJournal();
     }
     ImGui::End();
+    WritePlaces();
     return wanted;
+}
+
+void HostPanel::Place(const std::string& name) {
+    if (m_PlacesPath.empty()) return;
+    // The control as far as it shows inside the (child) window drawing it.
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    const ImVec2 w = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const float left = std::max(a.x, w.x), top = std::max(a.y, w.y);
+    const float right = std::min(b.x, w.x + size.x), bottom = std::min(b.y, w.y + size.y);
+    if (right - left < 2.0f || bottom - top < 2.0f) return;
+    fmt::format_to(std::back_inserter(m_Places), "{} {:.0f} {:.0f} {:.0f} {:.0f}\n", name, left, top, right, bottom);
+}
+
+void HostPanel::WritePlaces() {
+    if (m_PlacesPath.empty() || m_Places == m_PlacesWritten) return;
+    const std::string part = m_PlacesPath + ".part";
+    std::FILE* file = std::fopen(part.c_str(), "wb");
+    if (!file) return;
+    bool written = std::fwrite(m_Places.data(), 1, m_Places.size(), file) == m_Places.size();
+    written = std::fclose(file) == 0 && written;
+    std::error_code ec;
+    if (written) std::filesystem::rename(part, m_PlacesPath, ec);
+    if (written && !ec) m_PlacesWritten = m_Places;
 }
 
 void HostPanel::DrawCommands() {
@@ -226,7 +251,9 @@ void HostPanel::DrawCommands() {
         CommandState& state = m_States[i];
         ImGui::PushID(static_cast<int>(i));
         const std::string header = fmt::format("{} {}", command.id, command.name);
-        if (ImGui::CollapsingHeader(header.c_str())) {
+        const bool open = ImGui::CollapsingHeader(header.c_str());
+        Place(fmt::format("message {}", command.id));
+        if (open) {
             ImGui::Indent();
             ImGui::TextDisabled("%s", command.summary.c_str());
             bool changed = false;
@@ -239,6 +266,7 @@ void HostPanel::DrawCommands() {
                 if (ImGui::InputText("parameters", &state.param)) state.values = SplitParameters(command, state.param);
             }
             if (ImGui::Button("Send")) m_Host.Send({command.id, state.param});
+            Place(fmt::format("send {}", command.id));
             if (!command.fields.empty()) {
                 ImGui::SameLine();
                 if (ImGui::Button("Defaults")) {
@@ -367,6 +395,7 @@ void HostPanel::DrawRecording() {
                                : "cannot record: " + error;
         }
     }
+    Place("record");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);
     if (recording) ImGui::TextUnformatted(fmt::format("{} frames, {} bytes", recorder->Frames(), recorder->Bytes()).c_str());

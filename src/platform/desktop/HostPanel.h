@@ -31,6 +31,13 @@ public:
     // the panel should have: the user may drag its left edge.
     float Draw(float x, float y, float width, float height, const std::string& status);
 
+    // Writes, whenever they move, where the controls a driving program clicks stand:
+    // one line "NAME LEFT TOP RIGHT BOTTOM" each, in window units from the window's top
+    // left, of the part that can be clicked ("message ID" for a message's header, "send
+    // ID" for its Send button once open, "record" for the Record button). The file is
+    // replaced whole, so a reader never sees half of it. Empty: none.
+    void WritePlacesTo(std::string path) { m_PlacesPath = std::move(path); }
+
 private:
     struct CommandState {
         std::vector<std::string> values;
@@ -55,6 +62,9 @@ private:
     void TakeAnswers();
     void Fill(int commandId, std::size_t field, const std::string& value);
     void SavePicture(const std::string& base64);
+    // Notes where the last control drawn can be clicked (for WritePlacesTo).
+    void Place(const std::string& name);
+    void WritePlaces();
 
     DesktopHost& m_Host;
     std::vector<CommandState> m_States;
@@ -78,6 +88,9 @@ private:
     std::string m_PictureNote;
     std::string m_RecordPath = "out/view/session.txt";
     std::string m_RecordNote;
+    std::string m_PlacesPath;
+    std::string m_Places;         // this frame's
+    std::string m_PlacesWritten;  // what the file holds
 };
 
 }  // namespace Zephron

@@ -341,7 +341,7 @@ void Viewer::OnFocus(GLFWwindow* window, int focused) {
     Viewer& v = Of(window);
     if (v.m_ImGuiUp) ImGui_ImplGlfw_WindowFocusCallback(window, focused);
     if (!focused) v.m_Mouse.Cancel();
-    Engine::Application::FocusChanged.RaiseLogged(focused != 0);  // a failure is logged, not passed on
+    if (v.m_Host) v.m_Host->FocusChanged(focused != 0);
 }
 
 // A minimised window is a paused application, as a phone app in the background.
@@ -458,7 +458,10 @@ int Viewer::Run() {
     if (const int status = Open()) return status;
     Engine::Application::SetAuthoring(false);
     Engine::Application::SetFullScreen(false);
-    if (m_Options.panel) m_Panel = std::make_unique<HostPanel>(*m_Host);
+    if (m_Options.panel) {
+        m_Panel = std::make_unique<HostPanel>(*m_Host);
+        m_Panel->WritePlacesTo(m_Options.placesFile);
+    }
     if (m_Options.hasScript) {
         ScriptPlayer::Hooks hooks;
         // The script's messages go through the host, so the panel shows them.
@@ -470,6 +473,7 @@ int Viewer::Run() {
             Engine::SceneManager::LoadScene(index);
         };
         hooks.pause = [this](bool paused) { m_Host->PauseChanged(paused); };
+        hooks.focus = [this](bool focused) { m_Host->FocusChanged(focused); };
         hooks.shot = [this](const std::string& path, std::string& error) { return WriteWindowPicture(path, error); };
         hooks.note = [](const std::string& text) {
             std::printf("zephron view: %s\n", text.c_str());

@@ -19,6 +19,7 @@ struct ViewOptions {
     std::string logFile;                     // the panel's record is written here at the end; empty: not
     std::string recordFile;                  // the session is recorded here as it goes; empty: not
     std::string transcriptFile;              // the viewer's messages and log lines, as JSON lines, at the end
+    std::string placesFile;                  // where the panel's controls stand, for a program driving the window
     AvatarSource::Files avatar{};            // the host's avatar files; none: the built-in avatar
 };
 

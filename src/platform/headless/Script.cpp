@@ -279,6 +279,16 @@ void ReadNothing(const Line& line, ScriptLine&) {
     if (Words<0>(line.rest).count != 0) Fail(line, "this line takes no arguments");
 }
 
+void ReadFocus(const Line& line, ScriptLine& out) {
+    ReadNothing(line, out);
+    out.id = 1;
+}
+
+void ReadUnfocus(const Line& line, ScriptLine& out) {
+    ReadNothing(line, out);
+    out.id = 0;
+}
+
 void ReadKey(const Line& line, ScriptLine& out) {
     const Words<1> w(line.rest);
     if (w.count != 1 || !Engine::KeyFromName(w.at[0])) Fail(line, "expected 'key NAME' with a key's name (Escape, A, Digit0, ...)");
@@ -354,6 +364,8 @@ constexpr LineForm FORMS[] = {
      "any frames or seconds line; recordings open so)", ReadNothing},
     {K::Call, "call", "OBJECT METHOD [TEXT]", "a host call to any scene object and method, as a host may make one", ReadCall},
     {K::Call, "callx", "OBJECT METHOD [TEXT]", "call, TEXT escaped as for sendx", ReadCallEscaped},
+    {K::Focus, "focus", "", "the application has the focus again (as a window gets it back)", ReadFocus},
+    {K::Focus, "unfocus", "", "the application loses the focus (another window takes it)", ReadUnfocus},
 };
 
 // Every kind of line has a form, in the order of the kinds, and every form a reader.
@@ -365,7 +377,7 @@ constexpr bool EveryKindHasAForm() {
         else if (kind != next - 1) return false;
         if (f.read == nullptr || f.keyword.empty()) return false;
     }
-    return next == static_cast<int>(K::Call) + 1;
+    return next == static_cast<int>(K::Focus) + 1;
 }
 static_assert(EveryKindHasAForm(), "every kind of script line needs a form, in the order of the kinds");
 

@@ -10,13 +10,13 @@ namespace Zephron {
 // One line of a runner script, parsed. The forms of each kind, with their arguments,
 // are the table in Script.cpp that `zephron help` prints.
 struct ScriptLine {
-    enum class Kind { Screen, Send, Start, Data, End, Frames, Seconds, Dt, Touch, Tap, Load, Inspect, Shot, Pause, Resume, Key, Pointer, Begin, Call };
+    enum class Kind { Screen, Send, Start, Data, End, Frames, Seconds, Dt, Touch, Tap, Load, Inspect, Shot, Pause, Resume, Key, Pointer, Begin, Call, Focus };
     Kind kind;
     int lineNumber = 0;
     std::string text;               // send/start/data text, kept exactly; inspect target; shot name
     std::vector<std::string> words; // the remaining words (inspect arguments, touch action; call object and method)
     bool hasText = false;           // call: a text follows the method
-    int id = 0;                     // send ID; frames N; load index; touch finger
+    int id = 0;                     // send ID; frames N; load index; touch finger; focus 1, unfocus 0
     double number = 0.0;            // seconds, dt
     float x = 0.0f, y = 0.0f;       // touch and tap position; screen size
 };

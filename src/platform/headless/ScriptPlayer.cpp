@@ -37,7 +37,7 @@ std::int64_t PlanFrames(const std::vector<ScriptLine>& script) {
             case K::Seconds: run = FramesForSeconds(line.number, dt); break;
             case K::Dt: dt = line.number; break;
             case K::Send: case K::Start: case K::Data: case K::End: case K::Touch: case K::Tap: case K::Load:
-            case K::Pause: case K::Resume: case K::Key: case K::Pointer: case K::Call:
+            case K::Pause: case K::Resume: case K::Key: case K::Pointer: case K::Call: case K::Focus:
                 sinceInput = 0;
                 break;
             default: break;
@@ -63,6 +63,7 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptLine> script, Hooks hooks, std::str
     if (!m_Hooks.screen) m_Hooks.screen = [](int w, int h) { Engine::Screen::SetSize(w, h); };
     if (!m_Hooks.load) m_Hooks.load = [](int index) { Engine::SceneManager::LoadScene(index); };
     if (!m_Hooks.pause) m_Hooks.pause = [](bool paused) { Engine::Application::PauseChanged.RaiseLogged(paused); };
+    if (!m_Hooks.focus) m_Hooks.focus = [](bool focused) { Engine::Application::FocusChanged.RaiseLogged(focused); };
     m_Planned = PlanFrames(m_Script);
 }
 
@@ -127,6 +128,7 @@ void ScriptPlayer::Execute(const ScriptLine& line) {
         case K::Load: m_Hooks.load(line.id); break;
         case K::Pause: m_Hooks.pause(true); break;
         case K::Resume: m_Hooks.pause(false); break;
+        case K::Focus: m_Hooks.focus(line.id != 0); break;
         case K::Key:
             if (const auto key = Engine::KeyFromName(line.text)) Engine::Input::QueueKeyRelease(*key);
             break;
@@ -146,7 +148,7 @@ void ScriptPlayer::Execute(const ScriptLine& line) {
     }
     switch (line.kind) {
         case K::Send: case K::Start: case K::Data: case K::End: case K::Touch: case K::Tap: case K::Load:
-        case K::Pause: case K::Resume: case K::Key: case K::Pointer: case K::Call:
+        case K::Pause: case K::Resume: case K::Key: case K::Pointer: case K::Call: case K::Focus:
             m_FramesSinceInput = 0;
             break;
         default: break;

@@ -42,6 +42,8 @@ public:
         std::function<void(int index)> load;
         // `pause` and `resume`; by default the application's pause notification.
         std::function<void(bool paused)> pause;
+        // `focus` and `unfocus`; by default the application's focus notification.
+        std::function<void(bool focused)> focus;
     };
 
     ScriptPlayer(std::vector<ScriptLine> script, Hooks hooks, std::string shotDirectory = {});

@@ -131,6 +131,10 @@ void ScriptRunner::Start(const std::vector<ScriptLine>& script) {
         if (m_Recorder) m_Recorder->Pause(paused);
         Engine::Application::PauseChanged.RaiseLogged(paused);
     };
+    hooks.focus = [this](bool focused) {
+        if (m_Recorder) m_Recorder->Focus(focused);
+        Engine::Application::FocusChanged.RaiseLogged(focused);
+    };
     m_Player = std::make_unique<ScriptPlayer>(script, std::move(hooks), m_Options.shotDirectory);
 }
 

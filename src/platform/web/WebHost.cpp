@@ -203,11 +203,13 @@ void WebHost::KeyReleased(std::string_view keyName) {
 }
 
 void WebHost::FocusChanged(bool focused) {
+    Engine::World::Scope scope(m_World);
     if (!focused) {
         m_Mouse.Cancel();
         for (const auto& [id, finger] : m_Touches) Engine::Input::QueueFinger(finger, Engine::FingerAction::Cancel, {});
         m_Touches.clear();
     }
+    if (m_Recorder) m_Recorder->Focus(focused);
     Engine::Application::FocusChanged.RaiseLogged(focused);  // a failure is logged, not passed on
 }
 

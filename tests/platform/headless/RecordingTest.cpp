@@ -255,3 +255,19 @@ TEST(RecordingTest, TranscriptsThatPartShowTheFirstFrame) {
 }
 
 }  // namespace
+
+// A window that loses the focus holds back the frame-rate extremes for two seconds (the
+// host's performance reply shows it); the recording notes the change before its frame,
+// so the replay holds them back too and replies the same.
+TEST(RecordingTest, AFocusChangeIsRecordedAndReplayed) {
+    const std::string session = "frames 200\nunfocus\ndt 0.5\nframes 2\ndt 0.0166667\nframes 100\nfocus\n"
+                                "frames 10\nsend 123\nframes 2\n";
+    const Played p = PlayRecorded(session);
+    EXPECT_NE(p.recording.find("\ndt 0.5\nunfocus\nframes 2 "), std::string::npos) << p.recording;
+    EXPECT_NE(p.recording.find("\nfocus\n"), std::string::npos) << p.recording;
+    ExpectSame(p.transcript, Replay(p.recording));
+    // Without the focus lines the reply is another.
+    std::string unfocused = p.recording;
+    for (const std::string line : {"\nunfocus\n", "\nfocus\n"}) unfocused.replace(unfocused.find(line), line.size(), "\n");
+    EXPECT_TRUE(Zephron::CompareTranscripts(p.transcript, Replay(unfocused)).difference);
+}

@@ -28,6 +28,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/LiveCounts.h"
 #include "engine/app/Log.h"
+#include "engine/app/Time.h"
 #include "engine/math/Rotation.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
@@ -51,7 +52,7 @@ namespace {
 
 constexpr const char* PROBE_OBJECT = "ZephronProbe";
 
-enum LogMode { KEEP = 0, KEEP_AND_PRINT = 1, DROP = 2 };
+enum LogMode { KEEP = 0, KEEP_AND_PRINT = 1, DROP = 2, KEEP_WITH_FRAMES = 3 };
 
 struct ProbeState {
     std::mutex mutex;
@@ -144,7 +145,10 @@ void Install() {
         ProbeState& s = State();
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.logMode == DROP) return;
-        s.log.push_back(fmt::format("{}: {}", Engine::LogLevelName(level), text));
+        if (s.logMode == KEEP_WITH_FRAMES)
+            s.log.push_back(fmt::format("{} {}: {}", Engine::Time::FrameCount(), Engine::LogLevelName(level), text));
+        else
+            s.log.push_back(fmt::format("{}: {}", Engine::LogLevelName(level), text));
         if (s.logMode == KEEP_AND_PRINT) std::fprintf(stderr, "[%s] %s\n", Engine::LogLevelName(level), text.c_str());
     });
     ARAPI::OnNativeMessageEvent.Subscribe(&state, [](const std::string& text) {
@@ -251,6 +255,13 @@ JNIEXPORT void JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_setLogMode(JN
 
 JNIEXPORT jobjectArray JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_takeLog(JNIEnv* env, jclass) {
     return ToJava(env, Take(State().log));
+}
+
+// The viewer's frame count: the frame running when called from inside one (a host call).
+JNIEXPORT jlong JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_frame(JNIEnv*, jclass) {
+    jlong frame = -1;
+    ViewerHost::Get().Exclusive([&] { frame = Engine::Time::FrameCount(); });
+    return frame;
 }
 
 JNIEXPORT jobjectArray JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_takeNativeMessages(JNIEnv* env, jclass,

@@ -19,6 +19,8 @@ public final class ZephronProbe {
     public static final int LOG_KEEP = 0;
     public static final int LOG_KEEP_AND_PRINT = 1;
     public static final int LOG_DROP = 2;
+    /** Kept, each record led by the frame it was logged in: "12 info: text". */
+    public static final int LOG_KEEP_WITH_FRAMES = 3;
 
     /** Timing modes of {@link #timeOutbound}. */
     public static final int THROUGH_LINK = 0;
@@ -32,6 +34,9 @@ public final class ZephronProbe {
 
     /** The log records since the last call, as "info: text" or "error: text". */
     public static native String[] takeLog();
+
+    /** The viewer's frame count; inside a frame (a host call the frame makes), that frame's. */
+    public static native long frame();
 
     /** The texts of the NATIVE_MESSAGEs received since the last call (as UTF-8 in hex if asked). */
     public static native String[] takeNativeMessages(boolean asHex);
