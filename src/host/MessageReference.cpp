@@ -293,7 +293,8 @@ const std::vector<MessageReference>& MessageReferences() {
         {141, "ACTION",
          "One fixed step instead of a gesture, for a host's accessibility actions and keys. ACTION: turn-left, "
          "turn-right (the avatar turns 15 degrees as a drag would turn it), zoom-in, zoom-out (the camera moves a "
-         "fifth of the way between the default view and the nearest zoom), next-structure, previous-structure (the "
+         "fifth of its default distance towards the avatar, or back towards the default view; four steps in are "
+         "the nearest the steps go), next-structure, previous-structure (the "
          "walk moves to the next or previous structure of the layer shown, in the order of 32, skipping what is "
          "hidden or not on the avatar, and says which in 42), select (the structure the walk is on is selected as a "
          "tap selects it, with the same messages), deselect (the selection ends as a tap into empty space ends it). "
