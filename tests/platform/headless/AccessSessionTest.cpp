@@ -346,6 +346,10 @@ TEST(AccessSessionTest, TurnsAndZoomsAreFixedSmoothSteps) {
     std::string out;
     for (int i = 0; i < 6; ++i) out += "send 141 zoom-out\nseconds 1\n";
     EXPECT_NEAR(cameraZ(out), home, 1e-3f);
+    // Behind the default view a step out stays, a step in comes nearer.
+    const float behind = cameraZ("send 139 0;0;-4;0;0;0;0;0\nframes 2\n");
+    EXPECT_FLOAT_EQ(cameraZ("send 141 zoom-out\nseconds 1\n"), behind);
+    EXPECT_GT(cameraZ("send 141 zoom-in\nseconds 1\n"), behind + 0.1f);
 }
 
 // Turns and zooms wait while the camera is held, as the gestures do; the refusal is
