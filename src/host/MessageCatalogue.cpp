@@ -55,7 +55,7 @@ const std::vector<MessageInfo>& MessagesToViewer() {
         {ARAPI::NATIVE_STEP_VIEW, "NATIVE_STEP_VIEW", "ACTION",
          "one fixed step instead of a gesture: turn, zoom, walk the structures, select, deselect"},
         {ARAPI::NATIVE_SET_REDUCED_MOTION, "NATIVE_SET_REDUCED_MOTION", "1|0",
-         "reduced motion on (1) or off (0): no idle spin, no intro, snapping camera, short fades"},
+         "reduced motion on (1) or off (0): no idle spin, the intro's end at once, snapping camera, short fades"},
     };
     return messages;
 }
