@@ -153,15 +153,16 @@ void GiveStructures() {
 
 // IDs worth hitting often: every inbound one, a few outbound and unknown ones.
 const std::int32_t IDS[] = {101, 102, 103, 104, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122,
-                            123, 124, 125, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 0,   2,   30,
-                            41,  100, 126, 129, 141, -1};
+                            123, 124, 125, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 0,
+                            2,   30,  41,  42,  100, 126, 129, 143, -1};
 
 // Text that looks like host parameters more often than random bytes would.
 std::string ParamLikeText(FuzzedDataProvider& data) {
     static const char* const pieces[] = {";", ":", "1", "2", "14", "15", "-1", "0", "#", "0x", "FF", "a0", " ",
                                          ".", ",", "e", "E+", "1e39", "NaN", "Infinity", "2147483648", "\t",
                                          "Heart", "Lung_L", "Skin", "Rib_03_R", "FF0000", "4096", "16", "v1;",
-                                         "gender=", "look=", "xray=", "camera=", "-"};
+                                         "gender=", "look=", "xray=", "camera=", "-", "turn-left", "zoom-in",
+                                         "next-structure", "select", "deselect"};
     std::string out;
     const int count = data.ConsumeIntegralInRange(0, 24);
     for (int i = 0; i < count && data.remaining_bytes() > 0; ++i) {

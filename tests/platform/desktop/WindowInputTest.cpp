@@ -212,9 +212,9 @@ public:
         return at && MoveTo(at->first, at->second) && (!waitAFrame || WaitFrames(1)) && Xdo("click 1");
     }
 
-    // The key closes the window; its exit status.
+    // Ctrl+Q closes the window; its exit status.
     int Close() {
-        if (!Xdo("key Escape")) return -1;
+        if (!Xdo("key ctrl+q")) return -1;
         return m_Viewer->Wait();
     }
 
