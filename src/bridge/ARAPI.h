@@ -44,7 +44,7 @@ public:
     static void RequestSelectionTutorial(const std::string& param);
     static void RequestZoomTutorial(const std::string& param);
 
-    // ---- Handlers of the view messages (IDs 130 to 140) ----
+    // ---- Handlers of the view messages (IDs 130 to 142) ----
     static void RequestViewState(const std::string& param);
     static void RestoreViewState(const std::string& param);
     static void RequestStructures(const std::string& param);
@@ -56,6 +56,8 @@ public:
     static void RequestCamera(const std::string& param);
     static void SetCamera(const std::string& param);
     static void RequestPicture(const std::string& param);
+    static void StepView(const std::string& param);
+    static void SetReducedMotion(const std::string& param);
 
 private:
     static void Init();

@@ -40,6 +40,8 @@ public:
     // The PNG in base64; empty when no picture can be drawn.
     static void PictureResponse(const std::string& base64Png);
     static void FirstFrame();
+    // One plain-words sentence about what is seen, for a screen reader to speak.
+    static void ViewDescription(const std::string& sentence);
 
 private:
     static void Send(std::int32_t id, const std::vector<std::string>& fields);

@@ -21,3 +21,20 @@ std::string ARAPIViewCatalogue::FormatCameraPose(const CameraPose& pose) {
     return fmt::format("{};{};{};{};{};{};{}", n(pose.position.x), n(pose.position.y), n(pose.position.z), n(pose.pitch),
                        n(pose.yaw), n(pose.roll), n(pose.avatarYaw));
 }
+
+namespace {
+constexpr const char* VIEW_STEP_NAMES[ARAPIViewCatalogue::VIEW_STEP_COUNT] = {
+    "turn-left", "turn-right", "zoom-in", "zoom-out", "next-structure", "previous-structure", "select", "deselect",
+};
+}  // namespace
+
+const char* ARAPIViewCatalogue::ViewStepName(ViewStep step) {
+    const auto i = static_cast<std::int32_t>(step);
+    return i >= 0 && i < VIEW_STEP_COUNT ? VIEW_STEP_NAMES[i] : "";
+}
+
+std::optional<ARAPIViewCatalogue::ViewStep> ARAPIViewCatalogue::ParseViewStep(std::string_view name) {
+    for (int i = 0; i < VIEW_STEP_COUNT; ++i)
+        if (name == VIEW_STEP_NAMES[i]) return static_cast<ViewStep>(i);
+    return std::nullopt;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,7 @@ public:
     static constexpr std::int32_t ZEPHRON_CAMERA_CHANGED = 39;
     static constexpr std::int32_t ZEPHRON_PICTURE = 40;
     static constexpr std::int32_t ZEPHRON_FIRST_FRAME = 41;
+    static constexpr std::int32_t ZEPHRON_VIEW_DESCRIPTION = 42;
 
     // ---- Inbound message IDs (host to viewer) ----
     static constexpr std::int32_t NATIVE_REQUEST_VIEW_STATE = 130;
@@ -45,6 +47,8 @@ public:
     static constexpr std::int32_t NATIVE_REQUEST_CAMERA = 138;
     static constexpr std::int32_t NATIVE_SET_CAMERA = 139;
     static constexpr std::int32_t NATIVE_REQUEST_PICTURE = 140;
+    static constexpr std::int32_t NATIVE_STEP_VIEW = 141;
+    static constexpr std::int32_t NATIVE_SET_REDUCED_MOTION = 142;
 
     // The sides of a picture the host may ask for, in pixels.
     static constexpr int PICTURE_MIN_SIDE = 16;
@@ -93,7 +97,29 @@ public:
     // The pose as the camera messages write it: X;Y;Z;PITCH;YAW;ROLL;AVATAR_YAW.
     static std::string FormatCameraPose(const CameraPose& pose);
 
+    // ---- Steps instead of gestures ----
+    // One fixed step of the view, as NATIVE_STEP_VIEW names it: the avatar turned, the
+    // camera moved in or out, the walk through the shown layer's structures moved on or
+    // back, the structure the walk is on selected, the selection ended.
+    enum class ViewStep : std::int32_t {
+        TurnLeft,
+        TurnRight,
+        ZoomIn,
+        ZoomOut,
+        NextStructure,
+        PreviousStructure,
+        Select,
+        Deselect,
+    };
+    static constexpr int VIEW_STEP_COUNT = 8;
+    // The action's name ("turn-left"), and the step of a name (none for another text).
+    static const char* ViewStepName(ViewStep step);
+    static std::optional<ViewStep> ParseViewStep(std::string_view name);
+
     // ---- Viewer-wide events ----
+    static inline Engine::PerWorld<Engine::Event<ViewStep>> OnStepViewEvent;
+    // Raised after the reduced-motion switch (ReducedMotion.h) has been set.
+    static inline Engine::PerWorld<Engine::Event<bool>> OnSetReducedMotionEvent;
     static inline Engine::PerWorld<Engine::Event<>> OnRequestViewStateEvent;
     static inline Engine::PerWorld<Engine::Event<const ViewState&>> OnRestoreViewStateEvent;
     // A structure to focus: its index, the camera style (as in NATIVE_ZOOM_TO_OBJECT) and seconds.

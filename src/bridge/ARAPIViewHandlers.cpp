@@ -1,4 +1,4 @@
-// The handlers of the view messages (IDs 130 to 140). Each checks its whole parameter
+// The handlers of the view messages (IDs 130 to 142). Each checks its whole parameter
 // string before anything happens: a bad parameter gets one error line and changes
 // nothing; the requests that expect an answer (focus, camera, picture, restore) are
 // then answered with their failure.
@@ -8,6 +8,7 @@
 
 #include "bridge/ARAPI.h"
 #include "bridge/NumberText.h"
+#include "bridge/ReducedMotion.h"
 #include "bridge/StructureText.h"
 #include "bridge/ViewStateText.h"
 #include "engine/app/Log.h"
@@ -78,6 +79,8 @@ void ARAPI::AddViewHandlers(std::unordered_map<std::int32_t, APIFunction>& table
     table.emplace(NATIVE_REQUEST_CAMERA, &RequestCamera);
     table.emplace(NATIVE_SET_CAMERA, &SetCamera);
     table.emplace(NATIVE_REQUEST_PICTURE, &RequestPicture);
+    table.emplace(NATIVE_STEP_VIEW, &StepView);
+    table.emplace(NATIVE_SET_REDUCED_MOTION, &SetReducedMotion);
 }
 
 void ARAPI::RequestViewState(const std::string&) {
@@ -299,4 +302,36 @@ void ARAPI::RequestPicture(const std::string& param) {
         return;
     }
     OnRequestPictureEvent.Raise(width, height);
+}
+
+void ARAPI::StepView(const std::string& param) {
+    Log("View step message received", false);
+    if (param.empty()) {
+        Log("Param error: View step command is empty", true);
+        return;
+    }
+    const std::optional<ViewStep> step = ParseViewStep(param);
+    if (!step) {
+        Log("Param error: Unknown view step: " + Excerpt(param), true);
+        return;
+    }
+    if (OnStepViewEvent.Empty()) {
+        Log("No Zephron receivers for StepView event", true);
+        return;
+    }
+    OnStepViewEvent.Raise(*step);
+}
+
+void ARAPI::SetReducedMotion(const std::string& param) {
+    Log("Set reduced motion message received", false);
+    if (param.empty()) {
+        Log("Param error: Reduced motion command is empty", true);
+        return;
+    }
+    if (param != "0" && param != "1") {
+        Log("Param error: Expected 1 or 0 for reduced motion, but got: " + Excerpt(param), true);
+        return;
+    }
+    ReducedMotion::s_On = param == "1";
+    OnSetReducedMotionEvent.Raise(param == "1");
 }

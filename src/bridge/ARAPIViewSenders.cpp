@@ -40,3 +40,5 @@ void ARAPISenders::CameraChanged(const CameraPose& pose) { Send(ZEPHRON_CAMERA_C
 void ARAPISenders::PictureResponse(const std::string& base64Png) { Send(ZEPHRON_PICTURE, {base64Png}); }
 
 void ARAPISenders::FirstFrame() { Send(ZEPHRON_FIRST_FRAME, {}); }
+
+void ARAPISenders::ViewDescription(const std::string& sentence) { Send(ZEPHRON_VIEW_DESCRIPTION, {sentence}); }

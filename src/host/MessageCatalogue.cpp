@@ -52,6 +52,10 @@ const std::vector<MessageInfo>& MessagesToViewer() {
          "move the camera and turn the avatar, angles in degrees (answered by 10 when it lands)"},
         {ARAPI::NATIVE_REQUEST_PICTURE, "NATIVE_REQUEST_PICTURE", "WIDTH;HEIGHT",
          "ask for a picture of the view, 16 to 4096 pixels a side (answered by 40)"},
+        {ARAPI::NATIVE_STEP_VIEW, "NATIVE_STEP_VIEW", "ACTION",
+         "one fixed step instead of a gesture: turn, zoom, walk the structures, select, deselect"},
+        {ARAPI::NATIVE_SET_REDUCED_MOTION, "NATIVE_SET_REDUCED_MOTION", "1|0",
+         "reduced motion on (1) or off (0): no idle spin, no intro, snapping camera, short fades"},
     };
     return messages;
 }
@@ -91,6 +95,8 @@ const std::vector<MessageInfo>& MessagesToHost() {
          "the camera or the avatar came to rest after moving"},
         {ARAPI::ZEPHRON_PICTURE, "ZEPHRON_PICTURE", "PNG", "a picture of the view, PNG in base64 (empty: none drawn)"},
         {ARAPI::ZEPHRON_FIRST_FRAME, "ZEPHRON_FIRST_FRAME", "", "the first frame after start-up or a reset was drawn"},
+        {ARAPI::ZEPHRON_VIEW_DESCRIPTION, "ZEPHRON_VIEW_DESCRIPTION", "TEXT",
+         "what is seen, in one plain sentence for a screen reader"},
     };
     return messages;
 }
@@ -143,6 +149,7 @@ std::string ParameterMeaning(int id, const std::string& param) {
             return param == "1" ? "visible" : param == "0" ? "hidden" : std::string();
         case ARAPI::NATIVE_SET_AVATAR_GENDER:
             return Index(param, 2, v) ? ARAPI::ToString(static_cast<ARAPI::Gender>(v)) : std::string();
+        case ARAPI::NATIVE_SET_REDUCED_MOTION: return param == "1" ? "on" : param == "0" ? "off" : std::string();
         case ARAPI::ZEPHRON_VIEW_STATE_RESTORED:
             return param == "0" ? "restored" : param == "1" ? "refused" : std::string();
         case ARAPI::NATIVE_ZOOM_TO_OBJECT: {

@@ -13,10 +13,10 @@ struct MessageInfo {
 };
 
 // The messages a host sends the viewer, in ID order: the phone's twenty (IDs 101 to
-// 125) and those about the view (130 to 140).
+// 125) and those about the view (130 to 142).
 const std::vector<MessageInfo>& MessagesToViewer();
 // The messages the viewer sends the host, in ID order: the phone's fifteen (IDs 1 to
-// 21) and those about the view (30 to 41).
+// 21) and those about the view (30 to 42).
 const std::vector<MessageInfo>& MessagesToHost();
 // The message of an ID in either direction, or none.
 const MessageInfo* FindMessage(int id);

@@ -290,6 +290,25 @@ const std::vector<MessageReference>& MessageReferences() {
            "Param error: Picture size must be from 16 to 4096 pixels a side, but got 15x640"},
           {"the viewer cannot draw (headless runs without GL)", "360;640", "error",
            "No picture can be drawn: this viewer has no renderer"}}},
+        {141, "ACTION",
+         "One fixed step instead of a gesture, for a host's accessibility actions and keys. ACTION: turn-left, "
+         "turn-right (the avatar turns 15 degrees as a drag would turn it), zoom-in, zoom-out (the camera moves a "
+         "fifth of the way between the default view and the nearest zoom), next-structure, previous-structure (the "
+         "walk moves to the next or previous structure of the layer shown, in the order of 32, skipping what is "
+         "hidden or not on the avatar, and says which in 42), select (the structure the walk is on is selected as a "
+         "tap selects it, with the same messages), deselect (the selection ends as a tap into empty space ends it). "
+         "Turns and zooms move as smoothly as the gestures do and, like them, wait while the camera is held (an "
+         "organ selected, the intro, a tutorial).",
+         "next-structure", {}, {},
+         {{"the parameter is empty", "", "error", "Param error: View step command is empty"},
+          {"ACTION is not one of the eight", "jump", "error", "Param error: Unknown view step: jump"}}},
+        {142, "1|0",
+         "1 turns reduced motion on, 0 off. While it is on, the avatar does not spin by itself, the intro ends at "
+         "once at its end state, camera and avatar moves land at once and fades take a tenth of their time. A reset "
+         "(119) keeps it.",
+         "1", {}, {},
+         {{"the parameter is empty", "", "error", "Param error: Reduced motion command is empty"},
+          {"not 1 or 0", "2", "error", "Param error: Expected 1 or 0 for reduced motion, but got: 2"}}},
 
         // ---- Viewer to host ----
         {1, "", "Sent when the viewer is ready for messages: at start-up and after every reset (119). A phone's host "
@@ -328,6 +347,16 @@ const std::vector<MessageReference>& MessageReferences() {
                     "(headless runs without GL).", "", {}, {}, {}},
         {41, "", "Sent once when the first frame after start-up or a reset is drawn (headless: when it has run).", "",
          {}, {}, {}},
+        {42, "TEXT",
+         "One short sentence in plain words for a screen reader, sent at the end of a frame in which the meaning of "
+         "what is seen changed (several changes in one frame: one sentence; no change: none), and at most once a "
+         "second while a gesture runs (the last sentence then comes when the second is over). It is the avatar and "
+         "the layer shown, then what stands out: \"Male, organs.\", \"Female, skeleton. Skull selected.\", "
+         "\"Male, organs. Heart, 3 of 13.\" (the structure the walk of 141 is on, its place and the number "
+         "walked), \"Male, organs. Close-up of the heart.\" (a camera move landed on a body part), \"Male, "
+         "organs. Showing only Heart.\" (or \"Showing only 3 structures.\"), \"Male, organs. Tutorial: tap the "
+         "heart.\" or \"Tutorial: pinch to zoom.\".",
+         "Female, organs. Heart selected.", {}, {}, {}},
     };
     return references;
 }

@@ -11,8 +11,8 @@ TEST_F(BridgeFixture, TableIsBuiltOnTheFirstDispatch) {
     }
     ARAPI::HandleNativeCall(100, "");
     EXPECT_TRUE(ARAPI::HasInit());
-    // The phone's twenty and the eleven view messages.
-    EXPECT_EQ(ARAPI::APIFunctions().size(), 31u);
+    // The phone's twenty and the thirteen view messages.
+    EXPECT_EQ(ARAPI::APIFunctions().size(), 33u);
 }
 
 struct TableCase {
@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{134, &ARAPI::SetStructureColours}, TableCase{135, &ARAPI::SetStructureVisibility},
                       TableCase{136, &ARAPI::IsolateStructures}, TableCase{137, &ARAPI::SetXRay},
                       TableCase{138, &ARAPI::RequestCamera}, TableCase{139, &ARAPI::SetCamera},
-                      TableCase{140, &ARAPI::RequestPicture}),
+                      TableCase{140, &ARAPI::RequestPicture}, TableCase{141, &ARAPI::StepView},
+                      TableCase{142, &ARAPI::SetReducedMotion}),
     [](const auto& info) { return std::to_string(info.param.id); });
 
 class DispatcherUnknown : public BridgeFixture, public ::testing::WithParamInterface<std::int32_t> {};
@@ -60,7 +61,7 @@ TEST_P(DispatcherUnknown, LogsNotImplementedAndCallsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, DispatcherUnknown,
-                         ::testing::Values(0, 1, 2, 21, 30, 41, 100, 105, 109, 126, 129, 141, -110, 2147483647,
+                         ::testing::Values(0, 1, 2, 21, 30, 41, 100, 105, 109, 126, 129, 143, -110, 2147483647,
                                            std::numeric_limits<std::int32_t>::min()));
 
 TEST(CatalogueTest, IdsAndEnumerationValues) {
@@ -89,6 +90,7 @@ TEST(CatalogueTest, IdsAndEnumerationValues) {
         {ARAPI::ZEPHRON_CAMERA_CHANGED, 39},
         {ARAPI::ZEPHRON_PICTURE, 40},
         {ARAPI::ZEPHRON_FIRST_FRAME, 41},
+        {ARAPI::ZEPHRON_VIEW_DESCRIPTION, 42},
         {ARAPI::NATIVE_REQUEST_VIEW_STATE, 130},
         {ARAPI::NATIVE_RESTORE_VIEW_STATE, 131},
         {ARAPI::NATIVE_REQUEST_STRUCTURES, 132},
@@ -100,6 +102,8 @@ TEST(CatalogueTest, IdsAndEnumerationValues) {
         {ARAPI::NATIVE_REQUEST_CAMERA, 138},
         {ARAPI::NATIVE_SET_CAMERA, 139},
         {ARAPI::NATIVE_REQUEST_PICTURE, 140},
+        {ARAPI::NATIVE_STEP_VIEW, 141},
+        {ARAPI::NATIVE_SET_REDUCED_MOTION, 142},
         {static_cast<int>(ARAPI::BodyParts::brain), 0},
         {static_cast<int>(ARAPI::BodyParts::heart), 2},
         {static_cast<int>(ARAPI::BodyParts::prostate), 10},

@@ -1,4 +1,4 @@
-// The handlers of the view messages (130 to 140): what each raises for a good
+// The handlers of the view messages (130 to 142): what each raises for a good
 // parameter string, and for every kind of bad one its exact error line, its answer
 // where the request expects one, and no event.
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <map>
 
 #include "BridgeFixture.h"
+#include "bridge/ReducedMotion.h"
 #include "bridge/ViewStateText.h"
 
 namespace BridgeTest {
@@ -62,6 +63,12 @@ public:
             Add(fmt::format("SetCamera({};{})", ARAPI::FormatCameraPose(p), seconds));
         });
         ARAPI::OnRequestPictureEvent.Subscribe(this, [this](int w, int h) { Add(fmt::format("RequestPicture({},{})", w, h)); });
+        ARAPI::OnStepViewEvent.Subscribe(this, [this](ARAPI::ViewStep step) {
+            Add(fmt::format("StepView({})", ARAPI::ViewStepName(step)));
+        });
+        ARAPI::OnSetReducedMotionEvent.Subscribe(this, [this](bool on) {
+            Add(fmt::format("SetReducedMotion({}, switch {})", on ? 1 : 0, ReducedMotion::On() ? 1 : 0));
+        });
     }
     ViewEventRecorder(const ViewEventRecorder&) = delete;
     ViewEventRecorder& operator=(const ViewEventRecorder&) = delete;
@@ -76,6 +83,8 @@ public:
         ARAPI::OnRequestCameraEvent.Clear();
         ARAPI::OnSetCameraEvent.Clear();
         ARAPI::OnRequestPictureEvent.Clear();
+        ARAPI::OnStepViewEvent.Clear();
+        ARAPI::OnSetReducedMotionEvent.Clear();
     }
     const Lines& Raised() const { return m_Raised; }
 
@@ -90,7 +99,8 @@ const std::map<int, std::string> kReceivedLines = {
     {134, "Set structure colours message received"}, {135, "Set structure visibility message received"},
     {136, "Isolate structures message received"},  {137, "Set x-ray message received"},
     {138, "Request for camera received"},          {139, "Set camera message received"},
-    {140, "Request for picture received"},
+    {140, "Request for picture received"},         {141, "View step message received"},
+    {142, "Set reduced motion message received"},
 };
 
 struct ViewCase {
@@ -287,6 +297,51 @@ TEST_F(BridgeFixture, TheCameraPoseIsWrittenSoItReadsBackAsTheSameFloats) {
     pose.yaw = 1e-7f;
     pose.avatarYaw = 180.0f;
     EXPECT_EQ(ARAPI::FormatCameraPose(pose), "0.1;0;-3.4;359.99;1e-07;0;180");
+}
+
+}  // namespace
+}  // namespace BridgeTest
+
+namespace BridgeTest {
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(
+    Access, ViewHandlers,
+    ::testing::Values(
+        ViewCase{"TurnLeft", 141, "turn-left", {}, {"StepView(turn-left)"}},
+        ViewCase{"TurnRight", 141, "turn-right", {}, {"StepView(turn-right)"}},
+        ViewCase{"ZoomIn", 141, "zoom-in", {}, {"StepView(zoom-in)"}},
+        ViewCase{"ZoomOut", 141, "zoom-out", {}, {"StepView(zoom-out)"}},
+        ViewCase{"Next", 141, "next-structure", {}, {"StepView(next-structure)"}},
+        ViewCase{"Previous", 141, "previous-structure", {}, {"StepView(previous-structure)"}},
+        ViewCase{"Select", 141, "select", {}, {"StepView(select)"}},
+        ViewCase{"Deselect", 141, "deselect", {}, {"StepView(deselect)"}},
+        ViewCase{"StepEmpty", 141, "", {"error: Param error: View step command is empty"}, {}},
+        ViewCase{"StepUnknown", 141, "jump", {"error: Param error: Unknown view step: jump"}, {}},
+        ViewCase{"StepCase", 141, "Turn-Left", {"error: Param error: Unknown view step: Turn-Left"}, {}},
+        ViewCase{"StepSpace", 141, "select ", {"error: Param error: Unknown view step: select "}, {}},
+        ViewCase{"StepTwo", 141, "select;deselect", {"error: Param error: Unknown view step: select;deselect"}, {}},
+        ViewCase{"StepWithoutReceiver", 141, "select", {"error: No Zephron receivers for StepView event"}, {}, {}, false},
+        ViewCase{"ReducedOn", 142, "1", {}, {"SetReducedMotion(1, switch 1)"}},
+        ViewCase{"ReducedOff", 142, "0", {}, {"SetReducedMotion(0, switch 0)"}},
+        ViewCase{"ReducedEmpty", 142, "", {"error: Param error: Reduced motion command is empty"}, {}},
+        ViewCase{"ReducedTwo", 142, "2", {"error: Param error: Expected 1 or 0 for reduced motion, but got: 2"}, {}},
+        ViewCase{"ReducedWord", 142, "on", {"error: Param error: Expected 1 or 0 for reduced motion, but got: on"}, {}},
+        ViewCase{"ReducedPadded", 142, "01", {"error: Param error: Expected 1 or 0 for reduced motion, but got: 01"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A refused switch leaves reduced motion as it was, and the names of the steps read back.
+TEST_F(BridgeFixture, AReducedMotionRefusalKeepsTheSwitchAndStepNamesReadBack) {
+    Send(ARAPI::NATIVE_SET_REDUCED_MOTION, "1");
+    Send(ARAPI::NATIVE_SET_REDUCED_MOTION, "x");
+    EXPECT_TRUE(ReducedMotion::On());
+    EXPECT_EQ(ReducedMotion::MoveSeconds(1.5f), 0.0f);
+    EXPECT_FLOAT_EQ(ReducedMotion::FadeSeconds(1.0f), 0.1f);
+    for (int i = 0; i < ARAPI::VIEW_STEP_COUNT; ++i) {
+        const auto step = static_cast<ARAPI::ViewStep>(i);
+        EXPECT_EQ(ARAPI::ParseViewStep(ARAPI::ViewStepName(step)), step);
+    }
+    EXPECT_EQ(ARAPI::ParseViewStep(""), std::nullopt);
 }
 
 }  // namespace

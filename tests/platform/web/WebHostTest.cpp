@@ -289,7 +289,7 @@ TEST(PageCatalogueTest, ListsTheCommandsWithTheirFieldsTheStructuresAndEveryName
     EXPECT_EQ(zoom.at("fields")[0].at("choices").size(), std::size_t(ARAPI::BODY_PARTS_COUNT));
     EXPECT_EQ(catalogue.at("names").at("1"), "ZEPHRON_STARTUP_COMPLETE");
     EXPECT_EQ(catalogue.at("names").at("125"), "NATIVE_REQUEST_ZOOM_TUTORIAL");
-    EXPECT_EQ(catalogue.at("names").size(), 55u);  // 15 + 9 outbound, 20 + 11 inbound
+    EXPECT_EQ(catalogue.at("names").size(), 58u);  // 15 + 10 outbound, 20 + 13 inbound
     // The panels' editors read the message reference from it.
     EXPECT_EQ(catalogue.at("reference"),
               nlohmann::json::parse(Zephron::WriteMessageReference(Zephron::ReferenceFormat::Json)));
