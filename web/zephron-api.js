@@ -575,6 +575,7 @@
     }
     function described(text) {
       lastDescription = text;
+      followWalk(text);
       speak(text);
       if (viewer.onDescription) try { viewer.onDescription(text); } catch (e) { console.error(e); }
       try { canvas.dispatchEvent(new CustomEvent("zephrondescription", { detail: { text: text } })); }
@@ -616,9 +617,18 @@
       });
       listen(canvas, "focus", function () { tabLeaves = false; lastKey = ""; });
     }
+    // Where the walk is, as its description says ("Male, organs. Heart, 3 of 13."): the
+    // place and the count, and the scene they belong to (the first sentence); a
+    // description of another scene (another avatar or layer) ends what is known of it.
+    var walk = null;
+    function followWalk(text) {
+      var m = /^([^.]*\.) (?:.*, )?(\d+) of (\d+)\.$/.exec(text);
+      if (m) walk = { scene: m[1], place: Number(m[2]), count: Number(m[3]) };
+      else if (walk && text.indexOf(walk.scene) !== 0) walk = null;
+    }
     // Whether the walk would run past its end (after the last structure going forwards,
     // before the first going backwards): then Tab leaves the canvas.
-    function walkEnds(backwards) { return false; }
+    function walkEnds(backwards) { return !!walk && (backwards ? walk.place <= 1 : walk.place >= walk.count); }
 
     // The canvas buttons' twins, in a group after the canvas (or in the page's element).
     var twins = null, twinsJson = "", twinByName = {};
