@@ -546,7 +546,8 @@
       keysHelp = placeAfter(document.createElement("div"), canvas);
       keysHelp.id = canvas.id + "-keys";
       keysHelp.textContent = "Left and Right arrows turn, plus and minus zoom, Tab and Shift+Tab walk the structures, " +
-                             "Enter selects, Escape deselects. Escape twice, then Tab, leaves the viewer.";
+                             "Enter selects, Escape deselects. Tab after the last structure, Shift+Tab before the first, " +
+                             "or Escape twice and then Tab, leaves the viewer.";
       hide(keysHelp);
       made.push(keysHelp);
       if (!canvas.getAttribute("aria-describedby")) canvas.setAttribute("aria-describedby", keysHelp.id);
@@ -600,12 +601,11 @@
       listen(canvas, "keydown", function (e) {
         if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing) return;
         var action = stepOfKey(e);
-        if (!action) return;
+        if (!action || !running()) return;  // a viewer that does not run keeps no key
         if (e.key === "Tab") {
           if (tabLeaves || walkEnds(e.shiftKey)) { tabLeaves = false; lastKey = ""; return; }  // the focus moves on
         }
         e.preventDefault();
-        if (!running()) return;
         var again = e.key === "Escape" && lastKey === "Escape" && !e.repeat;
         lastKey = e.key;
         if (e.key !== "Escape") tabLeaves = false;
