@@ -4,7 +4,7 @@
 # program that links the floor without it.
 #
 #   engine < common < bridge < state < {input, app} < {camera, anatomy} < selection
-#     < tutorials < scenes
+#     < tutorials < access < scenes
 
 # Collects the sources of folder trees.
 function(zephron_sources out)
@@ -63,6 +63,7 @@ zephron_floor(camera zephron_input)
 zephron_floor(anatomy zephron_input)
 zephron_floor(selection zephron_camera zephron_anatomy)
 zephron_floor(tutorials zephron_selection)
+zephron_floor(access zephron_tutorials)
 
 # ---- The scenes ----
 # The procedural avatar: the source of truth of the avatar's meshes, and the avatar's
@@ -149,7 +150,7 @@ else()
   list(APPEND SCENES_SRC ${ZEPHRON_AVATAR_ASSET_SOURCE})
 endif()
 zephron_library(zephron_scenes SOURCES ${SCENES_SRC}
-  LINKS zephron_tutorials zephron_scene_parts zephron_avatar_geometry)
+  LINKS zephron_access zephron_scene_parts zephron_avatar_geometry)
 target_link_libraries(zephron_scenes PRIVATE nlohmann_json::nlohmann_json)
 add_dependencies(zephron_scenes zephron_avatar_files)
 # The asset's data is one large array: nothing to gain from the shared header.

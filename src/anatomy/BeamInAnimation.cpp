@@ -4,6 +4,8 @@
 
 #include "anatomy/MaterialSwitches.h"
 #include "anatomy/OrganZoomDetail.h"
+#include "bridge/ARAPI.h"
+#include "bridge/ReducedMotion.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
 #include "input/GestureManager.h"
@@ -31,13 +33,60 @@ void BeamInAnimation::OnStart() {
     m_OrganScaleValues.clear();
     for (const MaterialPtr& material : m_OrganLayerMaterials)
         m_OrganScaleValues.push_back(material ? material->GetFloat(m_ScaleParam) : 1.0f);
+    m_Subscriptions += ARAPI::OnSetReducedMotionEvent.SubscribeScoped(this, &BeamInAnimation::OnSetReducedMotionEvent);
     if (!m_ARMode) {
         m_IntroStage = STAGE_REVEAL;
         StartAnimation();
+        if (ReducedMotion::On()) ShowIntroEnd();
     }
 }
 
-void BeamInAnimation::OnDestroyed() { ResetParams(); }
+void BeamInAnimation::OnDestroyed() {
+    m_Subscriptions.Clear();
+    ResetParams();
+}
+
+void BeamInAnimation::OnSetReducedMotionEvent(bool on) {
+    if (on && !m_ARMode && !m_IntroFinished) ShowIntroEnd();
+}
+
+float BeamInAnimation::FadeLength() const { return ReducedMotion::FadeSeconds(m_FadeLength); }
+float BeamInAnimation::AnimLength() const { return ReducedMotion::FadeSeconds(m_AnimLength); }
+
+void BeamInAnimation::SwitchForFade(const Materials& materials, bool show, int transparentLayer) const {
+    for (const MaterialPtr& material : materials) {
+        if (!material) continue;
+        if (show || Contains(m_AlwaysOpaqueMaterials, material))
+            MaterialSwitches::ApplyOpaque(*material);
+        else
+            MaterialSwitches::ApplyTransparent(*material, transparentLayer);
+    }
+}
+
+void BeamInAnimation::ShowIntroEnd() {
+    StopAllRoutines();
+    m_IntroStage = STAGE_DONE;
+    m_OrganShow = true;
+    m_SkeletalShow = m_MuscularShow = false;
+    RevealAt(TopHeight());
+    // Where the intro's fades end: the muscles hidden, the skeleton a ghost, the organs at half.
+    const auto fadedTo = [this](const Materials& materials, int queue, float value) {
+        SwitchForFade(materials, false, queue);
+        for (const MaterialPtr& material : materials)
+            if (material) material->SetFloat(m_TextureStateParam, value);
+    };
+    fadedTo(m_MuscularLayerMaterials, m_MuscularLayer, 0.1f);
+    m_MuscularParent.SetActive(false);
+    fadedTo(m_SkeletalLayerMaterials, m_SkeletalLayer, 0.1f);
+    fadedTo(m_OrganLayerMaterials, m_OrganLayer, 0.5f);
+    if (TouchRotationBehaviour* rotation = m_RotationBehaviour.Get()) {
+        rotation->StopMotion();
+        rotation->ResetRotation(0.0f);
+    }
+    StartOrganZoomFade();
+    ReleaseCamera();
+    m_IntroFinished = true;
+}
 
 float BeamInAnimation::TopHeight() const {
     // A scene without its marker reveals up to the avatar's origin height.
@@ -167,7 +216,7 @@ Engine::Routine BeamInAnimation::ZoomAnimationCR(const Materials* materials) {
     }
     float t = 0.0f;
     do {
-        t += Engine::Time::FrameStep() / m_AnimLength;
+        t += Engine::Time::FrameStep() / AnimLength();
         const float height = Engine::Math::Mix(start, end, Engine::Math::Saturate(t));
         for (const MaterialPtr& material : *materials)
             if (material) material->SetFloat(m_ZoomHeightParam, height);
@@ -177,26 +226,15 @@ Engine::Routine BeamInAnimation::ZoomAnimationCR(const Materials* materials) {
 
 Engine::Routine BeamInAnimation::FadeAnimationCR(const Materials* materials, bool show, int transparentLayer,
                                                  float fadeAmount, const ParentObject* parentObject) {
-    if (show) {
-        for (const MaterialPtr& material : *materials)
-            if (material) MaterialSwitches::ApplyOpaque(*material);
-        if (parentObject) parentObject->SetActive(true);
-    } else {
-        for (const MaterialPtr& material : *materials) {
-            if (!material) continue;
-            if (Contains(m_AlwaysOpaqueMaterials, material))
-                MaterialSwitches::ApplyOpaque(*material);
-            else
-                MaterialSwitches::ApplyTransparent(*material, transparentLayer);
-        }
-    }
+    SwitchForFade(*materials, show, transparentLayer);
+    if (show && parentObject) parentObject->SetActive(true);
     co_await m_FrameDelay;
     if (materials->empty()) co_return;
     const float start = materials->front() ? materials->front()->GetFloat(m_TextureStateParam) : 1.0f;
     const float end = show ? 1.0f : fadeAmount;
     float t = 0.0f;
     do {
-        t += Engine::Time::FrameStep() / m_FadeLength;
+        t += Engine::Time::FrameStep() / FadeLength();
         const float value = Engine::Math::Mix(start, end, Engine::Math::Saturate(t));
         for (const MaterialPtr& material : *materials)
             if (material) material->SetFloat(m_TextureStateParam, value);
@@ -212,7 +250,7 @@ Engine::Routine BeamInAnimation::OrganScaleBlend(bool show) {
         current.push_back(material ? material->GetFloat(m_ScaleParam) : 0.0f);
     float t = 0.0f;
     do {
-        t += Engine::Time::FrameStep() / (m_FadeLength * 0.5f);
+        t += Engine::Time::FrameStep() / (FadeLength() * 0.5f);
         for (std::size_t i = 0; i < m_OrganLayerMaterials.size(); ++i) {
             const MaterialPtr& material = m_OrganLayerMaterials[i];
             if (!material) continue;
@@ -224,7 +262,7 @@ Engine::Routine BeamInAnimation::OrganScaleBlend(bool show) {
 }
 
 Engine::Routine BeamInAnimation::ShowAllLayersCR() {
-    const float stagger = 0.4f * m_AnimLength;
+    const float stagger = 0.4f * AnimLength();
     StopOrganZoomFade();
     m_OrganShow = true;
     m_SkeletalShow = false;

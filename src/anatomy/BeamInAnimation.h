@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Event.h"
 #include "engine/graphics/Material.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
@@ -73,6 +74,11 @@ public:
     // Ends the intro, as a layer choice during it does, and every layer fade in
     // progress: the materials stay where they are (a restored view sets them).
     void EndIntroAndFades();
+    // Ends the intro at once in the state it ends in: every layer revealed, the muscles
+    // faded out and hidden, the skeleton at 0.1, the organs at 0.5, the avatar facing
+    // the camera and still, the organ zoom effect on and the camera released. What a
+    // viewer under reduced motion starts with.
+    void ShowIntroEnd();
 
     bool OrganShow() const { return m_OrganShow; }
     bool SkeletalShow() const { return m_SkeletalShow; }
@@ -87,6 +93,12 @@ protected:
 
 private:
     void HandleIntroSkip();
+    void OnSetReducedMotionEvent(bool on);
+    // The lengths of a fade and of a reveal sweep, a tenth under reduced motion.
+    float FadeLength() const;
+    float AnimLength() const;
+    // The opaque switch (fading in, or always opaque) or the transparent one.
+    void SwitchForFade(const std::vector<Engine::MaterialPtr>& materials, bool show, int transparentLayer) const;
     float TopHeight() const;
     void StartOrganZoomFade();
     void StopOrganZoomFade();
@@ -109,6 +121,7 @@ private:
     bool m_MuscularShow = false;
     bool m_IntroFinished = false;
     int m_IntroStage = STAGE_REVEAL;
+    Engine::Subscriptions m_Subscriptions;
 };
 
 }  // namespace KeltavoAR

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "anatomy/MaterialSwitches.h"
+#include "bridge/ReducedMotion.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
 #include "engine/scene/SceneManager.h"
@@ -161,7 +162,7 @@ Engine::Routine ObjectPropertyHandler::FadeAnimationCR(float textureValue) {
     MaterialSwitches::ApplyTransparent(*material, MaterialSwitches::BODY_PART_TRANSPARENT_QUEUE);
     float t = 0.0f;
     while (t < 1.0f) {
-        t += Engine::Time::FrameStep();
+        t += Engine::Time::FrameStep() / ReducedMotion::FadeSeconds(1.0f);
         material->SetFloat(TEXTURE_STATE_PARAM, Engine::Math::Mix(start, textureValue, Engine::Math::Saturate(t)));
         co_await m_FrameDelay;
     }

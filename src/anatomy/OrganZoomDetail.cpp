@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bridge/ReducedMotion.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
 #include "state/ViewMeasures.h"
@@ -61,9 +62,9 @@ Engine::Routine OrganZoomDetail::UpdateShaderValue() {
         for (const Engine::MaterialPtr& material : m_BodyPartMaterials[i].materials)
             if (material) m_StartValues[i] = material->GetFloat(m_ShaderParam);
 
-    // Blend-in from the values found, about one second of frame time.
+    // Blend-in from the values found, about one second of frame time (a tenth under reduced motion).
     while (t < 1.0f) {
-        t += Engine::Time::FrameStep();
+        t += Engine::Time::FrameStep() / ReducedMotion::FadeSeconds(1.0f);
         const float z = ZoomMeasure();
         for (std::size_t i = 0; i < m_BodyPartMaterials.size(); ++i) {
             const BodyPartMaterial& part = m_BodyPartMaterials[i];

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "bridge/ReducedMotion.h"
 #include "engine/app/Log.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
@@ -19,8 +20,12 @@ using Engine::Math::SmoothStep;
 using Success = ARAPI::ZoomToObjectErrorCode;
 
 namespace {
-// The progress step of a transition frame; a transition of no length lands at once.
-float Progress(float duration) { return duration > 0.0f ? Engine::Time::FrameStep() / duration : 1.0f; }
+// The progress step of a transition frame; a transition of no length (and every one
+// under reduced motion) lands at once.
+float Progress(float duration) {
+    duration = ReducedMotion::MoveSeconds(duration);
+    return duration > 0.0f ? Engine::Time::FrameStep() / duration : 1.0f;
+}
 }  // namespace
 
 void CameraManager::OnCreated() {
@@ -70,10 +75,10 @@ void CameraManager::ARAPI_OnZoomtoObjectEvent(int objectID, int transitionType, 
     if (bodyPart == ARAPI::BodyParts::none) {
         const GestureManager* gestures = GestureManager::Instance();
         const glm::vec3 home = gestures ? gestures->InitialCameraPos() : glm::vec3(0.0f);
-        if (transitionType != static_cast<int>(CameraBehaviours::Snap))
-            StartRoutine(SmoothCamera(home, duration));
+        if (transitionType != static_cast<int>(CameraBehaviours::Snap) && !ReducedMotion::On())
+            StartRoutine(Landing(bodyPart, m_Camera, SmoothCamera(home, duration)));
         else
-            StartRoutine(SnapCamera(home));
+            StartRoutine(Landing(bodyPart, m_Camera, SnapCamera(home)));
         return;
     }
     const auto found = m_TargetDictionary.find(bodyPart);
@@ -101,6 +106,11 @@ Engine::SceneObject* CameraManager::GetTransformForBodyPart(ARAPI::BodyParts bod
 }
 
 void CameraManager::StartTransition(const CameraTargetObject& record, CameraBehaviours behaviour, float duration) {
+    // Under reduced motion every known style snaps.
+    if (ReducedMotion::On() && behaviour >= CameraBehaviours::Snap && behaviour <= CameraBehaviours::ZoomOutThenIn) {
+        behaviour = CameraBehaviours::Snap;
+        duration = 0.0f;
+    }
     if (TouchRotationBehaviour* pivot = m_RotationBehaviour.Get()) {
         if (record.useReverseRotation)
             pivot->RotateToAngle(duration, 180.0f);
@@ -108,14 +118,21 @@ void CameraManager::StartTransition(const CameraTargetObject& record, CameraBeha
             pivot->ResetRotation(duration);
     }
     const Engine::Ref<Engine::SceneObject> anchor = record.Target();
+    const ARAPI::BodyParts part = record.targetType;
     switch (behaviour) {
-        case CameraBehaviours::Snap: StartRoutine(SnapCamera(anchor)); return;
-        case CameraBehaviours::LinearSpeedTransition: StartRoutine(LinearCamera(anchor, duration)); return;
-        case CameraBehaviours::SmoothTransition: StartRoutine(SmoothCamera(anchor, duration)); return;
-        case CameraBehaviours::ZoomOutThenIn: StartRoutine(ZoomOutInCamera(anchor, duration)); return;
+        case CameraBehaviours::Snap: StartRoutine(Landing(part, anchor, SnapCamera(anchor))); return;
+        case CameraBehaviours::LinearSpeedTransition: StartRoutine(Landing(part, anchor, LinearCamera(anchor, duration))); return;
+        case CameraBehaviours::SmoothTransition: StartRoutine(Landing(part, anchor, SmoothCamera(anchor, duration))); return;
+        case CameraBehaviours::ZoomOutThenIn: StartRoutine(Landing(part, anchor, ZoomOutInCamera(anchor, duration))); return;
     }
     Engine::Log::Error("No Zephron camera behaviour implemented for " + std::to_string(static_cast<std::int32_t>(behaviour)));
-    StartRoutine(SnapCamera(anchor));
+    StartRoutine(Landing(part, anchor, SnapCamera(anchor)));
+}
+
+Engine::Routine CameraManager::Landing(ARAPI::BodyParts bodyPart, Engine::Ref<Engine::SceneObject> anchor,
+                                       Engine::Routine move) {
+    co_await std::move(move);
+    if (anchor && m_Camera) OnCameraLanded.Raise(bodyPart);
 }
 
 // ---- Transitions ----

@@ -30,6 +30,10 @@ class CameraManager : public Singleton<CameraManager> {
 public:
     enum class CameraBehaviours : std::int32_t { Snap = 0, LinearSpeedTransition = 1, SmoothTransition = 2, ZoomOutThenIn = 3 };
 
+    // Raised when a move to a body part's anchor has landed there (`none`: back at the
+    // whole avatar).
+    static inline Engine::PerWorld<Engine::Event<ARAPI::BodyParts>> OnCameraLanded;
+
     // ---- Scene-configured ----
     CameraTargetObject m_DefaultTarget;       // the whole avatar in view
     std::vector<CameraTargetObject> m_Targets;  // one per body part with anchors
@@ -66,6 +70,8 @@ private:
     Engine::Routine SmoothCamera(glm::vec3 point, float duration);
     Engine::Routine ZoomOutInCamera(Engine::Ref<Engine::SceneObject> anchor, float duration);
     Engine::Routine UnfocusCamera(Engine::Ref<Engine::SceneObject> anchor, float duration);
+    // Runs a move and tells of its landing at the body part when its anchor is still there.
+    Engine::Routine Landing(ARAPI::BodyParts bodyPart, Engine::Ref<Engine::SceneObject> anchor, Engine::Routine move);
     // The steps of LinearCamera (linear position, normalised linear rotation) or of
     // SmoothCamera (smoothstep position, spherical rotation) towards the anchor's current pose.
     Engine::Routine GlideToAnchor(Engine::Ref<Engine::SceneObject> anchor, float duration, bool smooth);

@@ -1,5 +1,7 @@
 #include "camera/CameraPoseControl.h"
 
+#include "bridge/ReducedMotion.h"
+
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
 #include "engine/math/Rotation.h"
@@ -82,6 +84,10 @@ void CameraPoseControl::OnSetCameraEvent(const ARAPI::CameraPose& pose, float se
 void CameraPoseControl::MoveTo(const glm::vec3& position, const glm::quat& rotation, std::optional<float> avatarYaw,
                                Style style, float seconds, MoveDone done) {
     StopMoves();
+    if (ReducedMotion::On()) {
+        style = Style::Snap;
+        seconds = 0.0f;
+    }
     if (avatarYaw)
         if (TouchRotationBehaviour* pivot = Pivot()) {
             pivot->SetIntroRotate(false);

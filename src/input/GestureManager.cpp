@@ -4,6 +4,7 @@
 
 #include <glm/gtx/norm.hpp>
 
+#include "bridge/ReducedMotion.h"
 #include "bridge/SelectedBodyPart.h"
 #include "engine/app/Application.h"
 #include "engine/app/Time.h"
@@ -217,9 +218,49 @@ void GestureManager::ResetAll() {
     StartRoutine(ResetCamera(1.0f));
 }
 
+// ---- Steps ----
+
+bool GestureManager::StepAllowed() const { return !m_LockCamera && !m_TutorialBlockInput; }
+
+bool GestureManager::StepTurn(float degrees) {
+    TouchRotationBehaviour* pivot = m_TouchRotationBehaviour.Get();
+    if (!StepAllowed() || !pivot) return false;
+    pivot->SetIntroRotate(false);
+    if (pivot->m_X) pivot->TurnBy(degrees, STEP_SECONDS);
+    return true;
+}
+
+bool GestureManager::StepZoom(float fraction) {
+    Engine::Transform* camera = CameraTransform();
+    if (!StepAllowed() || !camera || m_InitialDistace == 0.0f) return false;
+    if (TouchRotationBehaviour* pivot = m_TouchRotationBehaviour.Get()) pivot->SetIntroRotate(false);
+    // From where a step still on its way is going, so that quick steps add up.
+    const glm::vec3 from = Engine::RoutineScheduler::IsRunning(m_StepMove) ? m_StepTarget : camera->Position();
+    const float pivotZ = PivotPosition().z;
+    const float zoom = (m_InitialDistace - (pivotZ - from.z)) / m_InitialDistace;
+    // A step never goes the other way: nearer than the limit (a selected organ's view)
+    // a step in stays where it is.
+    const float next = fraction > 0.0f ? std::max(zoom, std::min(zoom + fraction, STEP_ZOOM_LIMIT))
+                                       : std::max(0.0f, zoom + fraction);
+    glm::vec3 dest = from;
+    dest.z = pivotZ - m_InitialDistace * (1.0f - next);
+    // Zooming out heads back to the default view, sideways too.
+    if (next < zoom && zoom > 0.0f) {
+        const float back = (zoom - next) / zoom;
+        dest.x = Engine::Math::Lerp(from.x, m_InitialCameraPos.x, back);
+        dest.y = Engine::Math::Lerp(from.y, m_InitialCameraPos.y, back);
+    }
+    m_Momentum = glm::vec2(0.0f);
+    if (Engine::RoutineScheduler::IsRunning(m_StepMove)) StopRoutine(m_StepMove);
+    m_StepTarget = dest;
+    m_StepMove = StartRoutine(MoveCamera(dest, STEP_SECONDS));
+    return true;
+}
+
 // ---- Frame routines ----
 
 Engine::Routine GestureManager::MoveCamera(glm::vec3 dest, float duration) {
+    duration = ReducedMotion::MoveSeconds(duration);
     Engine::Transform* camera = CameraTransform();
     if (!camera) co_return;
     const Engine::Ref<Engine::SceneObject> cameraObject = m_CameraTransform;
@@ -236,6 +277,7 @@ Engine::Routine GestureManager::MoveCamera(glm::vec3 dest, float duration) {
 }
 
 Engine::Routine GestureManager::ResetCamera(float duration) {
+    duration = ReducedMotion::MoveSeconds(duration);
     Engine::Transform* camera = CameraTransform();
     if (!camera) co_return;
     const Engine::Ref<Engine::SceneObject> cameraObject = m_CameraTransform;
@@ -243,7 +285,7 @@ Engine::Routine GestureManager::ResetCamera(float duration) {
     const glm::vec3 startPosition = camera->Position();
     const glm::quat startRotation = camera->Rotation();
     while (t < 1.0f) {
-        t += Engine::Time::FrameStep() / duration;
+        t += duration > 0.0f ? Engine::Time::FrameStep() / duration : 1.0f;
         camera->SetPosition(Engine::Math::Lerp(startPosition, m_InitialCameraPos, SmoothStep(0.0f, 1.0f, t)));
         camera->SetRotation(Engine::Rotation::Lerp(startRotation, Engine::Rotation::Identity(), t));
         co_await frameDelay;

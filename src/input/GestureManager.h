@@ -87,6 +87,20 @@ public:
     // Ends every camera move of the gestures and the pan's glide at once.
     void StopMotion();
 
+    // ---- Steps instead of gestures ----
+    // How far one step goes: the avatar's turn in degrees, the zoom fraction, and the
+    // nearest zoom the steps reach; the seconds a step's motion takes (a tap zoom's).
+    static constexpr float STEP_TURN_DEGREES = 15.0f;
+    static constexpr float STEP_ZOOM = 0.2f;
+    static constexpr float STEP_ZOOM_LIMIT = 0.8f;
+    static constexpr float STEP_SECONDS = 0.5f;
+    // Turns the avatar by `degrees` as a drag to the right does for positive degrees,
+    // or zooms by `fraction` of the default distance (negative: out, back towards the
+    // default view), smoothly as a gesture moves. Like the gestures, nothing moves while
+    // the camera is held or a tutorial blocks input: then they return false.
+    bool StepTurn(float degrees);
+    bool StepZoom(float fraction);
+
 protected:
     void OnCreated() override;
     void OnStart() override;
@@ -96,6 +110,7 @@ protected:
 private:
     Engine::Routine MoveCamera(glm::vec3 dest, float duration);
     Engine::Routine ResetCamera(float duration);
+    bool StepAllowed() const;
 
     Engine::Transform* CameraTransform() const;
     glm::vec3 PivotPosition() const;
@@ -120,6 +135,8 @@ private:
     glm::vec3 m_DestDirPointVector3{0.0f};
     const Engine::EndOfFrame frameDelay{};
     bool m_TutorialBlockInput = false;
+    Engine::RoutineHandle m_StepMove;
+    glm::vec3 m_StepTarget{0.0f};  // where the zoom step of m_StepMove goes
     Engine::Subscriptions m_TutorialSubscriptions;
     Engine::Subscriptions m_GestureSubscriptions;
 };

@@ -2,6 +2,7 @@
 
 #include <glm/gtx/norm.hpp>
 
+#include "bridge/ReducedMotion.h"
 #include "bridge/SelectedBodyPart.h"
 #include "engine/app/Application.h"
 #include "engine/app/Time.h"
@@ -69,7 +70,12 @@ void TouchRotationBehaviour::RotateCharecter(glm::vec2 direction) {
 void TouchRotationBehaviour::OnUpdate() {
     const float dt = Engine::Time::FrameStep();
 
-    // Idle spin.
+    // Idle spin; none under reduced motion.
+    if (m_IntroRotate && ReducedMotion::On()) {
+        m_IntroRotate = false;
+        m_IntroRotationSpeed = 0.0f;
+        m_IntroRotateTotal = 0.0f;
+    }
     if (m_IntroRotate) {
         if (m_IntroRotationSpeed < m_MaxIntroRotationSpeed)
             m_IntroRotationSpeed =
@@ -109,7 +115,9 @@ void TouchRotationBehaviour::StopRotation() {
 }
 
 void TouchRotationBehaviour::ResetRotation(float duration) {
+    duration = ReducedMotion::MoveSeconds(duration);
     if (duration <= 0.0f) {
+        EndTurnTo();
         GetTransform().SetRotation(Engine::Rotation::Identity());
         return;
     }
@@ -118,12 +126,34 @@ void TouchRotationBehaviour::ResetRotation(float duration) {
 }
 
 void TouchRotationBehaviour::RotateToAngle(float duration, float angle) {
+    duration = ReducedMotion::MoveSeconds(duration);
     if (duration <= 0.0f) {
+        EndTurnTo();
         GetTransform().SetRotation(AngleAboutVertical(angle));
         return;
     }
     if (m_ResetRotationCR) StopRoutine(m_ResetRotationCR);
     m_ResetRotationCR = StartRoutine(RotateToAngleCR(duration, angle));
+}
+
+void TouchRotationBehaviour::TurnBy(float degrees, float duration) {
+    // From where a turn still on its way is heading, so that quick steps add up.
+    const glm::quat from = RotatingTo() ? m_TurnTarget : GetTransform().Rotation();
+    const glm::quat turn = Engine::Rotation::AboutAxis(-degrees, WORLD_UP);
+    const glm::quat target = m_RotationSpace == RotationSpace::World ? turn * from : from * turn;
+    duration = ReducedMotion::MoveSeconds(duration);
+    if (duration <= 0.0f) {
+        EndTurnTo();
+        GetTransform().SetRotation(target);
+        return;
+    }
+    if (m_ResetRotationCR) StopRoutine(m_ResetRotationCR);
+    m_ResetRotationCR = StartRoutine(RotateToTarget(duration, target));
+}
+
+void TouchRotationBehaviour::EndTurnTo() {
+    if (m_ResetRotationCR) StopRoutine(m_ResetRotationCR);
+    m_ResetRotationCR = {};
 }
 
 void TouchRotationBehaviour::StopMotion() {
@@ -144,6 +174,7 @@ Engine::Routine TouchRotationBehaviour::RotateToAngleCR(float duration, float an
 }
 
 Engine::Routine TouchRotationBehaviour::RotateToTarget(float duration, glm::quat target) {
+    m_TurnTarget = target;
     float t = 0.0f;
     const glm::quat start = GetTransform().Rotation();
     while (t < 1.0f) {
@@ -157,7 +188,7 @@ Engine::Routine TouchRotationBehaviour::RotateToTarget(float duration, glm::quat
 Engine::Routine TouchRotationBehaviour::ResetIntroRotate() {
     for (;;) {
         co_await Engine::Seconds{m_IntroRotationResetTime};
-        if (SelectedBodyPart::s_Value == ARAPI::BodyParts::none) {
+        if (SelectedBodyPart::s_Value == ARAPI::BodyParts::none && !ReducedMotion::On()) {
             m_IntroRotate = true;
             m_IntroRotateCR = {};
             co_return;

@@ -39,6 +39,10 @@ public:
     void ResetRotation(float duration);
     // Turns to `angle` degrees about the vertical axis over the duration.
     void RotateToAngle(float duration, float angle);
+    // Turns about the vertical axis by `degrees` over the duration, the way a finger
+    // dragged to the right turns it for positive degrees; a step given while one is
+    // on its way turns on from where that one is heading.
+    void TurnBy(float degrees, float duration);
     // Ends every turn in progress (coasting, turning to an angle, the idle spin) where
     // the avatar stands, and starts the idle timer again.
     void StopMotion();
@@ -59,6 +63,8 @@ private:
     Engine::Routine RotateToAngleCR(float duration, float angle);
     Engine::Routine ResetIntroRotate();
     Engine::Routine RotateToTarget(float duration, glm::quat target);
+    // Ends a turn to an orientation in progress.
+    void EndTurnTo();
 
     // Turns about a world direction by degrees, in m_RotationSpace.
     void Turn(const glm::vec3& axis, float degrees);
@@ -72,6 +78,7 @@ private:
     float m_IntroRotationSpeed = 0.0f;
     float m_IntroRotateTotal = 0.0f;
     Engine::RoutineHandle m_ResetRotationCR;
+    glm::quat m_TurnTarget{1.0f, 0.0f, 0.0f, 0.0f};  // where the turn of m_ResetRotationCR goes
     Engine::RoutineHandle m_IntroRotateCR;
 };
 

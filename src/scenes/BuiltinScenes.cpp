@@ -4,6 +4,7 @@
 #include "engine/math/Rotation.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/view/Camera.h"
+#include "scenes/AddAccess.h"
 #include "scenes/AddAnatomy.h"
 #include "scenes/AddAnatomyLayers.h"
 #include "scenes/AddAppShell.h"
@@ -72,6 +73,7 @@ void BuildScene(Engine::Scene& scene, int buildIndex) {
     AddAnatomyLayers(scene, buildIndex, avatars.male, avatars.female);
     AddSelection(scene, buildIndex);
     AddHostView(scene);
+    AddAccess(scene);
 }
 
 }  // namespace

@@ -89,17 +89,18 @@ void ModelSelectionManager::OnTapPressed(const glm::vec3& screenPosition) {
             OnGroupSelected.Raise(hit);
             return;
         }
-        OnTapSelection.Raise(true, object);
-        OnOrganSelected.Raise(object && object->FindComponent<OrganPropertyHandler>() ? object : nullptr);
-        OnObjectSelected.Raise(object && object->FindComponent<ObjectPropertyHandler>() ? object : nullptr);
-        OnTapSelection.Raise(false, object);
+        TapOn(object);
         return;
     }
-    OnTapSelection.Raise(true, nullptr);
-    OnGroupSelected.Raise(Engine::RayHit{});
-    OnOrganSelected.Raise(nullptr);
-    OnObjectSelected.Raise(nullptr);
-    OnTapSelection.Raise(false, nullptr);
+    TapOn(nullptr);
+}
+
+void ModelSelectionManager::TapOn(Engine::SceneObject* object) {
+    OnTapSelection.Raise(true, object);
+    if (!object) OnGroupSelected.Raise(Engine::RayHit{});
+    OnOrganSelected.Raise(object && object->FindComponent<OrganPropertyHandler>() ? object : nullptr);
+    OnObjectSelected.Raise(object && object->FindComponent<ObjectPropertyHandler>() ? object : nullptr);
+    OnTapSelection.Raise(false, object);
 }
 
 void ModelSelectionManager::OnDeSelectOrganEvent() { OnOrganSelected.Raise(nullptr); }

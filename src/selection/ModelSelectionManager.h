@@ -59,6 +59,10 @@ public:
 
     void SelectAvatarGender(ARAPI::Gender gender);
     void OnTapPressed(const glm::vec3& screenPosition);
+    // The notifications of a tap that hit a body-part object (not a selection group), or
+    // of a tap into empty space for none, whatever the zoom: a selection made without
+    // a finger (the host's view steps).
+    static void TapOn(Engine::SceneObject* object);
     void OnDeSelectOrganEvent();
     static bool IsPointerOverUIObject();
 

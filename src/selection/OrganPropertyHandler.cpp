@@ -2,6 +2,7 @@
 
 #include "anatomy/MaterialSwitches.h"
 #include "anatomy/OrganZoomDetail.h"
+#include "bridge/ReducedMotion.h"
 #include "camera/CameraManager.h"
 #include "engine/app/Time.h"
 #include "engine/math/Math.h"
@@ -136,7 +137,7 @@ Engine::Routine OrganPropertyHandler::FadeAnimationCR(std::vector<Engine::Materi
                     if (m) MaterialSwitches::ApplyTransparent(*m, transparentLayer);
             co_return;
         }
-        d += Engine::Time::FrameStep();
+        d += Engine::Time::FrameStep() / ReducedMotion::FadeSeconds(1.0f);
         const float t = show ? d : 1.0f - d;
         if (m_Visible) {
             const float value = Engine::Math::Lerp(start, end, t);

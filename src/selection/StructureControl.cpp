@@ -197,6 +197,59 @@ void StructureControl::OnTapSelection(bool before, Engine::SceneObject* hit) {
     if (tapped >= 0) ARAPI::StructureTapped(tapped);
 }
 
+// ---- Without a finger ----
+
+bool StructureControl::Reachable(int structure) const {
+    const ARAPI::StructureInfo* info = InfoOf(structure);
+    Engine::SceneObject* object = OnShownAvatar(structure);
+    const LayerManagement* layers = m_LayerManagement.Get();
+    if (!info || !object || !layers || info->layer == Layer::Skin) return false;
+    const auto i = static_cast<std::size_t>(structure);
+    if (m_Hidden[i] || (m_Isolating && !m_Isolated[i] && !(m_XRay < 1.0f))) return false;
+    const Layer shown = layers->SelectedLayer();
+    const auto depth = [](Layer layer) {
+        return layer == Layer::Muscular_Superficial ? 1 : layer == Layer::Muscular_Intermediate ? 2 : layer == Layer::Muscular_Deep ? 3 : 0;
+    };
+    const bool ofShownLayer = depth(shown) > 0 ? depth(info->layer) >= depth(shown) : info->layer == shown;
+    if (!ofShownLayer) return false;
+    if (const OrganPropertyHandler* organ = object->FindComponent<OrganPropertyHandler>(); organ && organ->HiddenByHost())
+        return false;
+    return true;
+}
+
+std::vector<int> StructureControl::ReachableStructures() const {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < Count() && i < ARAPI::Structures().size(); ++i)
+        if (Reachable(static_cast<int>(i))) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+bool StructureControl::IsSelected(int structure) const {
+    const ARAPI::StructureInfo* info = InfoOf(structure);
+    if (!info) return false;
+    if (info->layer == Layer::Organ)
+        return OrganPropertyHandler::SELECTED_BODY_PART() != ARAPI::BodyParts::none &&
+               OrganPropertyHandler::SELECTED_BODY_PART() == info->bodyPart;
+    return LabelledStructure() == structure;
+}
+
+bool StructureControl::SelectAsTapped(int structure) {
+    if (!Reachable(structure)) return false;
+    Engine::SceneObject* object = OnShownAvatar(structure);
+    const ARAPI::StructureInfo* info = InfoOf(structure);
+    if (info->layer == Layer::Organ) {
+        // Every object of the organ on the shown avatar opens, as its group opens them.
+        const auto& all = ARAPI::Structures();
+        for (std::size_t i = 0; i < all.size() && i < Count(); ++i) {
+            if (all[i].layer != Layer::Organ || all[i].bodyPart != info->bodyPart) continue;
+            if (Engine::SceneObject* piece = OnShownAvatar(static_cast<int>(i)))
+                if (OrganPropertyHandler* organ = piece->FindComponent<OrganPropertyHandler>()) organ->InitiateTheSelection();
+        }
+    }
+    ModelSelectionManager::TapOn(object);
+    return true;
+}
+
 // ---- Drawing ----
 
 void StructureControl::Apply() {

@@ -63,6 +63,21 @@ public:
     // Selects a muscle, bone or joint on the shown avatar as a tap on it does.
     void SelectObjectStructure(int structure);
 
+    // ---- Without a finger ----
+    // Whether a structure can be reached now: of the layer shown (the muscles of the
+    // depth shown and those below it), on the shown avatar, not hidden by the host nor
+    // left out of an isolation. Never the skin.
+    bool Reachable(int structure) const;
+    // Every reachable structure, in the order of ARAPI::Structures().
+    std::vector<int> ReachableStructures() const;
+    // Whether the structure is the one selected now: its organ, or the muscle, bone or
+    // joint whose name is shown.
+    bool IsSelected(int structure) const;
+    // Selects a reachable structure as a tap on it selects it, at any zoom: the same
+    // notifications and host messages (an organ is opened for selection first, as its
+    // group opens when the camera comes close). False when it is not reachable.
+    bool SelectAsTapped(int structure);
+
     // ---- What a person set, for the view state ----
     ARAPI::StructureColourMap Colours() const;  // in the order of the structures
     ARAPI::StructureList Hidden() const;

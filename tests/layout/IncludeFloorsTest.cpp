@@ -34,6 +34,7 @@ const std::vector<Floor> kFloors = {
     {"the camera and the anatomy", {"camera", "anatomy"}},
     {"the selection", {"selection"}},
     {"the tutorials", {"tutorials"}},
+    {"the access", {"access"}},
     {"the scenes", {"scenes"}},
     {"the host", {"host"}},
     {"the renderer and the runner", {"platform/gl", "platform/headless"}},

@@ -141,9 +141,11 @@ TEST(AvatarFileSessionTest, AFileOfAnotherWriterGivesStructuresTheHostDrives) {
                            "The avatar file " + file +
                                " has 1 meshes that name no structure of the female avatar, ignored: Appendix_Of_Nobody"}));
     // Started, zoomed to the heart, the heart selected by the tap, deselected (the first
-    // frame, the camera's rests and the structure taps are the host API's own lines).
+    // frame, the camera's rests, the structure taps and the view's descriptions are the
+    // host API's own lines).
     std::erase_if(hostCalls, [](const std::string& call) {
-        return call.rfind("41:", 0) == 0 || call.rfind("39:", 0) == 0 || call.rfind("34:", 0) == 0;
+        return call.rfind("41:", 0) == 0 || call.rfind("39:", 0) == 0 || call.rfind("34:", 0) == 0 ||
+               call.rfind("42:", 0) == 0;
     });
     EXPECT_EQ(hostCalls, (std::vector<std::string>{"1:", "10:0", "13:2", "14:", "10:0"}));
     ASSERT_EQ(inspected.size(), 3u);

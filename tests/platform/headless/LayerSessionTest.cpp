@@ -59,7 +59,10 @@ send 118
 tap 150 204
 frames 2
 )");
-    const std::vector<std::string> expected = {"1:", "41:", "17:1", "17:2", "17:0", "15:"};
+    // A finger is on the screen in every frame from the first tap on: the view's
+    // descriptions wait for a free frame, and the organs shown at the end are what was
+    // said last.
+    const std::vector<std::string> expected = {"1:", "42:Male, organs.", "41:", "17:1", "17:2", "17:0", "15:"};
     EXPECT_EQ(HostCalls(lines), expected);
     int dispatched = 0;
     for (const auto& j : lines) dispatched += j["kind"] == "log" && j["text"] == "Zephron received call with enum: 111";

@@ -53,6 +53,8 @@ std::string Play(const std::string& script) {
 }
 
 const std::optional<std::string> kNone;
+// The description of the view a fresh viewer starts with.
+const HostLine kOrgans{42, "Male, organs."};
 
 TEST(RunnerScriptTest, HostSessionsOfTheAppShell) {
     struct Case {
@@ -60,27 +62,33 @@ TEST(RunnerScriptTest, HostSessionsOfTheAppShell) {
         std::string script;
         std::vector<HostLine> expected;
     };
+    // The first sentence about the view comes with the start-up; a reset that changes
+    // what is seen says so, one that changes nothing says nothing.
+    const HostLine organs = kOrgans;
     const std::vector<Case> cases = {
-        {"start-up", "frames 30\n", {{1, kNone}, {41, kNone}}},
-        {"reset", "frames 2\nsend 119\nframes 3\n", {{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
+        {"start-up", "frames 30\n", {{1, kNone}, organs, {41, kNone}}},
+        {"reset", "frames 2\nsend 119\nframes 3\n",
+         {{1, kNone}, organs, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
         {"two resets", "send 119\nframes 3\nsend 119\nframes 3\n",
-         {{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
+         {{1, kNone}, organs, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
         {"two resets in one frame", "send 119\nsend 119\nframes 6\n",
-         {{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
-        {"AR scene and back", "load 1\nframes 2\nload 0\nframes 2\n", {{1, kNone}, {41, kNone}, {11, kNone}, {12, kNone}}},
+         {{1, kNone}, organs, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
+        {"AR scene and back", "load 1\nframes 2\nload 0\nframes 2\n",
+         {{1, kNone}, organs, {41, kNone}, {11, kNone}, {12, kNone}}},
         {"reset in the AR scene", "load 1\nframes 2\nsend 119\nframes 3\n",
-         {{1, kNone}, {41, kNone}, {11, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
+         {{1, kNone}, organs, {41, kNone}, {11, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
         // The reset empties the layer selection's subscribers; the reloaded scene alone
         // answers afterwards, once per request, and follows the next selection.
         {"layers across a reset",
          "frames 2\nsend 111 1\nframes 2\nsend 118\nframes 1\nsend 119\nframes 3\n"
          "send 118\nframes 1\nsend 111 2\nframes 2\nsend 118\nframes 1\n",
-         {{1, kNone}, {41, kNone}, {17, "1"}, {12, kNone}, {1, kNone}, {41, kNone}, {17, "0"}, {17, "2"}}},
-        {"performance in the first second", "send 123\nframes 1\n", {{1, kNone}, {41, kNone}, {19, "60;0;0"}}},
+         {{1, kNone}, organs, {41, kNone}, {42, "Male, skeleton."}, {17, "1"}, {12, kNone}, {1, kNone}, organs,
+          {41, kNone}, {17, "0"}, {42, "Male, superficial muscles."}, {17, "2"}}},
+        {"performance in the first second", "send 123\nframes 1\n", {{1, kNone}, organs, {41, kNone}, {19, "60;0;0"}}},
         {"avatar hidden and shown", "send 121 0\nframes 1\nsend 121 1\nframes 1\n",
-         {{1, kNone}, {41, kNone}, {18, "0"}, {18, "1"}}},
+         {{1, kNone}, organs, {41, kNone}, {18, "0"}, {18, "1"}}},
         {"AR button and colours need no answer", "send 120 1\nsend 115 2:FF0000\nsend 116\nsend 101 RED\nframes 3\n",
-         {{1, kNone}, {41, kNone}}},
+         {{1, kNone}, organs, {41, kNone}}},
     };
     for (const Case& c : cases) {
         const std::string output = Play(c.script);
@@ -109,15 +117,22 @@ TEST(RunnerScriptTest, TheTutorialsAsAHostRunsThem) {
     // Where the camera came to rest is not what this session is about.
     std::erase_if(lines, [](const HostLine& h) { return h.id == 39; });
     EXPECT_EQ(lines, (std::vector<HostLine>{{1, kNone},
+                                             {42, "Male, organs."},
                                              {41, kNone},  // the first frame
+                                             {42, "Male, organs. Tutorial: tap the heart."},
                                              {10, "0"},   // the camera reached the heart
+                                             {42, "Male, organs. Close-up of the heart. Tutorial: tap the heart."},
                                              {13, "2"},   // the tap selected it
                                              {20, kNone},  // and completed the tutorial
                                              {34, "Heart"},  // a tap selected a structure
+                                             {42, "Male, organs. Heart selected."},
                                              {10, "0"},   // the selection's own glide
                                              {14, kNone},  // the host's deselect
+                                             {42, "Male, organs."},
                                              {10, "0"},   // back to the whole body
-                                             {21, kNone}}))
+                                             {42, "Male, organs. Tutorial: pinch to zoom."},
+                                             {21, kNone},
+                                             {42, "Male, organs."}}))
         << output;
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
@@ -126,12 +141,12 @@ TEST(RunnerScriptTest, TheTutorialsAsAHostRunsThem) {
 // reaches the host, however few frames follow them.
 TEST(RunnerScriptTest, TheLastLinesAreDeliveredAndAnswered) {
     const std::vector<std::pair<std::string, std::vector<HostLine>>> cases = {
-        {"send 123", {{1, kNone}, {41, kNone}, {19, "60;0;0"}}},
-        {"send 123\n# a comment last\n\n", {{1, kNone}, {41, kNone}, {19, "60;0;0"}}},
-        {"frames 2\nstart 117\nend", {{1, kNone}, {41, kNone}, {16, "14"}}},
-        {"frames 2\nsend 119", {{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
-        {"frames 2\nsend 119\nframes 1", {{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
-        {"load 1", {{1, kNone}, {41, kNone}, {11, kNone}}},
+        {"send 123", {{1, kNone}, kOrgans, {41, kNone}, {19, "60;0;0"}}},
+        {"send 123\n# a comment last\n\n", {{1, kNone}, kOrgans, {41, kNone}, {19, "60;0;0"}}},
+        {"frames 2\nstart 117\nend", {{1, kNone}, kOrgans, {41, kNone}, {16, "14"}}},
+        {"frames 2\nsend 119", {{1, kNone}, kOrgans, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
+        {"frames 2\nsend 119\nframes 1", {{1, kNone}, kOrgans, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}}},
+        {"load 1", {{1, kNone}, kOrgans, {41, kNone}, {11, kNone}}},
     };
     for (const auto& [script, expected] : cases) {
         const std::string output = Play(script);
@@ -142,10 +157,10 @@ TEST(RunnerScriptTest, TheLastLinesAreDeliveredAndAnswered) {
 TEST(RunnerScriptTest, PerformanceFiguresAfterSteadyFrames) {
     const std::string output = Play("dt 0.02\nseconds 5\nsend 123\nframes 1\n");
     const auto lines = HostLines(output);
-    ASSERT_EQ(lines.size(), 3u) << output;
-    EXPECT_EQ(lines[2].id, 19);
-    ASSERT_TRUE(lines[2].param.has_value());
-    EXPECT_EQ(lines[2].param->rfind("50;50;", 0), 0u) << *lines[2].param;
+    ASSERT_EQ(lines.size(), 4u) << output;
+    EXPECT_EQ(lines[3].id, 19);
+    ASSERT_TRUE(lines[3].param.has_value());
+    EXPECT_EQ(lines[3].param->rfind("50;50;", 0), 0u) << *lines[3].param;
     EXPECT_NE(output.find("Performance result: minFPS:50 maxFPS:50 average:"), std::string::npos);
 }
 
@@ -221,7 +236,8 @@ TEST(RunnerScriptTest, CommandLineRunPrintsTheHostCalls) {
     char buffer[4096];
     while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(HostLines(output), (std::vector<HostLine>{{1, kNone}, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone}, {11, kNone}, {12, kNone}}))
+    EXPECT_EQ(HostLines(output), (std::vector<HostLine>{{1, kNone}, kOrgans, {41, kNone}, {12, kNone}, {1, kNone}, {41, kNone},
+                                                        {11, kNone}, {12, kNone}}))
         << output;
 }
 

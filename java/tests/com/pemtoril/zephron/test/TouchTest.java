@@ -136,9 +136,9 @@ public final class TouchTest extends ViewerTest {
         Outcome actual = viewer(play);
         same(expected.avatar, actual.avatar, "the avatar");
         same(expected.camera, actual.camera, "the camera");
-        // The start-up announcement and the first frame go out once for the process's
-        // viewer, once for each runner.
-        for (String once : new String[] {"1 null", "41 null"}) {
+        // The start-up announcement, the first frame and the first description of the
+        // view go out once for the process's viewer, once for each runner.
+        for (String once : new String[] {"1 null", "41 null", "42 Male, organs."}) {
             expected.hostCalls.remove(once);
             actual.hostCalls.remove(once);
         }
