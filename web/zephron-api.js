@@ -407,6 +407,7 @@
       if (state !== "running" || contextLost) return;
       resize();
       mod._zephron_frame(handle, seconds, canvas.width, canvas.height);
+      walkPending = 0;  // the frame took the steps sent before it
       readCaptures();
       if (twins) syncTwins();
     };
@@ -576,7 +577,6 @@
     }
     function described(text) {
       lastDescription = text;
-      followWalk(text);
       speak(text);
       if (viewer.onDescription) try { viewer.onDescription(text); } catch (e) { console.error(e); }
       try { canvas.dispatchEvent(new CustomEvent("zephrondescription", { detail: { text: text } })); }
@@ -610,6 +610,7 @@
         lastKey = e.key;
         if (e.key !== "Escape") tabLeaves = false;
         viewer.stepView(action);
+        if (e.key === "Tab") walkPending += e.shiftKey ? -1 : 1;
         if (again) {
           tabLeaves = true;
           speak("Tab leaves the viewer.");
@@ -617,18 +618,18 @@
       });
       listen(canvas, "focus", function () { tabLeaves = false; lastKey = ""; });
     }
-    // Where the walk is, as its description says ("Male, organs. Heart, 3 of 13."): the
-    // place and the count, and the scene they belong to (the first sentence); a
-    // description of another scene (another avatar or layer) ends what is known of it.
-    var walk = null;
-    function followWalk(text) {
-      var m = /^([^.]*\.) (?:.*, )?(\d+) of (\d+)\.$/.exec(text);
-      if (m) walk = { scene: m[1], place: Number(m[2]), count: Number(m[3]) };
-      else if (walk && text.indexOf(walk.scene) !== 0) walk = null;
-    }
     // Whether the walk would run past its end (after the last structure going forwards,
-    // before the first going backwards): then Tab leaves the canvas.
-    function walkEnds(backwards) { return !!walk && (backwards ? walk.place <= 1 : walk.place >= walk.count); }
+    // before the first going backwards; it goes round there): then Tab leaves the
+    // canvas. The viewer says where the walk is; the steps sent since the last frame
+    // have not been taken yet and count too.
+    var walkPending = 0;
+    function walkEnds(backwards) {
+      var place = mod._zephron_walk_place(handle), count = mod._zephron_walk_count(handle);
+      if (count <= 0 || (place === 0 && walkPending === 0)) return false;  // on none: Tab starts it
+      // From none, the first step lands on the first structure (or, backwards, the last).
+      var at = place > 0 ? place + walkPending : walkPending > 0 ? walkPending : count + 1 + walkPending;
+      return backwards ? at <= 1 : at >= count;
+    }
 
     // The canvas buttons' twins, in a group after the canvas (or in the page's element).
     var twins = null, twinsJson = "", twinByName = {};

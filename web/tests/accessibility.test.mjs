@@ -89,6 +89,11 @@ describe("a keyboard-only session of the page, with reduced motion", () => {
 
   test("selects the heart, switches to the skeleton and back, hearing each description", async () => {
     const heard = [];
+    await page.evaluate(() => {
+      window.described = [];
+      const host = viewer.onMessage;
+      viewer.onMessage = (id, param) => { if (id === 42) described.push(param); host(id, param); };
+    });
     // Tab from the top of the page reaches the canvas first.
     await page.keyboard.press("Tab");
     assert.equal(await focused(), "viewer");
@@ -102,27 +107,28 @@ describe("a keyboard-only session of the page, with reduced motion", () => {
     assert.equal(await focused(), "viewer");  // the walk keeps the focus on the canvas
     heard.push(await hear("Enter", /Heart selected\.$/));
     await journalHas(page, '-> 141 NATIVE_STEP_VIEW "select"');
-    // Escape deselects; a second Escape lets Tab leave the canvas, to the canvas buttons' twins.
-    heard.push(await hear("Escape", /^(?!.*selected).*organs\.$/i));
+    // Escape deselects (the walk is on the heart still); a second Escape lets Tab leave
+    // the canvas, to the canvas buttons' twins.
+    heard.push(await hear("Escape", /^Male, organs\. Heart, \d+ of \d+\.$/));
     await page.keyboard.press("Escape");
     await page.keyboard.press("Tab");
     assert.equal(await focused(), "OrganLayerButton");
     await page.keyboard.press("Tab");
     await page.keyboard.press("Tab");
     assert.equal(await focused(), "SkeletonLayerButton");
-    heard.push(await hear("Enter", /skeleton\.$/i));
+    heard.push(await hear("Enter", /^Male, skeleton\.$/));
     await page.waitForFunction(() =>
       document.querySelector('[data-canvas-button="SkeletonLayerButton"]').getAttribute("aria-pressed") === "true");
     assert.equal(await page.getAttribute('[data-canvas-button="OrganLayerButton"]', "aria-pressed"), "false");
     await page.keyboard.press("Shift+Tab");
     await page.keyboard.press("Shift+Tab");
     assert.equal(await focused(), "OrganLayerButton");
-    heard.push(await hear("Space", /organs\.$/i));
+    heard.push(await hear("Space", /^Male, organs\./));
     await page.waitForFunction(() =>
       document.querySelector('[data-canvas-button="OrganLayerButton"]').getAttribute("aria-pressed") === "true");
-    // Each description the viewer sent was spoken; no mouse or touch took part.
-    const sent = await page.evaluate(() => viewer.description());
-    assert.equal(sent, heard[heard.length - 1].replace(/\u00a0$/, ""));
+    // Each description the viewer sent was spoken, one for each step; no mouse or touch took part.
+    assert.deepEqual(await page.evaluate(() => described), heard.map((t) => t.replace(/\u00a0$/, "")));
+    assert.equal(await page.evaluate(() => viewer.description()), heard[heard.length - 1].replace(/\u00a0$/, ""));
     assert.deepEqual(await page.evaluate(() => pointerEvents), []);
     // The twins name the canvas buttons; the hidden AR button's twin is hidden too.
     const twins = await page.$$eval("[data-canvas-button]", (all) => all.map((b) => `${b.textContent}${b.hidden ? " (hidden)" : ""}`));
@@ -153,9 +159,15 @@ describe("a keyboard-only session of the page, with reduced motion", () => {
     assert.equal(await focused(), "viewer");
     await page.keyboard.press("Shift+Tab");
     assert.notEqual(await focused(), "viewer");
-    // Back on the canvas, the walk goes on forwards from there.
+    // Back on the canvas, the walk goes on forwards from there, to its last structure;
+    // one Tab more goes on to the canvas buttons' twins.
     await page.focus("#viewer");
-    assert.match(await hear("Tab", / 2 of \d+\.$/), / 2 of \d+\.$/);
+    text = await hear("Tab", / 2 of \d+\.$/);
+    for (let i = 0; i < 40 && !/ (\d+) of \1\.$/.test(text); ++i) text = await hear("Tab", / \d+ of \d+\.$/);
+    assert.match(text, / (\d+) of \1\.$/);
+    assert.equal(await focused(), "viewer");
+    await page.keyboard.press("Tab");
+    assert.equal(await focused(), "OrganLayerButton");
   });
 
   test("a change of the system's setting follows", async () => {

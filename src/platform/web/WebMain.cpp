@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "access/ViewSteps.h"
 #include "bridge/ARAPI.h"
 #include "engine/app/Log.h"
 #include "engine/app/Time.h"
@@ -387,6 +388,25 @@ EMSCRIPTEN_KEEPALIVE int zephron_press_canvas_button(int handle, const char* nam
     int result = 5;
     if (name) Running(handle, [&](WebViewer& v) { result = static_cast<int>(v.host->PressCanvasButton(name)); });
     return result;
+}
+
+// Where the walk of the view steps is: its place among the structures it reaches, from
+// 1 (0 while it is on none), and their number; the page lets Tab leave the canvas at
+// the walk's ends. 0 for a viewer that does not run.
+EMSCRIPTEN_KEEPALIVE int zephron_walk_place(int handle) {
+    int place = 0;
+    Running(handle, [&](WebViewer&) {
+        if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance()) place = steps->WalkPlace();
+    });
+    return place;
+}
+
+EMSCRIPTEN_KEEPALIVE int zephron_walk_count(int handle) {
+    int count = 0;
+    Running(handle, [&](WebViewer&) {
+        if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance()) count = steps->WalkCount();
+    });
+    return count;
 }
 
 // ---- Recording the session ----
