@@ -18,8 +18,9 @@ namespace KeltavoAR {
 
 namespace {
 
-// How far the camera may be from where a move landed and still show that body part.
-constexpr float LANDED_REACH = 0.01f;
+// How far the camera may be from where a move landed and still show that body part:
+// any move away (a glide's first frame goes farther).
+constexpr float LANDED_REACH = 0.0001f;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -293,15 +293,25 @@ const std::vector<MessageReference>& MessageReferences() {
         {141, "ACTION",
          "One fixed step instead of a gesture, for a host's accessibility actions and keys. ACTION: turn-left, "
          "turn-right (the avatar turns 15 degrees as a drag would turn it), zoom-in, zoom-out (the camera moves a "
-         "fifth of the way between the default view and the nearest zoom), next-structure, previous-structure (the "
+         "fifth of its default distance towards the avatar, or back towards the default view; four steps in are "
+         "the nearest the steps go), next-structure, previous-structure (the "
          "walk moves to the next or previous structure of the layer shown, in the order of 32, skipping what is "
          "hidden or not on the avatar, and says which in 42), select (the structure the walk is on is selected as a "
          "tap selects it, with the same messages), deselect (the selection ends as a tap into empty space ends it). "
          "Turns and zooms move as smoothly as the gestures do and, like them, wait while the camera is held (an "
-         "organ selected, the intro, a tutorial).",
-         "next-structure", {}, {},
+         "organ selected, a tutorial). Selecting the structure already selected does nothing; deselect with nothing "
+         "selected tells nothing.",
+         "next-structure", {},
+         {{42, "at once: the view with the structure the walk reached, its place and how many there are",
+           "next-structure", "Male, organs. Brain, 1 of 13."}},
          {{"the parameter is empty", "", "error", "Param error: View step command is empty"},
-          {"ACTION is not one of the eight", "jump", "error", "Param error: Unknown view step: jump"}}},
+          {"ACTION is not one of the eight", "jump", "error", "Param error: Unknown view step: jump"},
+          {"a turn or a zoom while the camera is held (here by a tutorial): nothing moves", "turn-left", "info",
+           "View step turn-left not taken: the camera is held", "124 1;2"},
+          {"select while the walk is on no structure", "select", "info",
+           "View step select not taken: the walk is on no structure"},
+          {"a walk where the layer shows no structure (here the skin alone)", "next-structure", "info",
+           "View step next-structure not taken: no structure is shown", "136 Skin"}}},
         {142, "1|0",
          "1 turns reduced motion on, 0 off. While it is on, the avatar does not spin by itself, the intro ends at "
          "once at its end state, camera and avatar moves land at once and fades take a tenth of their time. A reset "
@@ -348,14 +358,17 @@ const std::vector<MessageReference>& MessageReferences() {
         {41, "", "Sent once when the first frame after start-up or a reset is drawn (headless: when it has run).", "",
          {}, {}, {}},
         {42, "TEXT",
-         "One short sentence in plain words for a screen reader, sent at the end of a frame in which the meaning of "
-         "what is seen changed (several changes in one frame: one sentence; no change: none), and at most once a "
-         "second while a gesture runs (the last sentence then comes when the second is over). It is the avatar and "
-         "the layer shown, then what stands out: \"Male, organs.\", \"Female, skeleton. Skull selected.\", "
-         "\"Male, organs. Heart, 3 of 13.\" (the structure the walk of 141 is on, its place and the number "
-         "walked), \"Male, organs. Close-up of the heart.\" (a camera move landed on a body part), \"Male, "
-         "organs. Showing only Heart.\" (or \"Showing only 3 structures.\"), \"Male, organs. Tutorial: tap the "
-         "heart.\" or \"Tutorial: pinch to zoom.\".",
+         "One short sentence in plain words for a screen reader: the first with the start-up, then one at the end of "
+         "every frame in which the meaning of what is seen changed (several changes in one frame: one sentence; a "
+         "change undone in its frame, or none: nothing; a reset says nothing when it changes nothing). While a "
+         "finger is on the screen at most one goes out a second, the last one once the second is over or the finger "
+         "has lifted. It is the avatar (Male, Female) and the layer (organs, skeleton, superficial muscles, "
+         "intermediate muscles, deep muscles), then the isolation, then one of: what is selected, the structure the "
+         "walk of 141 is on, or the body part a camera move landed on; then a tutorial's task. \"Male, organs.\", "
+         "\"Female, skeleton. Skull selected.\", \"Male, organs. Heart, 3 of 13.\" (its place and how many the "
+         "walk goes through), \"Male, organs. Close-up of the heart.\", \"Male, organs. Showing only Heart.\" "
+         "(or \"Showing only 3 structures.\"), \"Male, organs. Tutorial: tap the heart.\", \"Male, organs. "
+         "Tutorial: pinch to zoom.\".",
          "Female, organs. Heart selected.", {}, {}, {}},
     };
     return references;
