@@ -670,6 +670,8 @@
         }
         keep[b.name] = true;
         if (twin.textContent !== b.label) twin.textContent = b.label;
+        // A twin that hides with the focus on it hands the focus to the canvas.
+        if (!b.shown && twin === document.activeElement) canvas.focus();
         twin.hidden = !b.shown;
         if (b.enabled) twin.removeAttribute("aria-disabled"); else twin.setAttribute("aria-disabled", "true");
         if (b.pressed === null || b.pressed === undefined) twin.removeAttribute("aria-pressed");

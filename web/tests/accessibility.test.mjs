@@ -143,12 +143,16 @@ describe("a keyboard-only session of the page, with reduced motion", () => {
       await journalHas(page, `-> 141 NATIVE_STEP_VIEW "${action}"`);
     }
     assert.equal(await focused(), "viewer");
-    // Keys with Control or Alt are the browser's.
-    const before = await page.evaluate(() => document.getElementById("journal").textContent.split('"turn-left"').length);
+    // Keys with Control or Alt are the browser's: the Tab after them is the next step sent.
+    const steps = () => page.evaluate(() => [...document.getElementById("journal").children]
+      .map((l) => l.textContent).filter((t) => t.includes("-> 141 NATIVE_STEP_VIEW")).map((t) => t.replace(/^\[\d+\] /, "")));
+    const before = (await steps()).length;
     await page.keyboard.press("Control+ArrowLeft");
-    await page.keyboard.press("Tab");  // a step, which comes after any turn-left would have
-    await page.waitForFunction(() => (document.getElementById("journal").textContent.match(/NATIVE_STEP_VIEW/g) || []).length >= 7);
-    assert.equal(await page.evaluate(() => document.getElementById("journal").textContent.split('"turn-left"').length), before);
+    await page.keyboard.press("Alt+Enter");
+    await page.keyboard.press("Tab");
+    await page.waitForFunction((n) => [...document.getElementById("journal").children]
+      .filter((l) => l.textContent.includes("-> 141 NATIVE_STEP_VIEW")).length > n, before);
+    assert.deepEqual((await steps()).slice(before), ['-> 141 NATIVE_STEP_VIEW "next-structure"']);
   });
 
   test("Shift+Tab before the walk's first structure leaves the canvas, as Tab after its last does", async () => {
@@ -242,6 +246,14 @@ describe("the accessibility of the JavaScript API", () => {
     assert.deepEqual(result.errors, ["No canvas button named NoSuchButton", "The canvas button ARButton is not shown"]);
     await page.waitForFunction(() =>
       document.querySelector('[data-canvas-button="MuscleLayerButton"]').getAttribute("aria-pressed") === "true");
+  });
+
+  test("a twin hides while its canvas button is covered, handing the focus to the canvas", async () => {
+    await page.focus('[data-canvas-button="OrganLayerButton"]');
+    await page.evaluate(() => viewer.send(119, ""));  // a reset: the cover hides the buttons a while
+    await page.waitForFunction(() => document.querySelector('[data-canvas-button="OrganLayerButton"]').hidden);
+    assert.equal(await page.evaluate(() => document.activeElement === viewer.canvas), true);
+    await page.waitForFunction(() => !document.querySelector('[data-canvas-button="OrganLayerButton"]').hidden);
   });
 
   test("axe-core finds no violations on an embedding page", async () => {
