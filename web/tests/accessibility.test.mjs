@@ -26,10 +26,18 @@ window.viewer = Zephron.createViewer(document.getElementById("c"), {
 viewer.canvas.addEventListener("zephrondescription", (e) => events.push(e.detail.text));
 </script></body></html>`;
 
+// A page that chooses reduced motion itself (off), whatever the system's setting.
+const CHOOSING_PAGE = `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>Motion</title>
+<link rel="icon" href="data:,"></head><body><canvas id="c" style="width:200px;height:300px"></canvas>
+<script src="/zephron.js"></script><script>
+window.lines = [];
+window.viewer = Zephron.createViewer("#c", { reducedMotion: false, onJournal(e) { lines.push(e.text); }, onLog() {} });
+</script></body></html>`;
+
 let server, browser;
 
 before(async () => {
-  server = await serve(WEB_DIR, { "/embed.html": EMBED_PAGE });
+  server = await serve(WEB_DIR, { "/embed.html": EMBED_PAGE, "/choosing.html": CHOOSING_PAGE });
   browser = await launchBrowser();
 });
 
@@ -267,4 +275,22 @@ describe("the accessibility of the JavaScript API", () => {
     });
     assert.equal(left, 0);
   });
+});
+
+test("a page's own choice of reduced motion wins over the system's, until it chooses again", async () => {
+  const context = await browser.newContext({ reducedMotion: "reduce" });
+  try {
+    const page = await context.newPage();
+    await page.goto(`${server.url}/choosing.html`);
+    await page.evaluate(() => viewer.ready);
+    const motion = () => page.evaluate(() => lines.filter((l) => l.includes("-> 142 ")).map((l) => l.replace(/^\[\d+\] /, "")));
+    await page.waitForFunction(() => lines.some((l) => l.includes("-> 142 ")), null, { timeout: STARTUP });
+    await page.emulateMedia({ reducedMotion: "no-preference" });
+    await page.emulateMedia({ reducedMotion: "reduce" });
+    await page.evaluate(() => viewer.setReducedMotion(true));
+    await page.waitForFunction(() => lines.filter((l) => l.includes("-> 142 ")).length >= 2);
+    assert.deepEqual(await motion(), ['-> 142 NATIVE_SET_REDUCED_MOTION "0" (off)', '-> 142 NATIVE_SET_REDUCED_MOTION "1" (on)']);
+  } finally {
+    await context.close();
+  }
 });
