@@ -64,6 +64,10 @@ std::vector<HostCommand> BuildCommands() {
         {ARAPI::NATIVE_REQUEST_CAMERA, {}},
         {ARAPI::NATIVE_SET_CAMERA, {{"pose", K::CameraPose, "0;0;-3.4;0;0;0;0"}, {"duration (s)", K::Float, "1"}}},
         {ARAPI::NATIVE_REQUEST_PICTURE, {{"width", K::Integer, "360"}, {"height", K::Integer, "640"}}},
+        {ARAPI::NATIVE_STEP_VIEW,
+         {{"action (turn-left, turn-right, zoom-in, zoom-out, next-structure, previous-structure, select, deselect)",
+           K::Text, "next-structure"}}},
+        {ARAPI::NATIVE_SET_REDUCED_MOTION, {{"on", K::Flag, "1"}}},
     };
     std::vector<HostCommand> commands;
     for (const auto& [id, f] : fields) {

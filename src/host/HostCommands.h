@@ -44,7 +44,7 @@ struct HostCommand {
     std::vector<CommandField> fields;
 };
 
-// The inbound messages, in ID order: the phone's twenty and the eleven about the view.
+// The inbound messages, in ID order: the phone's twenty and the thirteen about the view.
 const std::vector<HostCommand>& HostCommands();
 // The command of an ID, or none.
 const HostCommand* FindHostCommand(int id);

@@ -19,7 +19,8 @@ namespace {
 
 TEST(HostCommandsTest, TheInboundMessagesInIdOrder) {
     const std::vector<int> ids = {101, 102, 103, 104, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121,
-                                  122, 123, 124, 125, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140};
+                                  122, 123, 124, 125, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140,
+                                  141, 142};
     const auto& commands = HostCommands();
     ASSERT_EQ(commands.size(), ids.size());
     std::set<std::string> names;

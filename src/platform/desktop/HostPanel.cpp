@@ -166,6 +166,8 @@ void HostPanel::TakeAnswers() {
             m_WantPose = false;
         } else if (e.id == ARAPI::ZEPHRON_PICTURE) {
             SavePicture(*e.param);
+        } else if (e.id == ARAPI::ZEPHRON_VIEW_DESCRIPTION) {
+            m_Description = *e.param;
         }
     }
 }
@@ -200,6 +202,8 @@ float HostPanel::Draw(float x, float y, float width, float height, const std::st
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
         ImGui::TextWrapped("%s", HELP_LINE);
         ImGui::PopStyleColor();
+        // What a screen reader would say now.
+        ImGui::TextWrapped("Seen: %s", m_Description.empty() ? "(nothing said yet)" : m_Description.c_str());
         ImGui::Separator();
         const float commandsHeight = ImGui::GetContentRegionAvail().y * 0.5f;
         ImGui::BeginChild("commands", ImVec2(0.0f, commandsHeight), true);
@@ -219,6 +223,7 @@ void HostPanel::DrawCommands() {
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::InputText("##picture", &m_PicturePath);
     if (!m_PictureNote.empty()) ImGui::TextDisabled("%s", m_PictureNote.c_str());
+    DrawAccess();
     ImGui::TextDisabled("Messages to the viewer");
     const auto& commands = HostCommands();
     for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -250,6 +255,18 @@ void HostPanel::DrawCommands() {
         }
         ImGui::PopID();
     }
+}
+
+void HostPanel::DrawAccess() {
+    ImGui::TextDisabled("View steps (141) and reduced motion (142)");
+    static const char* const steps[] = {"turn-left", "turn-right", "zoom-in", "zoom-out",
+                                        "previous-structure", "next-structure", "select", "deselect"};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        if (i % 4 != 0) ImGui::SameLine();
+        if (ImGui::SmallButton(steps[i])) m_Host.Send({ARAPI::NATIVE_STEP_VIEW, steps[i]});
+    }
+    if (ImGui::Checkbox("reduced motion", &m_ReducedMotion))
+        m_Host.Send({ARAPI::NATIVE_SET_REDUCED_MOTION, m_ReducedMotion ? "1" : "0"});
 }
 
 void HostPanel::RebuildRows() {

@@ -22,9 +22,10 @@ public:
     static constexpr float MIN_WIDTH = 300.0f;
     // The keys and the mouse, as the panel lists them.
     static constexpr const char* HELP_LINE =
-        "Keys: Esc or Ctrl+Q quits, R resets the viewer (sends 119), F frames the avatar (sends 113 "
-        "0;1). Mouse: left button = one "
-        "finger, right drag = two fingers, wheel = pinch. Drag the panel's left edge to resize it.";
+        "Keys: Ctrl+Q quits, R resets the viewer (sends 119), F frames the avatar (sends 113 0;1); "
+        "the view steps (141): Left/Right turn, +/- zoom, Tab/Shift+Tab walk the structures, Enter selects, "
+        "Esc deselects. Mouse: left button = one finger, right drag = two fingers, wheel = pinch. Drag the "
+        "panel's left edge to resize it.";
 
     // Draws the panel as a window over the area, in ImGui's display units. The status
     // line shows the given text (frame rate, screen size and so on). Returns the width
@@ -46,6 +47,8 @@ private:
     static constexpr std::size_t MAX_ROW_CHARACTERS = 600;
 
     void DrawCommands();
+    // The view steps (141) as buttons and the reduced-motion switch (142).
+    void DrawAccess();
     void DrawJournal();
     // The Record button: records the session into a file as it goes, until pressed again.
     void DrawRecording();
@@ -74,6 +77,8 @@ private:
     std::uint64_t m_AnswersSeen = 0;
     bool m_WantPose = false;
     bool m_WantState = false;
+    std::string m_Description;  // the last description of the view (42)
+    bool m_ReducedMotion = false;
     std::string m_PicturePath = "out/view/picture.png";
     std::string m_PictureNote;
     std::string m_RecordPath = "out/view/session.txt";

@@ -29,6 +29,7 @@
 #include "platform/desktop/HostPanel.h"
 #include "platform/desktop/ImGuiGles.h"
 #include "platform/desktop/KeyTrickle.h"
+#include "platform/desktop/StepKeys.h"
 #include "platform/desktop/OutputFile.h"
 #include "platform/desktop/ScenePicture.h"
 #include "platform/desktop/ShotCommand.h"
@@ -315,13 +316,18 @@ void Viewer::OnKey(GLFWwindow* window, int key, int scancode, int action, int mo
     Viewer& v = Of(window);
     if (v.m_ImGuiUp) v.m_Keys.Key(key, scancode, action, mods);
     if (v.m_ImGuiUp && ImGui::GetIO().WantCaptureKeyboard) return;
-    // The window's own keys: quit; the host's reset (R) and the whole screen as the
-    // avatar's band (F), which frames the avatar.
-    if (action == GLFW_PRESS && (key == GLFW_KEY_ESCAPE || (key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL)))) {
+    // The window's own keys: quit; the view steps a host gives for keys (141); the
+    // host's reset (R) and the whole screen as the avatar's band (F), which frames the avatar.
+    if (action == GLFW_PRESS && key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL)) {
         glfwSetWindowShouldClose(window, GLFW_TRUE);
         return;
     }
-    if (key == GLFW_KEY_ESCAPE || (key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL))) return;
+    if (key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL)) return;
+    if (const char* step = ViewStepOfKey(key, mods)) {
+        if (action == GLFW_PRESS || (action == GLFW_REPEAT && ViewStepRepeats(key)))
+            v.m_Host->Send(HostMessage{ARAPI::NATIVE_STEP_VIEW, step});
+        return;
+    }
     const bool plain = !(mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER));
     if (plain && (key == GLFW_KEY_R || key == GLFW_KEY_F)) {
         if (action == GLFW_PRESS)

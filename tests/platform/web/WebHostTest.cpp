@@ -271,7 +271,7 @@ TEST_F(WebHostTest, TheJournalShowsEveryMessageAsTheWindowsRecordDoes) {
 TEST(PageCatalogueTest, ListsTheCommandsWithTheirFieldsTheStructuresAndEveryName) {
     const nlohmann::json catalogue = nlohmann::json::parse(Web::PageCatalogueJson());
     const auto& commands = catalogue.at("commands");
-    ASSERT_EQ(commands.size(), 31u);
+    ASSERT_EQ(commands.size(), 33u);
     EXPECT_EQ(commands[0].at("id"), 101);
     EXPECT_EQ(commands[19].at("name"), "NATIVE_REQUEST_ZOOM_TUTORIAL");
     EXPECT_EQ(commands[30].at("name"), "NATIVE_REQUEST_PICTURE");

@@ -19,6 +19,16 @@ package com.pemtoril.zephron;
  * from the UI thread; {@link ZephronView} forwards them, and owns the surface and the
  * lifecycle calls, so that a host needs none of the calls below but {@link #postMessage}.
  *
+ * <p>Accessibility: the viewer describes what is seen in one sentence, message 42
+ * ({@code ZEPHRON_VIEW_DESCRIPTION}), whenever its meaning changes; a host speaks it
+ * (for example with {@code View.announceForAccessibility}). TalkBack's custom actions
+ * and the keys map to {@code postMessage(141, action)} ({@code NATIVE_STEP_VIEW}) with
+ * an action of {@code turn-left}, {@code turn-right}, {@code zoom-in}, {@code zoom-out},
+ * {@code next-structure}, {@code previous-structure}, {@code select} or
+ * {@code deselect}; {@code postMessage(142, "1")} ({@code NATIVE_SET_REDUCED_MOTION})
+ * turns reduced motion on, as the system's "remove animations" setting asks, and a
+ * reset keeps it. docs/messages.md gives their sentences and error lines.
+ *
  * <p>Written for Java 8, as Android apps build it.
  */
 public final class ZephronNative {

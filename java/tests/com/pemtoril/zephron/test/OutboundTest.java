@@ -116,4 +116,18 @@ public final class OutboundTest extends ViewerTest {
         Check.equal(16, calls.get(1).id, "the reply");
         Check.equal("14", calls.get(1).param, "no organ selected");
     }
+
+    @JniTest
+    public void aViewStepIsAnsweredWithTheViewsDescription() {
+        Check.isTrue(ZephronNative.postMessage(141, "next-structure"), "the step is queued");
+        steps(1);
+        HostRecorder.Call call = oneCall("the walk's description");
+        Check.equal(42, call.id, "ID");
+        Check.equal("Male, organs. Brain, 1 of 13.", call.param, "the sentence");
+        Check.isTrue(ZephronNative.postMessage(141, "jump"), "a bad step is queued too");
+        Check.isTrue(ZephronNative.postMessage(142, "1"), "reduced motion is queued");
+        steps(1);
+        Check.contains(log(), "error: Param error: Unknown view step: jump", "the bad step's error line");
+        Check.lacks(log(), "error: Param error: Expected 1 or 0", "reduced motion is taken");
+    }
 }
