@@ -188,15 +188,13 @@ describe("a keyboard-only session of the page, with reduced motion", () => {
     assert.equal(await page.evaluate(() => document.getElementById("reduced-motion").checked), false);
   });
 
-  test("axe-core finds no violations on the page, with the canvas buttons' twins shown", async () => {
+  test("axe-core finds no violations on the page, with the canvas buttons' twins shown and each command's fields", async () => {
     await page.focus('[data-canvas-button="OrganLayerButton"]');
     assert.deepEqual(await axeViolations(page), []);
-    // The commands whose fields are boxes of several inputs, each in the form.
-    const kinds = ["structure-colours", "structure-visibility", "camera-pose", "view-state", "structure"];
-    const indexes = await page.evaluate((k) => viewer.catalogue.commands.flatMap((c, i) =>
-      c.fields.some((f) => k.includes(f.kind)) ? [i] : []), kinds);
-    assert.ok(indexes.length >= 4, String(indexes));
-    for (const index of indexes) {
+    // Every command in the form, each with its own field editors.
+    const count = await page.$$eval("#command option", (o) => o.length);
+    assert.ok(count >= 33, String(count));
+    for (let index = 0; index < count; ++index) {
       await page.selectOption("#command", String(index));
       assert.deepEqual(await axeViolations(page), [], await page.inputValue("#message-id"));
     }
