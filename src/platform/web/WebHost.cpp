@@ -216,7 +216,7 @@ WebHost::PressResult WebHost::PressCanvasButton(std::string_view name) {
     Engine::World::Scope scope(m_World);
     const std::optional<CanvasButton> button = FindCanvasButton(name);
     if (!button) {
-        Engine::Log::Error(fmt::format("No canvas button named {}", name));
+        Engine::Log::Error(fmt::format("No canvas button named {}", Engine::Log::Excerpt(name)));
         return PressResult::NoSuchButton;
     }
     if (!button->shown) {

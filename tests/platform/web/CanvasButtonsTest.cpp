@@ -130,14 +130,17 @@ TEST_F(CanvasButtonsTest, APressATapCouldNotMakeIsRefusedWithAnErrorLine) {
     struct Case {
         const char* what;
         std::function<void(CanvasButtonsTest&)> arrange;
-        const char* name;
+        std::string name;
         WebHost::PressResult result;
-        const char* line;
+        std::string line;
     };
+    const std::string longName(100000, 'x');
     const Case cases[] = {
         {"unknown", [](CanvasButtonsTest&) {}, "NoSuchButton", WebHost::PressResult::NoSuchButton,
          "No canvas button named NoSuchButton"},
         {"empty name", [](CanvasButtonsTest&) {}, "", WebHost::PressResult::NoSuchButton, "No canvas button named "},
+        {"long name", [](CanvasButtonsTest&) {}, longName, WebHost::PressResult::NoSuchButton,
+         "No canvas button named " + std::string(1000, 'x') + "\u2026 (100000 characters)"},
         {"hidden", [](CanvasButtonsTest&) { Object(LayerObjects::MuscleButton)->SetActive(false); },
          LayerObjects::MuscleButton, WebHost::PressResult::NotShown, "The canvas button MuscleLayerButton is not shown"},
         {"covered", [](CanvasButtonsTest&) { Object(AppShellObjects::ResetImage)->SetActive(true); },
@@ -166,7 +169,7 @@ TEST_F(CanvasButtonsTest, APressATapCouldNotMakeIsRefusedWithAnErrorLine) {
         }
         m_Errors.clear();
         EXPECT_EQ(m_Host->PressCanvasButton(c.name), c.result);
-        EXPECT_EQ(m_Errors, std::vector<std::string>{c.line});
+        EXPECT_EQ(m_Errors, std::vector<std::string>{c.line});  // one line, quoting a long name in part
         if (!fingersBefore) {
             EXPECT_FALSE(FingersQueued());
         }
