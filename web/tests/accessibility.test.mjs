@@ -26,12 +26,17 @@ window.viewer = Zephron.createViewer(document.getElementById("c"), {
 viewer.canvas.addEventListener("zephrondescription", (e) => events.push(e.detail.text));
 </script></body></html>`;
 
-// A page that chooses reduced motion itself (off), whatever the system's setting.
+// A page that chooses reduced motion itself (off), whatever the system's setting, and
+// gives the viewer its own status region and its own place for the twins.
 const CHOOSING_PAGE = `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>Motion</title>
 <link rel="icon" href="data:,"></head><body><canvas id="c" style="width:200px;height:300px"></canvas>
+<p id="said"></p><div id="mine"></div>
 <script src="/zephron.js"></script><script>
 window.lines = [];
-window.viewer = Zephron.createViewer("#c", { reducedMotion: false, onJournal(e) { lines.push(e.text); }, onLog() {} });
+window.viewer = Zephron.createViewer("#c", {
+  reducedMotion: false, liveRegion: document.getElementById("said"), buttonTwins: document.getElementById("mine"),
+  onJournal(e) { lines.push(e.text); }, onLog() {},
+});
 </script></body></html>`;
 
 let server, browser;
@@ -288,6 +293,15 @@ test("a page's own choice of reduced motion wins over the system's, until it cho
     await page.evaluate(() => viewer.setReducedMotion(true));
     await page.waitForFunction(() => lines.filter((l) => l.includes("-> 142 ")).length >= 2);
     assert.deepEqual(await motion(), ['-> 142 NATIVE_SET_REDUCED_MOTION "0" (off)', '-> 142 NATIVE_SET_REDUCED_MOTION "1" (on)']);
+    // The page's own elements speak and hold the twins.
+    await page.evaluate(() => viewer.stepView("next-structure"));
+    await page.waitForFunction(() => / of \d+\.$/.test(document.getElementById("said").textContent));
+    const own = await page.evaluate(() => ({
+      role: document.getElementById("said").getAttribute("role"),
+      twins: [...document.querySelectorAll("#mine > button")].map((b) => b.textContent),
+      same: viewer.liveRegion === document.getElementById("said") && viewer.buttonTwins === document.getElementById("mine"),
+    }));
+    assert.deepEqual(own, { role: "status", twins: ["Organs", "Muscles", "Skeleton", "Layers", "AR"], same: true });
   } finally {
     await context.close();
   }
