@@ -23,6 +23,7 @@ zephron_bench(raycast zephron_scene_parts)
 zephron_bench(bridge zephron_scene_parts)
 zephron_bench(gestures zephron_host zephron_scenes)
 zephron_bench(selection zephron_scenes)
+zephron_bench(access zephron_scenes)
 # The start-up benchmark starts the `zephron` command.
 zephron_bench(startup zephron_scenes)
 target_compile_definitions(bench_startup PRIVATE ZEPHRON_EXE="$<TARGET_FILE:zephron>")

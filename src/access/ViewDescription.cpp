@@ -61,6 +61,7 @@ void ViewDescription::OnStart() {
     m_Subscriptions += ARAPI::OnSelectionTutorialCompleteEvent.SubscribeScoped(this, &ViewDescription::OnTutorialComplete);
     m_Subscriptions += ARAPI::OnZoomTutorialCompleteEvent.SubscribeScoped(this, &ViewDescription::OnTutorialComplete);
     m_Subscriptions += CameraManager::OnCameraLanded.SubscribeScoped(this, &ViewDescription::OnCameraLanded);
+    m_Subscriptions += ARAPI::OnRequestHideAvatarEvent.SubscribeScoped(this, &ViewDescription::OnRequestHideAvatarEvent);
 }
 
 void ViewDescription::OnDestroyed() { m_Subscriptions.Clear(); }
@@ -95,6 +96,7 @@ void ViewDescription::OnCameraLanded(ARAPI::BodyParts part) {
 }
 
 std::string ViewDescription::Describe() const {
+    if (m_AvatarHidden) return "Avatar hidden.";
     const LayerManagement* layers = m_LayerManagement.Get();
     const StructureControl* structures = m_Structures.Get();
     const ViewSteps* steps = m_Steps.Get();
@@ -116,7 +118,8 @@ std::string ViewDescription::Describe() const {
     } else if (const ARAPI::StructureInfo* info = InfoOf(label)) {
         out += " " + info->displayName + " selected.";
     } else if (const ARAPI::StructureInfo* walked = InfoOf(walk)) {
-        out += fmt::format(" {}, {} of {}.", walked->displayName, steps->WalkPlace(), steps->WalkCount());
+        const auto [place, count] = steps->WalkPlaceAndCount();
+        out += fmt::format(" {}, {} of {}.", walked->displayName, place, count);
     } else if (m_Landed != ARAPI::BodyParts::none) {
         out += " Close-up of the " + Lower(OrganName(m_Landed)) + ".";
     }

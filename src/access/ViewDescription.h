@@ -17,7 +17,8 @@ class ViewSteps;
 // Tells the host in one short sentence what is seen (ZEPHRON_VIEW_DESCRIPTION), for a
 // screen reader to speak: the avatar and the layer shown, then what stands out: the
 // isolation, the selection, the structure the walk is on or the body part a camera
-// move landed on, and a tutorial's task. "Female, organs. Heart selected." The
+// move landed on, and a tutorial's task. "Female, organs. Heart selected." While the
+// host hides the avatar, only that: "Avatar hidden." The
 // sentence goes out at the end of a frame in which it changed; a frame with several
 // changes sends one, and while fingers are on the screen at most one goes out a second
 // (the last one when the second is over). The last sentence sent is kept across scene
@@ -58,6 +59,7 @@ private:
     void OnRequestZoomTutorialEvent(bool enable);
     void OnTutorialComplete();
     void OnCameraLanded(ARAPI::BodyParts part);
+    void OnRequestHideAvatarEvent(bool shown) { m_AvatarHidden = !shown; }
     // The camera's position, or none without a main camera.
     bool CameraPosition(glm::vec3& position) const;
     // What is selected now: the organ, and the muscle, bone or joint named.
@@ -66,6 +68,7 @@ private:
     static inline Engine::PerWorld<Sent> s_Sent;
     Tutorial m_Tutorial = Tutorial::None;
     ARAPI::BodyParts m_TutorialOrgan = ARAPI::BodyParts::none;
+    bool m_AvatarHidden = false;  // the host covered the view (NATIVE_REQUEST_SET_AVATAR_VISIBILITY 0)
     ARAPI::BodyParts m_Landed = ARAPI::BodyParts::none;
     glm::vec3 m_LandedAt{0.0f};
     std::pair<ARAPI::BodyParts, int> m_LandedSelection{ARAPI::BodyParts::none, -1};

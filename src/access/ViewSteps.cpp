@@ -57,19 +57,15 @@ int ViewSteps::WalkStructure() const {
     return structures->Reachable(m_Walk) ? m_Walk : -1;
 }
 
-int ViewSteps::WalkPlace() const {
+std::pair<int, int> ViewSteps::WalkPlaceAndCount() const {
     const StructureControl* structures = m_Structures.Get();
-    const int walk = WalkStructure();
-    if (!structures || walk < 0) return 0;
+    if (!structures) return {0, 0};
     const std::vector<int> reachable = structures->ReachableStructures();
-    const auto at = std::find(reachable.begin(), reachable.end(), walk);
-    return at == reachable.end() ? 0 : static_cast<int>(at - reachable.begin()) + 1;
+    const int walk = WalkStructure();
+    const auto at = walk < 0 ? reachable.end() : std::find(reachable.begin(), reachable.end(), walk);
+    return {at == reachable.end() ? 0 : static_cast<int>(at - reachable.begin()) + 1, static_cast<int>(reachable.size())};
 }
 
-int ViewSteps::WalkCount() const {
-    const StructureControl* structures = m_Structures.Get();
-    return structures ? static_cast<int>(structures->ReachableStructures().size()) : 0;
-}
 
 void ViewSteps::MoveWalkTo(int structure) {
     m_Walk = structure;

@@ -34,8 +34,7 @@ public:
     int WalkStructure() const;
     // Its place among the reachable structures, from 1, and how many they are; 0 and
     // their number while the walk is on none.
-    int WalkPlace() const;
-    int WalkCount() const;
+    std::pair<int, int> WalkPlaceAndCount() const;
 
 protected:
     void OnCreated() override;

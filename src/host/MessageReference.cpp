@@ -368,7 +368,7 @@ const std::vector<MessageReference>& MessageReferences() {
          "\"Female, skeleton. Skull selected.\", \"Male, organs. Heart, 3 of 13.\" (its place and how many the "
          "walk goes through), \"Male, organs. Close-up of the heart.\", \"Male, organs. Showing only Heart.\" "
          "(or \"Showing only 3 structures.\"), \"Male, organs. Tutorial: tap the heart.\", \"Male, organs. "
-         "Tutorial: pinch to zoom.\".",
+         "Tutorial: pinch to zoom.\". While the host hides the avatar (121 0) it is \"Avatar hidden.\" alone.",
          "Female, organs. Heart selected.", {}, {}, {}},
     };
     return references;

@@ -201,19 +201,21 @@ void StructureControl::OnTapSelection(bool before, Engine::SceneObject* hit) {
 
 bool StructureControl::Reachable(int structure) const {
     const ARAPI::StructureInfo* info = InfoOf(structure);
-    Engine::SceneObject* object = OnShownAvatar(structure);
     const LayerManagement* layers = m_LayerManagement.Get();
-    if (!info || !object || !layers || info->layer == Layer::Skin) return false;
-    const auto i = static_cast<std::size_t>(structure);
-    if (m_Hidden[i] || (m_Isolating && !m_Isolated[i] && !(m_XRay < 1.0f))) return false;
+    if (!info || !layers || info->layer == Layer::Skin || static_cast<std::size_t>(structure) >= Count()) return false;
     const Layer shown = layers->SelectedLayer();
     const auto depth = [](Layer layer) {
         return layer == Layer::Muscular_Superficial ? 1 : layer == Layer::Muscular_Intermediate ? 2 : layer == Layer::Muscular_Deep ? 3 : 0;
     };
     const bool ofShownLayer = depth(shown) > 0 ? depth(info->layer) >= depth(shown) : info->layer == shown;
     if (!ofShownLayer) return false;
-    if (const OrganPropertyHandler* organ = object->FindComponent<OrganPropertyHandler>(); organ && organ->HiddenByHost())
-        return false;
+    const auto i = static_cast<std::size_t>(structure);
+    if (m_Hidden[i] || (m_Isolating && !m_Isolated[i] && !(m_XRay < 1.0f))) return false;
+    Engine::SceneObject* object = OnShownAvatar(structure);
+    if (!object) return false;
+    if (info->layer == Layer::Organ)
+        if (const OrganPropertyHandler* organ = object->FindComponent<OrganPropertyHandler>(); organ && organ->HiddenByHost())
+            return false;
     return true;
 }
 

@@ -86,7 +86,7 @@ TEST(RunnerScriptTest, HostSessionsOfTheAppShell) {
           {41, kNone}, {17, "0"}, {42, "Male, superficial muscles."}, {17, "2"}}},
         {"performance in the first second", "send 123\nframes 1\n", {{1, kNone}, organs, {41, kNone}, {19, "60;0;0"}}},
         {"avatar hidden and shown", "send 121 0\nframes 1\nsend 121 1\nframes 1\n",
-         {{1, kNone}, organs, {41, kNone}, {18, "0"}, {18, "1"}}},
+         {{1, kNone}, organs, {41, kNone}, {42, "Avatar hidden."}, {18, "0"}, organs, {18, "1"}}},
         {"AR button and colours need no answer", "send 120 1\nsend 115 2:FF0000\nsend 116\nsend 101 RED\nframes 3\n",
          {{1, kNone}, organs, {41, kNone}}},
     };
