@@ -396,7 +396,8 @@ EMSCRIPTEN_KEEPALIVE int zephron_press_canvas_button(int handle, const char* nam
 EMSCRIPTEN_KEEPALIVE int zephron_walk_place(int handle) {
     int place = 0;
     Running(handle, [&](WebViewer&) {
-        if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance()) place = steps->WalkPlace();
+        if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance())
+            place = steps->WalkPlaceAndCount().first;
     });
     return place;
 }
@@ -404,7 +405,8 @@ EMSCRIPTEN_KEEPALIVE int zephron_walk_place(int handle) {
 EMSCRIPTEN_KEEPALIVE int zephron_walk_count(int handle) {
     int count = 0;
     Running(handle, [&](WebViewer&) {
-        if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance()) count = steps->WalkCount();
+        if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance())
+            count = steps->WalkPlaceAndCount().second;
     });
     return count;
 }
