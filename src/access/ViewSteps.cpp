@@ -49,12 +49,15 @@ void ViewSteps::OnStepViewEvent(Step step) {
     }
 }
 
+bool ViewSteps::SameWalk() const {
+    const LayerManagement* layers = m_LayerManagement.Get();
+    return m_Walk >= 0 && layers && layers->SelectedLayer() == m_WalkLayer &&
+           ModelSelectionManager::SelectedGender() == m_WalkGender;
+}
+
 int ViewSteps::WalkStructure() const {
     const StructureControl* structures = m_Structures.Get();
-    const LayerManagement* layers = m_LayerManagement.Get();
-    if (m_Walk < 0 || !structures || !layers) return -1;
-    if (layers->SelectedLayer() != m_WalkLayer || ModelSelectionManager::SelectedGender() != m_WalkGender) return -1;
-    return structures->Reachable(m_Walk) ? m_Walk : -1;
+    return structures && SameWalk() && structures->Reachable(m_Walk) ? m_Walk : -1;
 }
 
 std::pair<int, int> ViewSteps::WalkPlaceAndCount() const {
@@ -80,9 +83,9 @@ void ViewSteps::Walk(bool forward) {
         Refuse(forward ? Step::NextStructure : Step::PreviousStructure, "no structure is shown");
         return;
     }
-    // From where the walk is, in the table's order, round at either end; from the
-    // first (or last) one when it is on none.
-    const int from = WalkStructure() >= 0 ? m_Walk : -1;
+    // From where the walk is (or was, when that structure has been hidden since), in the
+    // table's order, round at either end; from the first (or last) one when it is on none.
+    const int from = SameWalk() ? m_Walk : -1;
     int to = -1;
     if (forward) {
         const auto next = std::upper_bound(reachable.begin(), reachable.end(), from);

@@ -45,6 +45,8 @@ private:
     void SelectWalked();
     void Refuse(ARAPI::ViewStep step, const char* why) const;
     void MoveWalkTo(int structure);
+    // The walk is on a structure of the layer and the avatar shown (reachable or not).
+    bool SameWalk() const;
 
     static inline Engine::PerWorld<Engine::SceneInstance<ViewSteps>> m_Instance;
     int m_Walk = -1;

@@ -239,9 +239,9 @@ bool GestureManager::StepZoom(float fraction) {
     const float pivotZ = PivotPosition().z;
     const float zoom = (m_InitialDistace - (pivotZ - from.z)) / m_InitialDistace;
     // A step never goes the other way: nearer than the limit (a selected organ's view)
-    // a step in stays where it is.
+    // a step in stays where it is, and behind the default view a step out does.
     const float next = fraction > 0.0f ? std::max(zoom, std::min(zoom + fraction, STEP_ZOOM_LIMIT))
-                                       : std::max(0.0f, zoom + fraction);
+                                       : std::min(zoom, std::max(0.0f, zoom + fraction));
     glm::vec3 dest = from;
     dest.z = pivotZ - m_InitialDistace * (1.0f - next);
     // Zooming out heads back to the default view, sideways too.

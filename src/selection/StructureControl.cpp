@@ -239,16 +239,25 @@ bool StructureControl::SelectAsTapped(int structure) {
     if (!Reachable(structure)) return false;
     Engine::SceneObject* object = OnShownAvatar(structure);
     const ARAPI::StructureInfo* info = InfoOf(structure);
+    // Every object of the organ on the shown avatar opens, as its group opens them.
+    std::vector<Engine::Ref<OrganPropertyHandler>> opened;
     if (info->layer == Layer::Organ) {
-        // Every object of the organ on the shown avatar opens, as its group opens them.
         const auto& all = ARAPI::Structures();
         for (std::size_t i = 0; i < all.size() && i < Count(); ++i) {
             if (all[i].layer != Layer::Organ || all[i].bodyPart != info->bodyPart) continue;
             if (Engine::SceneObject* piece = OnShownAvatar(static_cast<int>(i)))
-                if (OrganPropertyHandler* organ = piece->FindComponent<OrganPropertyHandler>()) organ->InitiateTheSelection();
+                if (OrganPropertyHandler* organ = piece->FindComponent<OrganPropertyHandler>();
+                    organ && !organ->IsSelectionInitiated()) {
+                    organ->InitiateTheSelection();
+                    opened.emplace_back(organ);
+                }
         }
     }
     ModelSelectionManager::TapOn(object);
+    // A tap a tutorial refuses leaves the organ closed, as it was.
+    if (!IsSelected(structure))
+        for (const Engine::Ref<OrganPropertyHandler>& organ : opened)
+            if (OrganPropertyHandler* o = organ.Get()) o->CloseTheSelection();
     return true;
 }
 

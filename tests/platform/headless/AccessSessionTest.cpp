@@ -237,6 +237,13 @@ TEST(AccessSessionTest, TheWalkGoesThroughTheShownLayerInTheOrderOfTheStructures
     EXPECT_EQ(said[0].text, fmt::format("Male, organs. {}, {} of {}.", organs[n - 2], n - 2, n - 1));
     EXPECT_EQ(said[2].text, fmt::format("Male, organs. {}, 1 of {}.", organs[0], n - 1));
     EXPECT_EQ(said[3].text, fmt::format("Male, organs. {}, 2 of {}.", organs[2], n - 1));
+    // Hiding the structure the walk is on leaves the walk's place: the next step goes on from there.
+    records = session.Play("send 135 Heart:0\nframes 1\nsend 141 next-structure\nframes 1\n");
+    said = Descriptions(records);
+    ASSERT_EQ(said.size(), 2u) << Dump(records);
+    EXPECT_EQ(said[0].text, "Male, organs.");
+    EXPECT_EQ(said[1].text, fmt::format("Male, organs. {}, 2 of {}.", organs[3], n - 2));
+    session.Play("send 135 Heart:1;Thyroid:1\nframes 1\n");
     // Another layer starts a walk of its own.
     records = session.Play("send 111 1\nframes 1\nsend 141 previous-structure\nframes 1\n");
     said = Descriptions(records);
@@ -286,6 +293,23 @@ TEST(AccessSessionTest, SelectAndDeselectAreTheTapsHostMessages) {
     EXPECT_TRUE(HostCalls(session.Play("send 141 deselect\nframes 3\n")).empty());
 }
 
+// The tap-to-select tutorial takes only its own organ, from a step as from a tap.
+TEST(AccessSessionTest, ATutorialTakesOnlyItsOrganFromASelectStep) {
+    Session session;
+    session.Started();
+    session.Play("send 124 1;2\nseconds 1.5\nsend 141 next-structure\nframes 1\n");  // the heart's tutorial; the brain
+    std::vector<json> records = session.Play("send 141 select\nframes 3\n");
+    EXPECT_TRUE(HostCalls(records).empty()) << Dump(records);
+    session.Play("send 141 next-structure\nframes 1\n");
+    records = session.Play("send 141 next-structure\nframes 1\nsend 141 select\nframes 3\n");
+    const std::vector<std::string> calls = HostCalls(records);
+    ASSERT_GE(calls.size(), 4u) << Dump(records);
+    EXPECT_EQ(calls[0], "42 Male, organs. Heart, 3 of 13. Tutorial: tap the heart.");
+    EXPECT_EQ(calls[1], "13 2");
+    EXPECT_EQ(calls[2], "20");  // the tutorial is complete
+    EXPECT_EQ(calls[3], "34 Heart");
+}
+
 // The turns and zooms are fixed steps that move as smoothly as the gestures: half-way
 // after half their time, there after the whole; steps given quickly add up.
 TEST(AccessSessionTest, TurnsAndZoomsAreFixedSmoothSteps) {
@@ -322,6 +346,10 @@ TEST(AccessSessionTest, TurnsAndZoomsAreFixedSmoothSteps) {
     std::string out;
     for (int i = 0; i < 6; ++i) out += "send 141 zoom-out\nseconds 1\n";
     EXPECT_NEAR(cameraZ(out), home, 1e-3f);
+    // Behind the default view a step out stays, a step in comes nearer.
+    const float behind = cameraZ("send 139 0;0;-4;0;0;0;0;0\nframes 2\n");
+    EXPECT_FLOAT_EQ(cameraZ("send 141 zoom-out\nseconds 1\n"), behind);
+    EXPECT_GT(cameraZ("send 141 zoom-in\nseconds 1\n"), behind + 0.1f);
 }
 
 // Turns and zooms wait while the camera is held, as the gestures do; the refusal is
