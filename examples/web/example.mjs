@@ -42,7 +42,11 @@ viewer.send(117);                // which organ is selected?
 await waitFor(16, "14");         // none: a user selects by tapping
 /** @type {Zephron.StepAction} */
 const step = "next-structure";
+const heard = described.length;
 viewer.stepView(step);           // the walk's first organ, described (42)
-await waitFor(42, null);
+await new Promise((resolve) => {
+  const look = () => (described.length > heard ? resolve(undefined) : requestAnimationFrame(look));
+  look();
+});
 const stats = viewer.frameStats();
 state.textContent = `done: ${stats.triangles} triangles in ${stats.drawCalls} draw calls`;

@@ -54,14 +54,14 @@ test("tsc checks the example's module against the packaged declarations", () => 
 test("the example colours the heart, flies to it, asks for the selection and steps the walk, under its CSP", async () => {
   await page.waitForFunction(() => document.getElementById("state")?.textContent?.startsWith("done"), null,
                              { timeout: STARTUP });
-  const { received, described, version } = await page.evaluate(() => window.example);
+  const { received, described, version, spoken } = await page.evaluate(() => ({
+    ...window.example, spoken: document.querySelector("[role=status]").textContent.trim() }));
   assert.equal(version, VERSION);
   assert.deepEqual(received.map(([id]) => id).filter((id) => [1, 10, 16].includes(id)), [1, 10, 16]);
   // Every description reached the callback; the package's status region spoke the last.
   assert.deepEqual(described, received.filter(([id]) => id === 42).map(([, p]) => p));
-  assert.ok(described.length > 0);
-  assert.equal(await page.evaluate(() => document.querySelector("[role=status]").textContent.trim()),
-               described[described.length - 1]);
+  assert.ok(described.some((d) => / 1 of \d+\.$/.test(d)), described.join("\n"));  // the step's
+  assert.equal(spoken, described[described.length - 1]);
   assert.deepEqual(violations, []);
 });
 
