@@ -5,4 +5,6 @@
 # (tests/platform/web, label "unit").
 zephron_library(zephron_web_host
   SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/WebHost.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/PageCatalogue.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/web/CanvasButtons.cpp
   LINKS zephron_host zephron_scenes)
+target_link_libraries(zephron_web_host PRIVATE nlohmann_json::nlohmann_json)

@@ -39,6 +39,25 @@
 // the camera has landed. A request the viewer refuses is rejected with an Error (the
 // viewer's error line goes to onLog).
 //
+// Accessibility (each part can be turned off or given the page's own element): the
+// canvas is focusable and its keys step the view (NATIVE_STEP_VIEW, 141): the arrow keys
+// Left and Right turn, + and - zoom, Tab and Shift+Tab walk the structures of the shown
+// layer, Enter selects the one reached, Escape deselects. Escape pressed twice in a row
+// lets the next Tab or Shift+Tab leave the canvas (so the keys trap nobody); so does a
+// Tab after the walk's last structure and a Shift+Tab before its first (keyboard:
+// false turns the keys off). A polite status region next to the canvas speaks every
+// description of the view (ZEPHRON_VIEW_DESCRIPTION, 42; liveRegion: false for none,
+// or an element of the page's own); onDescription(text) and the canvas's
+// "zephrondescription" event ({detail: {text}}) hear them too, viewer.description()
+// holds the last. The buttons the viewer draws on the canvas (the layer buttons,
+// "Layers", ...) get twins: real <button>s in a group after the canvas (shown while
+// one of them has the focus; buttonTwins: false for none, or the page's own element
+// to hold them), named as the canvas buttons, pressed (aria-pressed) as they light,
+// hidden as they are, and pressing one is a tap on its canvas button. The system's
+// prefers-reduced-motion turns the viewer's reduced motion (NATIVE_SET_REDUCED_MOTION,
+// 142) on at the start and follows its changes, unless reducedMotion: true or false
+// chooses instead; viewer.setReducedMotion(on) chooses from then on.
+//
 // A page may hold several viewers, each on its own canvas: they all run in one instance
 // of the module (zephron.wasm is fetched and compiled once), each with its own scene and
 // host. Zephron.moduleInstances() and Zephron.viewerCount() tell how many there are.
@@ -61,6 +80,9 @@
     ? document.currentScript.src.replace(/[^\/]*$/, "") : "";
   var fetches = {};  // url -> promise of its bytes, for the built-in files every viewer shares
   var GENDERS = ["male", "female"];
+  // The actions of NATIVE_STEP_VIEW (141).
+  var STEP_ACTIONS = ["turn-left", "turn-right", "zoom-in", "zoom-out", "next-structure", "previous-structure",
+                      "select", "deselect"];
 
   function fetchBytes(url, keep) {
     if (keep && fetches[url]) return fetches[url];
@@ -139,6 +161,7 @@
       onSent: options.onSent || null,
       onGesture: options.onGesture || null,
       onJournal: options.onJournal || null,
+      onDescription: options.onDescription || null,
       canvas: canvas,
       catalogue: null,
     };
@@ -324,6 +347,35 @@
       return p;
     };
 
+    // ---- Steps, reduced motion, descriptions and the canvas buttons ----
+
+    var lastDescription = "";
+    var followSystemMotion = options.reducedMotion !== true && options.reducedMotion !== false;
+
+    // One step of the view (141): an action of STEP_ACTIONS; the viewer refuses any other
+    // with an error line.
+    viewer.stepView = function (action) { viewer.send(141, asText(action)); };
+    // Reduced motion on or off (142); from then on the system's setting is not followed.
+    viewer.setReducedMotion = function (on) {
+      followSystemMotion = false;
+      viewer.send(142, on ? "1" : "0");
+    };
+    // The last description of the view the viewer sent ("" before the first).
+    viewer.description = function () { return lastDescription; };
+    // The buttons drawn on the canvas now: [{name, label, shown, enabled, pressed}]
+    // (pressed null for a button that does not light); [] while the viewer does not run.
+    viewer.canvasButtons = function () {
+      return state === "running" ? JSON.parse(mod.UTF8ToString(mod._zephron_canvas_buttons(handle))) : [];
+    };
+    // Presses a canvas button by name as a tap on it does; false (with an error line
+    // from the viewer) when it cannot be pressed now.
+    viewer.pressCanvasButton = function (name) {
+      if (state !== "running") { log("error", droppedText()); return false; }
+      var result = 5;
+      withUtf8(asText(name), function (p) { result = mod._zephron_press_canvas_button(handle, p); });
+      return result === 0;
+    };
+
     // ---- Frames ----
 
     function resize() {
@@ -355,7 +407,9 @@
       if (state !== "running" || contextLost) return;
       resize();
       mod._zephron_frame(handle, seconds, canvas.width, canvas.height);
+      walkPending = 0;  // the frame took the steps sent before it
       readCaptures();
+      if (twins) syncTwins();
     };
 
     function tick(now) {
@@ -475,11 +529,179 @@
     if (canvas.tabIndex < 0) canvas.tabIndex = 0;
     canvas.style.touchAction = "none";
 
+    // ---- Accessibility: keys, the spoken descriptions, the canvas buttons' twins ----
+
+    var VISUALLY_HIDDEN = "position:absolute;width:1px;height:1px;margin:-1px;padding:0;border:0;overflow:hidden;" +
+                          "clip:rect(0 0 0 0);clip-path:inset(50%);white-space:nowrap";
+    function hide(element) { element.style.cssText = VISUALLY_HIDDEN; }
+    function placeAfter(element, before) { before.insertAdjacentElement("afterend", element); return element; }
+    var made = [];  // elements this viewer added to the page, removed by destroy
+
+    // What the keys do, for people (the canvas's description).
+    var keysHelp = null;
+    if (options.keyboard !== false) {
+      if (!canvas.getAttribute("role")) canvas.setAttribute("role", "application");
+      if (!canvas.getAttribute("aria-label") && !canvas.getAttribute("aria-labelledby"))
+        canvas.setAttribute("aria-label", "Anatomy viewer");
+      if (!canvas.getAttribute("aria-roledescription")) canvas.setAttribute("aria-roledescription", "3D viewer");
+      keysHelp = placeAfter(document.createElement("div"), canvas);
+      keysHelp.id = canvas.id + "-keys";
+      keysHelp.textContent = "Left and Right arrows turn, plus and minus zoom, Tab and Shift+Tab walk the structures, " +
+                             "Enter selects, Escape deselects. Tab after the last structure, Shift+Tab before the first, " +
+                             "or Escape twice and then Tab, leaves the viewer.";
+      hide(keysHelp);
+      made.push(keysHelp);
+      if (!canvas.getAttribute("aria-describedby")) canvas.setAttribute("aria-describedby", keysHelp.id);
+    }
+
+    // The polite status region that speaks the descriptions.
+    var liveRegion = null;
+    if (options.liveRegion && options.liveRegion.nodeType === 1) {
+      liveRegion = options.liveRegion;
+    } else if (options.liveRegion !== false) {
+      liveRegion = placeAfter(document.createElement("div"), keysHelp || canvas);
+      hide(liveRegion);
+      made.push(liveRegion);
+    }
+    if (liveRegion) {
+      if (!liveRegion.getAttribute("role")) liveRegion.setAttribute("role", "status");
+      liveRegion.setAttribute("aria-live", "polite");
+      liveRegion.setAttribute("aria-atomic", "true");
+    }
+    viewer.liveRegion = liveRegion;
+    // A text for the region; the same text again is changed a little (a trailing
+    // no-break space comes and goes), so that it is spoken again.
+    function speak(text) {
+      if (!liveRegion) return;
+      liveRegion.textContent = liveRegion.textContent === text ? text + "\u00a0" : text;
+    }
+    function described(text) {
+      lastDescription = text;
+      speak(text);
+      if (viewer.onDescription) try { viewer.onDescription(text); } catch (e) { console.error(e); }
+      try { canvas.dispatchEvent(new CustomEvent("zephrondescription", { detail: { text: text } })); }
+      catch (e) { console.error(e); }
+    }
+
+    // The keys: each a step of the view; Escape twice in a row releases Tab.
+    var tabLeaves = false, lastKey = "";
+    function stepOfKey(e) {
+      switch (e.key) {
+        case "ArrowLeft": return "turn-left";
+        case "ArrowRight": return "turn-right";
+        case "+": case "=": case "Add": return "zoom-in";
+        case "-": case "_": case "Subtract": return "zoom-out";
+        case "Tab": return e.shiftKey ? "previous-structure" : "next-structure";
+        case "Enter": return "select";
+        case "Escape": return "deselect";
+      }
+      return null;
+    }
+    if (options.keyboard !== false) {
+      listen(canvas, "keydown", function (e) {
+        if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing) return;
+        var action = stepOfKey(e);
+        if (!action || !running()) return;  // a viewer that does not run keeps no key
+        if (e.key === "Tab") {
+          if (tabLeaves || walkEnds(e.shiftKey)) { tabLeaves = false; lastKey = ""; return; }  // the focus moves on
+        }
+        e.preventDefault();
+        var again = e.key === "Escape" && lastKey === "Escape" && !e.repeat;
+        lastKey = e.key;
+        if (e.key !== "Escape") tabLeaves = false;
+        viewer.stepView(action);
+        if (e.key === "Tab") walkPending += e.shiftKey ? -1 : 1;
+        if (again) {
+          tabLeaves = true;
+          speak("Tab leaves the viewer.");
+        }
+      });
+      listen(canvas, "focus", function () { tabLeaves = false; lastKey = ""; });
+    }
+    // Whether the walk would run past its end (after the last structure going forwards,
+    // before the first going backwards; it goes round there): then Tab leaves the
+    // canvas. The viewer says where the walk is; the steps sent since the last frame
+    // have not been taken yet and count too.
+    var walkPending = 0;
+    function walkEnds(backwards) {
+      var place = mod._zephron_walk_place(handle), count = mod._zephron_walk_count(handle);
+      if (count <= 0 || (place === 0 && walkPending === 0)) return false;  // on none: Tab starts it
+      // From none, the first step lands on the first structure (or, backwards, the last).
+      var at = place > 0 ? place + walkPending : walkPending > 0 ? walkPending : count + 1 + walkPending;
+      return backwards ? at <= 1 : at >= count;
+    }
+
+    // The canvas buttons' twins, in a group after the canvas (or in the page's element).
+    var twins = null, twinsJson = "", twinByName = {};
+    var twinsOwn = !(options.buttonTwins && options.buttonTwins.nodeType === 1);
+    if (options.buttonTwins !== false) {
+      twins = twinsOwn ? placeAfter(document.createElement("div"), liveRegion && liveRegion.parentNode === canvas.parentNode
+                                                                     ? liveRegion : (keysHelp || canvas))
+                       : options.buttonTwins;
+      if (!twins.getAttribute("role")) twins.setAttribute("role", "group");
+      if (!twins.getAttribute("aria-label")) twins.setAttribute("aria-label", "Viewer buttons");
+      if (twinsOwn) {
+        made.push(twins);
+        hide(twins);
+        // Shown over the canvas's top left corner while one of them has the focus.
+        listen(twins, "focusin", function () {
+          var r = canvas.getBoundingClientRect();
+          twins.style.cssText = "position:fixed;z-index:2147483647;display:flex;flex-wrap:wrap;gap:6px;padding:6px;" +
+            "background:#101418;border:2px solid #ffffff;left:" + Math.round(r.left + 8) + "px;top:" + Math.round(r.top + 8) + "px";
+        });
+        listen(twins, "focusout", function (e) { if (!twins.contains(e.relatedTarget)) hide(twins); });
+      }
+    }
+    viewer.buttonTwins = twins;
+    function syncTwins() {
+      var json = mod.UTF8ToString(mod._zephron_canvas_buttons(handle));
+      if (json === twinsJson) return;
+      twinsJson = json;
+      var list = JSON.parse(json), keep = {};
+      list.forEach(function (b, i) {
+        var twin = twinByName[b.name];
+        if (!twin) {
+          twin = twinByName[b.name] = document.createElement("button");
+          twin.type = "button";
+          twin.setAttribute("data-canvas-button", b.name);
+          twin.addEventListener("click", function () {
+            if (twin.getAttribute("aria-disabled") !== "true") viewer.pressCanvasButton(twin.getAttribute("data-canvas-button"));
+          });
+        }
+        keep[b.name] = true;
+        if (twin.textContent !== b.label) twin.textContent = b.label;
+        // A twin that hides with the focus on it hands the focus to the canvas.
+        if (!b.shown && twin === document.activeElement) canvas.focus();
+        twin.hidden = !b.shown;
+        if (b.enabled) twin.removeAttribute("aria-disabled"); else twin.setAttribute("aria-disabled", "true");
+        if (b.pressed === null || b.pressed === undefined) twin.removeAttribute("aria-pressed");
+        else twin.setAttribute("aria-pressed", b.pressed ? "true" : "false");
+        if (twins.children[i] !== twin) twins.insertBefore(twin, twins.children[i] || null);
+      });
+      Object.keys(twinByName).forEach(function (name) {
+        if (keep[name]) return;
+        var gone = twinByName[name];
+        delete twinByName[name];
+        if (gone === document.activeElement) canvas.focus();
+        gone.remove();
+      });
+    }
+
+    // The system's reduced motion, at the start and whenever it changes.
+    var motionQuery = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
+    if (followSystemMotion && motionQuery) {
+      if (motionQuery.matches) viewer.send(142, "1");
+      listen(motionQuery, "change", function (e) { if (followSystemMotion) viewer.send(142, e.matches ? "1" : "0"); });
+    } else if (!followSystemMotion) {
+      viewer.send(142, options.reducedMotion ? "1" : "0");
+    }
+
     // ---- Start and close ----
 
     var page = {
       message: function (id, param) {
         answer(id, param);
+        if (id === 42) described(param === null ? "" : String(param));
         if (!viewer.onMessage) return null;
         try { viewer.onMessage(id, param); return null; }
         catch (e) { return String(e && e.message !== undefined ? e.message : e); }
@@ -589,6 +811,11 @@
       raf = 0;
       listeners.forEach(function (l) { l[0].removeEventListener(l[1], l[2]); });
       listeners = [];
+      made.forEach(function (element) { element.remove(); });
+      made = [];
+      Object.keys(twinByName).forEach(function (name) { twinByName[name].remove(); });
+      twinByName = {};
+      twins = null;
       if (mod && handle) {
         mod._zephron_stop(handle);
         delete pages[handle];
@@ -609,6 +836,8 @@
     // The viewer's version, as `zephron --version` names it (the VERSION file).
     version: "@ZEPHRON_VERSION@",
     createViewer: createViewer,
+    // The actions of viewer.stepView (NATIVE_STEP_VIEW), in the panel's order.
+    stepActions: STEP_ACTIONS.slice(),
     // How many instances of the module the page has made (one for all its viewers).
     moduleInstances: function () { return modulesMade; },
     // How many viewers the module holds now (a closed viewer is freed in it).

@@ -6,6 +6,10 @@ declare namespace Zephron {
   /** A log line's level. */
   type LogLevel = "info" | "error" | "exception";
 
+  /** An action of `Viewer.stepView` (NATIVE_STEP_VIEW). */
+  type StepAction = "turn-left" | "turn-right" | "zoom-in" | "zoom-out" | "next-structure" | "previous-structure" |
+    "select" | "deselect";
+
   /** What `Viewer.status()` returns before the viewer runs, or after. */
   type ViewerState = "loading" | "failed" | "destroyed";
 
@@ -31,6 +35,43 @@ declare namespace Zephron {
     frameLoop?: boolean;
     /** Where zephron.wasm is, when not beside zephron.js (the first viewer's option serves all). */
     locateFile?: (name: string, prefix: string) => string;
+    /** Every description of the view (ZEPHRON_VIEW_DESCRIPTION), as a screen reader speaks it. */
+    onDescription?: ((text: string) => void) | null;
+    /**
+     * The canvas's keys step the view (Left/Right turn, + and - zoom, Tab/Shift+Tab walk
+     * the structures, Enter selects, Escape deselects; Escape twice lets Tab leave). Default true.
+     */
+    keyboard?: boolean;
+    /**
+     * The polite status region that speaks the descriptions: true (default) makes one,
+     * visually hidden, after the canvas; false none; or the page's own element.
+     */
+    liveRegion?: boolean | HTMLElement;
+    /**
+     * The accessible twins of the buttons drawn on the canvas: true (default) makes a
+     * group of them after the canvas, shown while one has the focus; false none; or the
+     * page's own element to hold them.
+     */
+    buttonTwins?: boolean | HTMLElement;
+    /**
+     * Reduced motion (NATIVE_SET_REDUCED_MOTION): "system" (default) follows
+     * prefers-reduced-motion from the start on; true or false chooses instead.
+     */
+    reducedMotion?: "system" | boolean;
+  }
+
+  /** A button the viewer draws on its canvas, as its twin in the page shows it. */
+  interface CanvasButton {
+    /** Its scene object's name, by which `Viewer.pressCanvasButton` presses it. */
+    name: string;
+    /** The text drawn on it. */
+    label: string;
+    /** Drawn and not covered: a tap would reach it. */
+    shown: boolean;
+    /** A tap would press it now. */
+    enabled: boolean;
+    /** For a button that lights while its choice is on (the layer buttons): whether it is lit; else null. */
+    pressed: boolean | null;
   }
 
   /** A line of the host's journal: "from" and "to" for messages, or a log level. */
@@ -140,6 +181,12 @@ declare namespace Zephron {
     onSent: ((id: number, param: string) => void) | null;
     onGesture: ((gesture: Gesture) => void) | null;
     onJournal: ((entry: JournalEntry) => void) | null;
+    /** Hears every description of the view; the canvas also fires "zephrondescription" ({detail: {text}}). */
+    onDescription: ((text: string) => void) | null;
+    /** The status region that speaks the descriptions, or null. */
+    readonly liveRegion: HTMLElement | null;
+    /** The element that holds the canvas buttons' twins, or null. */
+    readonly buttonTwins: HTMLElement | null;
 
     /** A whole message: its ID and parameter string (none: undefined, null or ""). */
     send(id: number | string, param?: string | number | null): void;
@@ -174,6 +221,17 @@ declare namespace Zephron {
     /** Moves the camera and turns the avatar over `seconds` (default 1); resolves when it lands. */
     setCamera(pose: CameraPose, seconds?: number): Promise<unknown>;
 
+    /** One step of the view (NATIVE_STEP_VIEW); the viewer refuses an unknown action with an error line. */
+    stepView(action: StepAction): void;
+    /** Reduced motion on or off (NATIVE_SET_REDUCED_MOTION); the system's setting is not followed from then on. */
+    setReducedMotion(on: boolean): void;
+    /** The last description of the view ("" before the first). */
+    description(): string;
+    /** The buttons drawn on the canvas now ([] while the viewer does not run). */
+    canvasButtons(): CanvasButton[];
+    /** Presses a canvas button by name as a tap on it does; false (and an error line) when it cannot be pressed now. */
+    pressCanvasButton(name: string): boolean;
+
     /**
      * Records the session from the next frame on as a script `zephron run` replays frame
      * for frame, at most limitBytes of it when given; called before the viewer runs, it
@@ -190,6 +248,8 @@ declare namespace Zephron {
 
   /** The viewer's version, as `zephron --version` names it. */
   const version: string;
+  /** The actions of `Viewer.stepView`. */
+  const stepActions: StepAction[];
   /** A viewer on a canvas (or the canvas a selector finds). */
   function createViewer(canvas: HTMLCanvasElement | string, options?: ViewerOptions): Viewer;
   /** How many instances of the module the page has made (one for all its viewers). */

@@ -1,4 +1,4 @@
 // What example.mjs keeps on the window for whoever looks (the browser test).
 interface Window {
-  example: { received: Array<[number, string | null]>; version: string };
+  example: { received: Array<[number, string | null]>; described: string[]; version: string };
 }

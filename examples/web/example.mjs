@@ -1,10 +1,12 @@
 // @ts-check
 // A web host of the viewer: it waits for the start-up (the viewer answers it itself,
-// answerStartup), colours the heart red, flies the camera to it and asks which organ
-// is selected. #state says how far it got; window.example holds what it saw.
+// answerStartup), colours the heart red, flies the camera to it, asks which organ is
+// selected and takes a step of the walk through the organs, as a key would. #state says how far it got; window.example holds what it saw.
 
 /** @type {Array<[number, string | null]>} */
 const received = [];
+/** @type {string[]} */
+const described = [];
 const state = /** @type {HTMLElement} */ (document.getElementById("state"));
 
 /**
@@ -26,8 +28,9 @@ function waitFor(id, param) {
 const viewer = Zephron.createViewer("#viewer", {
   onMessage(id, param) { received.push([id, param]); },
   onLog(level, text) { if (level !== "info") console.error(text); },
+  onDescription(text) { described.push(text); },  // also spoken by the viewer's status region
 });
-window.example = { received, version: Zephron.version };
+window.example = { received, described, version: Zephron.version };
 
 await viewer.ready;
 state.textContent = "running " + Zephron.version;
@@ -37,5 +40,13 @@ viewer.send(110, "2;2;1");       // the camera to the heart, SmoothTransition, o
 await waitFor(10, "0");          // ZEPHRON_ZOOM_RESPONSE: Success
 viewer.send(117);                // which organ is selected?
 await waitFor(16, "14");         // none: a user selects by tapping
+/** @type {Zephron.StepAction} */
+const step = "next-structure";
+const heard = described.length;
+viewer.stepView(step);           // the walk's first organ, described (42)
+await new Promise((resolve) => {
+  const look = () => (described.length > heard ? resolve(undefined) : requestAnimationFrame(look));
+  look();
+});
 const stats = viewer.frameStats();
 state.textContent = `done: ${stats.triangles} triangles in ${stats.drawCalls} draw calls`;

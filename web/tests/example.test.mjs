@@ -51,12 +51,17 @@ test("tsc checks the example's module against the packaged declarations", () => 
   execFileSync(process.execPath, [TSC, "--noEmit", "-p", join(dir, "app", "tsconfig.json")], { stdio: "pipe" });
 });
 
-test("the example colours the heart, flies to it and asks for the selection, under its CSP", async () => {
+test("the example colours the heart, flies to it, asks for the selection and steps the walk, under its CSP", async () => {
   await page.waitForFunction(() => document.getElementById("state")?.textContent?.startsWith("done"), null,
                              { timeout: STARTUP });
-  const { received, version } = await page.evaluate(() => window.example);
+  const { received, described, version, spoken } = await page.evaluate(() => ({
+    ...window.example, spoken: document.querySelector("[role=status]").textContent.trim() }));
   assert.equal(version, VERSION);
   assert.deepEqual(received.map(([id]) => id).filter((id) => [1, 10, 16].includes(id)), [1, 10, 16]);
+  // Every description reached the callback; the package's status region spoke the last.
+  assert.deepEqual(described, received.filter(([id]) => id === 42).map(([, p]) => p));
+  assert.ok(described.some((d) => / 1 of \d+\.$/.test(d)), described.join("\n"));  // the step's
+  assert.equal(spoken, described[described.length - 1]);
   assert.deepEqual(violations, []);
 });
 

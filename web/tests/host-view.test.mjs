@@ -124,8 +124,9 @@ describe("the page's panel", () => {
 
   test("lists the view messages with a structure picker by the names the viewer shows", async () => {
     const options = await page.$$eval("#command option", (o) => o.map((x) => x.textContent));
-    assert.equal(options.length, 31);
+    assert.equal(options.length, 33);
     assert.equal(options[30], "140 NATIVE_REQUEST_PICTURE");
+    assert.deepEqual(options.slice(31), ["141 NATIVE_STEP_VIEW", "142 NATIVE_SET_REDUCED_MOTION"]);
     await page.selectOption("#command", { label: "133 NATIVE_FOCUS_STRUCTURE" });
     const picker = await page.$$eval("#field-0 option", (o) => o.map((x) => [x.value, x.textContent]));
     assert.ok(picker.some(([v, t]) => v === "Biceps_Brachii_L" && t === "Left Biceps Brachii (Biceps_Brachii_L)"));

@@ -1,5 +1,5 @@
 // A session on the page, recorded and replayed headless: the page is driven with real
-// touch events and panel sends while it records from its first frame; 'zephron run
+// touch events, keys, a canvas button's twin and panel sends while it records from its first frame; 'zephron run
 // --expect' replays the recording and finds the page's own transcript of messages and
 // log lines, frame for frame.
 import { after, before, test } from "node:test";
@@ -42,6 +42,14 @@ test("a recorded page session replays with the page's messages and log lines on 
   }
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   await cdp.detach();
+  // Keys on the canvas (steps of the view) and a press of a canvas button's twin (a tap on it).
+  await page.focus("#viewer");
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("ArrowLeft");
+  await page.focus('[data-canvas-button="SkeletonLayerButton"]');
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() =>
+    document.querySelector('[data-canvas-button="SkeletonLayerButton"]').getAttribute("aria-pressed") === "true");
   // Panel sends, a malformed one among them.
   await page.selectOption("#command", { label: "123 NATIVE_REQUEST_GET_PERFORMANCE" });
   await page.click("#send");
@@ -60,6 +68,8 @@ test("a recorded page session replays with the page's messages and log lines on 
 
   assert.match(recording, /^# A Zephron session recorded on the web page host/);
   assert.match(recording, /\ntouch down \d+ /);
+  assert.match(recording, /141/);                                   // the keys' steps
+  assert.match(transcript, /"id":42,"param":"Male, skeleton\."/);  // the twin's tap, described
   const dir = mkdtempSync(join(tmpdir(), "zephron-recording-"));
   try {
     writeFileSync(join(dir, "session.txt"), recording);

@@ -108,7 +108,7 @@ describe("the page as a host", () => {
 
   test("the panel lists the commands and its send button delivers one", async () => {
     const options = await page.$$eval("#command option", (o) => o.map((x) => x.textContent));
-    assert.equal(options.length, 31);  // the phone's twenty and the eleven about the view
+    assert.equal(options.length, 33);  // the phone's twenty and the thirteen about the view
     assert.equal(options[0], "101 NATIVE_MESSAGE");
     assert.equal(options[19], "125 NATIVE_REQUEST_ZOOM_TUTORIAL");
     await page.selectOption("#command", { label: "123 NATIVE_REQUEST_GET_PERFORMANCE" });

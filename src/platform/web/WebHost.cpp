@@ -14,6 +14,7 @@
 #include "engine/touch/GestureRecogniser.h"
 #include "engine/touch/Input.h"
 #include "host/Utf16.h"
+#include "platform/web/CanvasButtons.h"
 #include "scenes/BuiltinScenes.h"
 
 namespace Zephron::Web {
@@ -211,6 +212,36 @@ void WebHost::FocusChanged(bool focused) {
     }
     if (m_Recorder) m_Recorder->Focus(focused);
     Engine::Application::FocusChanged.RaiseLogged(focused);  // a failure is logged, not passed on
+}
+
+WebHost::PressResult WebHost::PressCanvasButton(std::string_view name) {
+    Engine::World::Scope scope(m_World);
+    const std::optional<CanvasButton> button = FindCanvasButton(name);
+    if (!button) {
+        Engine::Log::Error(fmt::format("No canvas button named {}", Engine::Log::Excerpt(name)));
+        return PressResult::NoSuchButton;
+    }
+    if (!button->shown) {
+        Engine::Log::Error(fmt::format("The canvas button {} is not shown", name));
+        return PressResult::NotShown;
+    }
+    if (!button->enabled) {
+        Engine::Log::Error(fmt::format("The canvas button {} cannot be pressed now", name));
+        return PressResult::NotEnabled;
+    }
+    const auto down = [](const Engine::Touch& t) {
+        return t.stage != Engine::TouchStage::Lifted && t.stage != Engine::TouchStage::Cancelled;
+    };
+    const auto& touches = Engine::Input::Touches();
+    if (!m_Touches.empty() || m_Mouse.CurrentMode() != MouseTouch::Mode::None ||
+        std::any_of(touches.begin(), touches.end(), down)) {
+        Engine::Log::Error(fmt::format("The canvas button {} is not pressed while fingers are down", name));
+        return PressResult::FingersDown;
+    }
+    const glm::vec2 centre = button->rect.Center();
+    Engine::Input::QueueFinger(TWIN_FINGER, Engine::FingerAction::Down, centre);
+    Engine::Input::QueueFinger(TWIN_FINGER, Engine::FingerAction::Up, centre);
+    return PressResult::Pressed;
 }
 
 // A hidden page is a paused application, as a phone app in the background.

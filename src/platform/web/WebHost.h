@@ -49,6 +49,8 @@ public:
     static constexpr int MAX_FINGERS = 10;
     // The longest frame step passed on: a stalled tab does not jump the animations.
     static constexpr float MAX_FRAME_STEP = 0.1f;
+    // The finger of a canvas button's press from its twin (only while no other is down).
+    static constexpr int TWIN_FINGER = 0;
 
     WebHost(Engine::World& world, PageSinks sinks, bool answerStartup);
     ~WebHost();
@@ -80,6 +82,15 @@ public:
     void KeyReleased(std::string_view keyName);
     void FocusChanged(bool focused);
     void PauseChanged(bool paused);
+
+    // ---- The buttons drawn on the canvas, for their accessible twins in the page ----
+    enum class PressResult { Pressed = 0, NoSuchButton = 1, NotShown = 2, NotEnabled = 3, FingersDown = 4 };
+    // Presses the canvas button of that object name as a tap on its centre does: a
+    // finger goes down there in the next frame and comes up in the one after, through
+    // the viewer's input (so the gestures, the buttons' own hit test and a recording
+    // see a tap). Refused, with an error line, for a button that is not shown, not
+    // interactive, or while fingers of the page are down.
+    PressResult PressCanvasButton(std::string_view name);
 
     // ---- Recording ----
     // Records the viewer's session from its next frame on, as a script that

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "access/ViewSteps.h"
 #include "bridge/ARAPI.h"
 #include "engine/app/Log.h"
 #include "engine/app/Time.h"
@@ -26,6 +27,7 @@
 #include "platform/gl/LoadedScene.h"
 #include "platform/gl/OffscreenTarget.h"
 #include "platform/gl/PictureAnswer.h"
+#include "platform/web/CanvasButtons.h"
 #include "platform/web/PageCatalogue.h"
 #include "platform/web/WebHost.h"
 #include "scenes/avatar/AvatarSource.h"
@@ -89,6 +91,7 @@ struct WebViewer {
     std::string rendererName;
     std::string status;
     std::string recording;  // the last recording handed to the page
+    std::string buttons;    // the canvas buttons last handed to the page
     Engine::Subscription pictureRequests;  // the host's picture requests, answered while it runs
 };
 
@@ -363,6 +366,49 @@ EMSCRIPTEN_KEEPALIVE void zephron_focus(int handle, int focused) {
 
 EMSCRIPTEN_KEEPALIVE void zephron_pause(int handle, int paused) {
     Running(handle, [&](WebViewer& v) { v.host->PauseChanged(paused != 0); });
+}
+
+// ---- The buttons drawn on the canvas, for their accessible twins in the page ----
+
+// The canvas buttons and their states as JSON (see CanvasButtonsJson), valid until the
+// next call for this viewer; "[]" for a viewer that does not run.
+EMSCRIPTEN_KEEPALIVE const char* zephron_canvas_buttons(int handle) {
+    static const std::string none = "[]";
+    WebViewer* v = Find(handle);
+    if (!v) return none.c_str();
+    v->buttons = none;
+    Running(handle, [&](WebViewer& w) { w.buttons = Web::CanvasButtonsJson(); });
+    return v->buttons.c_str();
+}
+
+// Presses the canvas button of that object name as a tap on it does (WebHost::
+// PressCanvasButton): 0 pressed, 1 no such button, 2 not shown, 3 not interactive,
+// 4 fingers are down, 5 no such viewer or it does not run.
+EMSCRIPTEN_KEEPALIVE int zephron_press_canvas_button(int handle, const char* name) {
+    int result = 5;
+    if (name) Running(handle, [&](WebViewer& v) { result = static_cast<int>(v.host->PressCanvasButton(name)); });
+    return result;
+}
+
+// Where the walk of the view steps is: its place among the structures it reaches, from
+// 1 (0 while it is on none), and their number; the page lets Tab leave the canvas at
+// the walk's ends. 0 for a viewer that does not run.
+EMSCRIPTEN_KEEPALIVE int zephron_walk_place(int handle) {
+    int place = 0;
+    Running(handle, [&](WebViewer&) {
+        if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance())
+            place = steps->WalkPlaceAndCount().first;
+    });
+    return place;
+}
+
+EMSCRIPTEN_KEEPALIVE int zephron_walk_count(int handle) {
+    int count = 0;
+    Running(handle, [&](WebViewer&) {
+        if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance())
+            count = steps->WalkPlaceAndCount().second;
+    });
+    return count;
 }
 
 // ---- Recording the session ----
