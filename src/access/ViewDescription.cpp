@@ -105,7 +105,7 @@ std::string ViewDescription::Describe() const {
     if (structures) {
         const ARAPI::StructureList isolated = structures->Isolated();
         if (isolated.size() == 1) {
-            if (const ARAPI::StructureInfo* info = InfoOf(isolated.front())) out += " Showing only " + info->displayName + ".";
+            if (const ARAPI::StructureInfo* info = InfoOf(isolated.front())) out += fmt::format(" Showing only {}.", info->displayName);
         } else if (isolated.size() > 1) {
             out += fmt::format(" Showing only {} structures.", isolated.size());
         }
@@ -114,17 +114,17 @@ std::string ViewDescription::Describe() const {
     const int label = structures ? structures->LabelledStructure() : -1;
     const int walk = steps ? steps->WalkStructure() : -1;
     if (organ != ARAPI::BodyParts::none) {
-        out += " " + OrganName(organ) + " selected.";
+        out += fmt::format(" {} selected.", OrganName(organ));
     } else if (const ARAPI::StructureInfo* info = InfoOf(label)) {
-        out += " " + info->displayName + " selected.";
+        out += fmt::format(" {} selected.", info->displayName);
     } else if (const ARAPI::StructureInfo* walked = InfoOf(walk)) {
         const auto [place, count] = steps->WalkPlaceAndCount();
         out += fmt::format(" {}, {} of {}.", walked->displayName, place, count);
     } else if (m_Landed != ARAPI::BodyParts::none) {
-        out += " Close-up of the " + Lower(OrganName(m_Landed)) + ".";
+        out += fmt::format(" Close-up of the {}.", Lower(OrganName(m_Landed)));
     }
     if (m_Tutorial == Tutorial::TapToSelect)
-        out += " Tutorial: tap the " + Lower(OrganName(m_TutorialOrgan)) + ".";
+        out += fmt::format(" Tutorial: tap the {}.", Lower(OrganName(m_TutorialOrgan)));
     else if (m_Tutorial == Tutorial::PinchToZoom)
         out += " Tutorial: pinch to zoom.";
     return out;

@@ -286,7 +286,8 @@ void HostPanel::DrawCommands() {
 }
 
 void HostPanel::DrawAccess() {
-    ImGui::TextDisabled("View steps (141) and reduced motion (142)");
+    // Closed at first, so the message list keeps its place.
+    if (!ImGui::CollapsingHeader("View steps (141) and reduced motion (142)")) return;
     static const char* const steps[] = {"turn-left", "turn-right", "zoom-in", "zoom-out",
                                         "previous-structure", "next-structure", "select", "deselect"};
     for (std::size_t i = 0; i < std::size(steps); ++i) {

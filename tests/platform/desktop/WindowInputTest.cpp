@@ -133,7 +133,7 @@ public:
           m_Transcript(dir / "transcript.json"), m_Output(dir / "view-output.txt") {
         ::setenv("DISPLAY", m_Display.c_str(), 1);
         ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        m_Viewer.emplace(std::vector<std::string>{ZEPHRON_EXE, "view", "--size", "360", "960", "--record",
+        m_Viewer.emplace(std::vector<std::string>{ZEPHRON_EXE, "view", "--size", "360", "1080", "--record",
                                                   m_Recording.string(), "--transcript", m_Transcript.string(),
                                                   "--places", m_Places.string()},
                          m_Output, dir);
