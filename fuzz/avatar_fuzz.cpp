@@ -16,6 +16,24 @@ void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+// A piece's mesh holds what the viewer needs (left out of the coverage: it checks, it
+// does not read the file).
+void CheckMesh(const Zephron::MeshData& m) {
+    Check(m.indices.size() % 3 == 0);
+    Check(m.normals.size() == m.positions.size());
+    bool inside = true, finite = true;
+    for (std::uint32_t i : m.indices) inside &= i < m.positions.size();
+    for (const glm::vec3& p : m.positions) finite &= std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    for (const glm::vec3& n : m.normals) finite &= std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z);
+    Check(inside && finite);
+}
+
+std::size_t PieceCount(Zephron::AvatarGender gender) {
+    static const std::size_t male = Zephron::AvatarParts(Zephron::AvatarGender::Male).size();
+    static const std::size_t female = Zephron::AvatarParts(Zephron::AvatarGender::Female).size();
+    return gender == Zephron::AvatarGender::Female ? female : male;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -28,17 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         return 0;
     }
     Check(error.empty());
-    Check(model.pieces.size() == Zephron::AvatarParts(gender).size());
+    Check(model.pieces.size() == PieceCount(gender));
     std::size_t present = 0;
     for (const Zephron::AvatarModel::Piece& piece : model.pieces) {
-        const Zephron::MeshData& m = piece.mesh;
         present += piece.present ? 1 : 0;
-        Check(piece.present || m.positions.empty());
-        Check(m.indices.size() % 3 == 0);
-        Check(m.normals.size() == m.positions.size());
-        for (std::uint32_t i : m.indices) Check(i < m.positions.size());
-        for (const glm::vec3& p : m.positions) Check(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-        for (const glm::vec3& n : m.normals) Check(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+        Check(piece.present || piece.mesh.positions.empty());
+        CheckMesh(piece.mesh);
     }
     Check(present + model.missing.size() == model.pieces.size());
     Check(std::isfinite(model.headTop) && std::isfinite(model.lowestY));

@@ -20,7 +20,8 @@ out=${ZEPHRON_FUZZ_DIR:-$root/build-bridge/fuzz}
 cxx=${CXX_FUZZ:-clang++-14}
 mkdir -p "$out/obj" "$out/corpus-$target"
 
-flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I$root/src"
+opt=-O1
+extra=""
 case "$target" in
   bridge)
     sources="$(find "$root/src/engine" -name '*.cpp') \
@@ -31,6 +32,10 @@ case "$target" in
   touch)
     sources="$(find "$root/src/engine" -name '*.cpp') $root/src/platform/jni/TouchStream.cpp" ;;
   avatar)
+    # A whole avatar is a large file: optimised further, and steered without the loops
+    # that only convert or check arrays (fuzz/avatar_coverage_ignore.txt).
+    opt=-O2
+    extra="-fsanitize-coverage-ignorelist=$here/avatar_coverage_ignore.txt"
     sources=$(find "$root/src/scenes/avatar" -maxdepth 1 -name '*.cpp' \
       ! -name AvatarBuilder.cpp ! -name AvatarSource.cpp ! -name AvatarExport.cpp)
     for seed in "$root"/build/assets/avatar-*.glb "$root"/tests/scenes/avatar/fixtures/*.gl*; do
@@ -38,11 +43,15 @@ case "$target" in
     done ;;
   *) echo "fuzz/run.sh: unknown target $target (bridge, script, avatar or touch)" >&2; exit 2 ;;
 esac
+flags="-std=c++20 -g $opt -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined $extra -I$root/src"
+# Objects are kept per target (the flags differ) and made again when a source, a header or
+# the fuzz folder's settings change.
+mkdir -p "$out/obj/$target"
 
 objects=""
 for src in $sources; do
-  obj="$out/obj/$(echo "${src#$root/}" | tr '/' '_' | sed 's/\.cpp$/.o/')"
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" | head -1)" ]; then
+  obj="$out/obj/$target/$(echo "${src#$root/}" | tr '/' '_' | sed 's/\.cpp$/.o/')"
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/src" "$here" \( -name '*.h' -o -name '*.txt' -o -name run.sh \) -newer "$obj" | head -1)" ]; then
     $cxx $flags -c "$src" -o "$obj" &
   fi
   objects="$objects $obj"
