@@ -22,6 +22,7 @@ mkdir -p "$out/obj" "$out/corpus-$target"
 
 opt=-O1
 extra=""
+options=""
 case "$target" in
   bridge)
     sources="$(find "$root/src/engine" -name '*.cpp') \
@@ -34,8 +35,11 @@ case "$target" in
   avatar)
     # A whole avatar is a large file: optimised further, and steered without the loops
     # that only convert or check arrays (fuzz/avatar_coverage_ignore.txt).
+    # The fuzzer turns more often to the inputs that run faster (a whole avatar takes
+    # some 30 ms under the sanitizers, a small file well under one).
     opt=-O2
     extra="-fsanitize-coverage-ignorelist=$here/avatar_coverage_ignore.txt"
+    options="-entropic_scale_per_exec_time=1"
     sources=$(find "$root/src/scenes/avatar" -maxdepth 1 -name '*.cpp' \
       ! -name AvatarBuilder.cpp ! -name AvatarSource.cpp ! -name AvatarExport.cpp)
     for seed in "$root"/build/assets/avatar-*.glb "$root"/tests/scenes/avatar/fixtures/*.gl*; do
@@ -62,4 +66,4 @@ $cxx $flags -fsanitize=fuzzer "$here/${target}_fuzz.cpp" $objects -lfmt -lpthrea
 cd "$out"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
   "./${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -max_len=1048576 -timeout=25 \
-  -rss_limit_mb=4096 "$@" "corpus-$target"
+  -rss_limit_mb=4096 $options "$@" "corpus-$target"
