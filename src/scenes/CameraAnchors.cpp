@@ -5,6 +5,7 @@
 
 #include "engine/math/Math.h"
 #include "scenes/avatar/AvatarBuilder.h"
+#include "scenes/avatar/AvatarSource.h"
 
 namespace Zephron {
 
@@ -20,17 +21,17 @@ bool PartCovers(const AvatarPartInfo& info, AvatarBodyPart bodyPart) {
 
 Engine::Bounds AvatarPartBounds(AvatarGender gender, AvatarBodyPart bodyPart) {
     // The meshes the avatar is drawn with, not a new build.
+    // (From the boxes of the meshes' positions, which give the same as their positions.)
     const std::vector<AvatarPart> parts = AvatarParts(gender);
-    const std::vector<Engine::MeshPtr>& meshes = AvatarPieceMeshes(gender);
+    const AvatarMeshSet& set = AvatarSource::Meshes(gender);
     bool any = false;
     glm::vec3 lo(0.0f), hi(0.0f);
-    for (std::size_t i = 0; i < parts.size() && i < meshes.size(); ++i) {
-        if (!meshes[i] || !PartCovers(*parts[i].info, bodyPart)) continue;
-        for (const glm::vec3& p : meshes[i]->Positions()) {
-            lo = any ? glm::min(lo, p) : p;
-            hi = any ? glm::max(hi, p) : p;
-            any = true;
-        }
+    for (std::size_t i = 0; i < parts.size() && i < set.meshes.size() && i < set.boxes.size(); ++i) {
+        const AvatarMeshSet::Box& box = set.boxes[i];
+        if (!set.meshes[i] || !box.any || !PartCovers(*parts[i].info, bodyPart)) continue;
+        lo = any ? glm::min(lo, box.min) : box.min;
+        hi = any ? glm::max(hi, box.max) : box.max;
+        any = true;
     }
     if (!any) {
         if (bodyPart != AvatarBodyPart::bladder) return AvatarPartBounds(gender, AvatarBodyPart::bladder);

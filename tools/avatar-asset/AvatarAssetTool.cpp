@@ -1,7 +1,8 @@
 // Builds both avatars with the procedural builder and writes them as glTF 2.0, the
 // avatar's own format: ASSET_DIR/avatar-male.glb and avatar-female.glb (the built-in
 // avatar, which the web page fetches beside its module), a C++ source that carries the
-// same bytes into the program (SOURCE), and ASSET_DIR/avatar-structures.json, the
+// same bytes into the program (SOURCE, with the outline of each avatar as the viewer reads
+// it: the boxes and triangles of its pieces), and ASSET_DIR/avatar-structures.json, the
 // structures as the viewer reads them back from the files (their names, triangle counts
 // and bounds in glTF's axes), which independent readers are checked against. The build
 // runs it whenever the builder changes; it fails when a file does not read back whole.
@@ -50,25 +51,53 @@ void AppendArray(std::string& s, const char* name, const std::vector<std::uint8_
     s += ";\n\n";
 }
 
-std::string EmbeddingSource(const std::vector<std::uint8_t>& male, const std::vector<std::uint8_t>& female) {
+// The outline of an avatar as the viewer reads it back (exact floats, as hexadecimal).
+std::string OutlineSource(const char* name, const Zephron::AvatarModel& model) {
+    std::string s = std::string("const EmbeddedAvatarPiece ") + name + "_PIECES[] = {\n";
+    char line[256];
+    for (const Zephron::AvatarModel::Piece& piece : model.pieces) {
+        const std::vector<glm::vec3>& p = piece.mesh.positions;
+        glm::vec3 lo(0.0f), hi(0.0f);
+        if (!p.empty()) lo = hi = p.front();
+        for (const glm::vec3& v : p) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        std::snprintf(line, sizeof line, "    {{%af, %af, %af}, {%af, %af, %af}, %zuu, %zuu},\n", lo.x, lo.y, lo.z, hi.x, hi.y,
+                      hi.z, p.size(), piece.mesh.TriangleCount());
+        s += line;
+    }
+    std::snprintf(line, sizeof line, "};\nconstexpr float %s_HEAD_TOP = %af, %s_LOWEST_Y = %af;\n\n", name, model.headTop, name,
+                  model.lowestY);
+    s += line;
+    return s;
+}
+
+std::string EmbeddingSource(const std::vector<std::uint8_t>& male, const std::vector<std::uint8_t>& female,
+                            const Zephron::AvatarModel& maleModel, const Zephron::AvatarModel& femaleModel) {
     std::string s;
     s.reserve((male.size() + female.size()) * 4 + 2048);
     s += "// The built-in avatar as GLB, made by zephron_avatar_asset from the procedural avatar.\n"
          "#include \"scenes/avatar/AvatarGltf.h\"\n\nnamespace Zephron {\n\nnamespace {\n\n";
     AppendArray(s, "MALE_GLB", male);
     AppendArray(s, "FEMALE_GLB", female);
+    s += OutlineSource("MALE", maleModel);
+    s += OutlineSource("FEMALE", femaleModel);
     s += "}  // namespace\n\n";
     s += "std::span<const std::uint8_t> EmbeddedAvatarGlb(AvatarGender gender) {\n"
          "    if (gender == AvatarGender::Female) return {FEMALE_GLB, " +
          std::to_string(female.size()) + "u};\n    return {MALE_GLB, " + std::to_string(male.size()) +
-         "u};\n}\n\n}  // namespace Zephron\n";
+         "u};\n}\n\n"
+         "EmbeddedAvatarOutline EmbeddedAvatarOutlineOf(AvatarGender gender) {\n"
+         "    if (gender == AvatarGender::Female) return {FEMALE_HEAD_TOP, FEMALE_LOWEST_Y, FEMALE_PIECES};\n"
+         "    return {MALE_HEAD_TOP, MALE_LOWEST_Y, MALE_PIECES};\n}\n\n}  // namespace Zephron\n";
     return s;
 }
 
 // The structures of a file as the viewer reads them; false when it does not read back
 // whole (every structure, nothing unknown, the same triangles).
-bool Structures(const std::vector<std::uint8_t>& glb, const Zephron::AvatarGeometry& built, nlohmann::json& out) {
-    Zephron::AvatarModel model;
+bool Structures(const std::vector<std::uint8_t>& glb, const Zephron::AvatarGeometry& built, nlohmann::json& out,
+                Zephron::AvatarModel& model) {
     std::string error;
     if (!Zephron::ReadAvatarGltf(glb, {}, built.gender, model, error)) {
         std::cerr << "zephron_avatar_asset: the file does not read back: " << error << "\n";
@@ -114,13 +143,15 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> femaleGlb = Zephron::WriteAvatarGlb(femaleGeometry, &femaleStats);
 
     nlohmann::json structures;
-    if (!Structures(maleGlb, male, structures["male"]) || !Structures(femaleGlb, femaleGeometry, structures["female"]))
+    Zephron::AvatarModel maleModel, femaleModel;
+    if (!Structures(maleGlb, male, structures["male"], maleModel) ||
+        !Structures(femaleGlb, femaleGeometry, structures["female"], femaleModel))
         return 1;
     const std::pair<std::string, std::string> files[] = {
         {dir + "/avatar-male.glb", std::string(maleGlb.begin(), maleGlb.end())},
         {dir + "/avatar-female.glb", std::string(femaleGlb.begin(), femaleGlb.end())},
         {dir + "/avatar-structures.json", structures.dump(1)},
-        {argv[2], EmbeddingSource(maleGlb, femaleGlb)},
+        {argv[2], EmbeddingSource(maleGlb, femaleGlb, maleModel, femaleModel)},
     };
     for (const auto& [path, contents] : files)
         if (!WriteFile(path, contents)) {

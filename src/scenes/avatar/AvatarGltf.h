@@ -68,4 +68,21 @@ bool ReadAvatarGltf(std::span<const std::uint8_t> bytes, const AvatarFileFolder&
 // none (the web page fetches it beside the module).
 std::span<const std::uint8_t> EmbeddedAvatarGlb(AvatarGender gender);
 
+// What the build knows of the built-in avatar without reading it, as ReadAvatarGltf reads
+// it: for each piece of AvatarParts(gender), in its order, the box of its positions (the
+// first position, widened by glm::min and glm::max), its vertices and triangles; and the
+// model's heights. No pieces where the program carries no avatar.
+struct EmbeddedAvatarPiece {
+    float min[3];
+    float max[3];
+    std::uint32_t vertices;
+    std::uint32_t triangles;
+};
+struct EmbeddedAvatarOutline {
+    float headTop = 0.0f;
+    float lowestY = 0.0f;
+    std::span<const EmbeddedAvatarPiece> pieces;
+};
+EmbeddedAvatarOutline EmbeddedAvatarOutlineOf(AvatarGender gender);
+
 }  // namespace Zephron

@@ -45,7 +45,7 @@ Difference Compare(const PictureCheck::Picture& a, const PictureCheck::Picture& 
     return d;
 }
 
-TEST(AvatarPictureTest, TheExportedAvatarDrawsTheDemoPicturesOfTheBuiltInOne) {
+TEST(AvatarRoundTripPicture, TheExportedAvatarDrawsTheDemoPicturesOfTheBuiltInOne) {
     const fs::path files = FreshDir("files");
     std::vector<std::string> written;
     std::string error;
