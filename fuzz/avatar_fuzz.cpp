@@ -1,8 +1,10 @@
 // Feeds random files to the avatar's glTF reader, as bytes a host hands over: every
 // file is either read into meshes that hold what the viewer needs (one piece per
 // structure, whole triangles, indices inside their vertices, finite positions, a normal
-// per vertex) or refused with a reason of bounded length. The first byte chooses the
-// avatar. Seeded with the built-in avatar's files and the tests' fixtures (fuzz/run.sh).
+// per vertex, no more than the reader allows for the file's size) or refused with a reason
+// of bounded length. The first byte chooses the avatar. Seeded with the built-in avatar's
+// files and the tests' fixtures (fuzz/run.sh).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -55,5 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     Check(present + model.missing.size() == model.pieces.size());
     Check(std::isfinite(model.headTop) && std::isfinite(model.lowestY));
+    // What the meshes hold grows no faster than the file: at most 64 times its bytes
+    // (64 MB for any smaller file), as the reader allows.
+    std::size_t held = 0;
+    for (const Zephron::AvatarModel::Piece& piece : model.pieces)
+        held += (piece.mesh.positions.size() + piece.mesh.normals.size()) * sizeof(glm::vec3) +
+                piece.mesh.indices.size() * sizeof(std::uint32_t);
+    Check(held <= std::max<std::size_t>(std::size_t(64) << 20, size * 64));
     return 0;
 }
