@@ -33,10 +33,10 @@ case "$target" in
   touch)
     sources="$(find "$root/src/engine" -name '*.cpp') $root/src/platform/jni/TouchStream.cpp" ;;
   avatar)
-    # A whole avatar is a large file: optimised further, and steered without the loops
-    # that only convert or check arrays (fuzz/avatar_coverage_ignore.txt).
-    # The fuzzer turns more often to the inputs that run faster (a whole avatar takes
-    # some 30 ms under the sanitizers, a small file well under one).
+    # A whole avatar is a large file (some 30 ms under the sanitizers, a small file well
+    # under one): optimised further, steered without the loops that only convert or check
+    # arrays (fuzz/avatar_coverage_ignore.txt), and the fuzzer turns more often to the
+    # inputs that run faster.
     opt=-O2
     extra="-fsanitize-coverage-ignorelist=$here/avatar_coverage_ignore.txt"
     options="-entropic_scale_per_exec_time=1"
