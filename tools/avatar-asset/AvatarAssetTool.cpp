@@ -1,8 +1,9 @@
 // Builds both avatars with the procedural builder and writes them as glTF 2.0, the
 // avatar's own format: ASSET_DIR/avatar-male.glb and avatar-female.glb (the built-in
 // avatar, which the web page fetches beside its module), a C++ source that carries the
-// same bytes into the program (SOURCE, with the outline of each avatar as the viewer reads
-// it: the boxes and triangles of its pieces), and ASSET_DIR/avatar-structures.json, the
+// same bytes into the program (SOURCE), the outline of each avatar as the viewer reads it
+// (OUTLINE_SOURCE: the boxes and triangles of its pieces, the file's size and digest), and
+// ASSET_DIR/avatar-structures.json, the
 // structures as the viewer reads them back from the files (their names, triangle counts
 // and bounds in glTF's axes), which independent readers are checked against. The build
 // runs it whenever the builder changes; it fails when a file does not read back whole.
@@ -52,7 +53,7 @@ void AppendArray(std::string& s, const char* name, const std::vector<std::uint8_
 }
 
 // The outline of an avatar as the viewer reads it back (exact floats, as hexadecimal).
-std::string OutlineSource(const char* name, const Zephron::AvatarModel& model) {
+std::string OutlinePieces(const char* name, const Zephron::AvatarModel& model) {
     std::string s = std::string("const EmbeddedAvatarPiece ") + name + "_PIECES[] = {\n";
     char line[256];
     for (const Zephron::AvatarModel::Piece& piece : model.pieces) {
@@ -67,30 +68,43 @@ std::string OutlineSource(const char* name, const Zephron::AvatarModel& model) {
                       hi.z, p.size(), piece.mesh.TriangleCount());
         s += line;
     }
-    std::snprintf(line, sizeof line, "};\nconstexpr float %s_HEAD_TOP = %af, %s_LOWEST_Y = %af;\n\n", name, model.headTop, name,
-                  model.lowestY);
-    s += line;
+    s += "};\n\n";
     return s;
 }
 
-std::string EmbeddingSource(const std::vector<std::uint8_t>& male, const std::vector<std::uint8_t>& female,
-                            const Zephron::AvatarModel& maleModel, const Zephron::AvatarModel& femaleModel) {
+std::string OutlineOf(const Zephron::AvatarModel& model, const std::vector<std::uint8_t>& glb, const char* pieces) {
+    char line[256];
+    std::snprintf(line, sizeof line, "{%af, %af, %s, %zuu, 0x%016llxull}", model.headTop, model.lowestY, pieces, glb.size(),
+                  static_cast<unsigned long long>(Zephron::AvatarFileDigest(glb)));
+    return line;
+}
+
+// Every program's source of the outlines (the web page's too, which checks the files it
+// fetches against them).
+std::string OutlineSource(const std::vector<std::uint8_t>& male, const std::vector<std::uint8_t>& female,
+                          const Zephron::AvatarModel& maleModel, const Zephron::AvatarModel& femaleModel) {
+    std::string s = "// The outline of the built-in avatar, made by zephron_avatar_asset from its GLB files.\n"
+                    "#include \"scenes/avatar/AvatarGltf.h\"\n\nnamespace Zephron {\n\nnamespace {\n\n";
+    s += OutlinePieces("MALE", maleModel);
+    s += OutlinePieces("FEMALE", femaleModel);
+    s += "}  // namespace\n\nEmbeddedAvatarOutline EmbeddedAvatarOutlineOf(AvatarGender gender) {\n"
+         "    if (gender == AvatarGender::Female) return " + OutlineOf(femaleModel, female, "FEMALE_PIECES") +
+         ";\n    return " + OutlineOf(maleModel, male, "MALE_PIECES") + ";\n}\n\n}  // namespace Zephron\n";
+    return s;
+}
+
+std::string EmbeddingSource(const std::vector<std::uint8_t>& male, const std::vector<std::uint8_t>& female) {
     std::string s;
     s.reserve((male.size() + female.size()) * 4 + 2048);
     s += "// The built-in avatar as GLB, made by zephron_avatar_asset from the procedural avatar.\n"
          "#include \"scenes/avatar/AvatarGltf.h\"\n\nnamespace Zephron {\n\nnamespace {\n\n";
     AppendArray(s, "MALE_GLB", male);
     AppendArray(s, "FEMALE_GLB", female);
-    s += OutlineSource("MALE", maleModel);
-    s += OutlineSource("FEMALE", femaleModel);
     s += "}  // namespace\n\n";
     s += "std::span<const std::uint8_t> EmbeddedAvatarGlb(AvatarGender gender) {\n"
          "    if (gender == AvatarGender::Female) return {FEMALE_GLB, " +
          std::to_string(female.size()) + "u};\n    return {MALE_GLB, " + std::to_string(male.size()) +
-         "u};\n}\n\n"
-         "EmbeddedAvatarOutline EmbeddedAvatarOutlineOf(AvatarGender gender) {\n"
-         "    if (gender == AvatarGender::Female) return {FEMALE_HEAD_TOP, FEMALE_LOWEST_Y, FEMALE_PIECES};\n"
-         "    return {MALE_HEAD_TOP, MALE_LOWEST_Y, MALE_PIECES};\n}\n\n}  // namespace Zephron\n";
+         "u};\n}\n\n}  // namespace Zephron\n";
     return s;
 }
 
@@ -130,8 +144,8 @@ bool Structures(const std::vector<std::uint8_t>& glb, const Zephron::AvatarGeome
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: zephron_avatar_asset ASSET_DIR SOURCE\n";
+    if (argc != 4) {
+        std::cerr << "usage: zephron_avatar_asset ASSET_DIR SOURCE OUTLINE_SOURCE\n";
         return 2;
     }
     const std::string dir = argv[1];
@@ -151,7 +165,8 @@ int main(int argc, char** argv) {
         {dir + "/avatar-male.glb", std::string(maleGlb.begin(), maleGlb.end())},
         {dir + "/avatar-female.glb", std::string(femaleGlb.begin(), femaleGlb.end())},
         {dir + "/avatar-structures.json", structures.dump(1)},
-        {argv[2], EmbeddingSource(maleGlb, femaleGlb, maleModel, femaleModel)},
+        {argv[2], EmbeddingSource(maleGlb, femaleGlb)},
+        {argv[3], OutlineSource(maleGlb, femaleGlb, maleModel, femaleModel)},
     };
     for (const auto& [path, contents] : files)
         if (!WriteFile(path, contents)) {

@@ -5,6 +5,5 @@
 namespace Zephron {
 
 std::span<const std::uint8_t> EmbeddedAvatarGlb(AvatarGender) { return {}; }
-EmbeddedAvatarOutline EmbeddedAvatarOutlineOf(AvatarGender) { return {}; }
 
 }  // namespace Zephron

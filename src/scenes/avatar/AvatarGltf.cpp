@@ -611,6 +611,12 @@ private:
 
 }  // namespace
 
+std::uint64_t AvatarFileDigest(std::span<const std::uint8_t> bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+    return h;
+}
+
 std::size_t AvatarModel::TriangleCount() const {
     std::size_t n = 0;
     for (const Piece& p : pieces) n += p.mesh.TriangleCount();

@@ -70,8 +70,9 @@ std::span<const std::uint8_t> EmbeddedAvatarGlb(AvatarGender gender);
 
 // What the build knows of the built-in avatar without reading it, as ReadAvatarGltf reads
 // it: for each piece of AvatarParts(gender), in its order, the box of its positions (the
-// first position, widened by glm::min and glm::max), its vertices and triangles; and the
-// model's heights. No pieces where the program carries no avatar.
+// first position, widened by glm::min and glm::max), its vertices and triangles; the
+// model's heights; and the size and AvatarFileDigest of the GLB file (every program has
+// it, also the web page's, which fetches the file).
 struct EmbeddedAvatarPiece {
     float min[3];
     float max[3];
@@ -82,7 +83,12 @@ struct EmbeddedAvatarOutline {
     float headTop = 0.0f;
     float lowestY = 0.0f;
     std::span<const EmbeddedAvatarPiece> pieces;
+    std::size_t fileSize = 0;
+    std::uint64_t fileDigest = 0;
 };
 EmbeddedAvatarOutline EmbeddedAvatarOutlineOf(AvatarGender gender);
+
+// A digest of a file's bytes (64-bit FNV-1a), to know the built-in avatar's file again.
+std::uint64_t AvatarFileDigest(std::span<const std::uint8_t> bytes);
 
 }  // namespace Zephron

@@ -85,7 +85,9 @@ AvatarMeshSet LoadBuiltin(AvatarGender gender) {
 // wanted (on whichever thread or viewer wants it first).
 class LaterRead {
 public:
-    explicit LaterRead(AvatarGender gender) : m_Gender(gender) {}
+    // From the file inside the program, or from a copy of the built-in file's bytes.
+    explicit LaterRead(AvatarGender gender, std::vector<std::uint8_t> copy = {})
+        : m_Gender(gender), m_Copy(std::move(copy)) {}
 
     Engine::Mesh::Contents Take(std::size_t index) {
         std::call_once(m_Once, [this] { Read(); });
@@ -97,7 +99,9 @@ private:
         AvatarModel model;
         std::string error;
         const std::size_t count = AvatarParts(m_Gender).size();
-        if (ReadAvatarGltf(EmbeddedAvatarGlb(m_Gender), {}, m_Gender, model, error) && model.pieces.size() == count) {
+        const std::span<const std::uint8_t> bytes = m_Copy.empty() ? EmbeddedAvatarGlb(m_Gender) : m_Copy;
+        if (ReadAvatarGltf(bytes, {}, m_Gender, model, error) && model.pieces.size() == count) {
+            m_Copy = {};
             for (AvatarModel::Piece& piece : model.pieces)
                 m_Pieces.push_back({std::move(piece.mesh.positions), std::move(piece.mesh.normals),
                                     std::move(piece.mesh.indices)});
@@ -113,17 +117,22 @@ private:
     }
 
     AvatarGender m_Gender;
+    std::vector<std::uint8_t> m_Copy;
     std::once_flag m_Once;
     std::vector<Engine::Mesh::Contents> m_Pieces;
 };
 
 // The built-in avatar with its meshes' contents still to come, from the outline of it the
-// build knows; false where there is none that fits.
-bool MakeLater(AvatarGender gender, AvatarMeshSet& set) {
+// build knows, to be read from the file inside the program or from `read`; false where
+// there is no outline that fits.
+bool MakeLater(AvatarGender gender, AvatarMeshSet& set, std::shared_ptr<LaterRead> read = nullptr) {
     const EmbeddedAvatarOutline outline = EmbeddedAvatarOutlineOf(gender);
     const std::vector<AvatarPart> parts = AvatarParts(gender);
-    if (EmbeddedAvatarGlb(gender).empty() || outline.pieces.size() != parts.size()) return false;
-    auto read = std::make_shared<LaterRead>(gender);
+    if (outline.pieces.size() != parts.size()) return false;
+    if (!read) {
+        if (EmbeddedAvatarGlb(gender).empty()) return false;
+        read = std::make_shared<LaterRead>(gender);
+    }
     set.headTop = outline.headTop;
     set.lowestY = outline.lowestY;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -217,6 +226,19 @@ bool Refuse(AvatarGender gender, const std::string& label, const std::string& re
 }  // namespace
 
 bool AvatarSource::UseBytes(AvatarGender gender, std::span<const std::uint8_t> bytes, const std::string& label) {
+    // The built-in female avatar's own file (as the web page fetches it) is read when first
+    // wanted, as the one inside the program is; it fits whole, so there is nothing to report.
+    if (gender == AvatarGender::Female) {
+        const EmbeddedAvatarOutline outline = EmbeddedAvatarOutlineOf(gender);
+        if (outline.fileSize > 0 && bytes.size() == outline.fileSize && AvatarFileDigest(bytes) == outline.fileDigest) {
+            auto set = std::make_shared<AvatarMeshSet>();
+            if (MakeLater(gender, *set,
+                          std::make_shared<LaterRead>(gender, std::vector<std::uint8_t>(bytes.begin(), bytes.end())))) {
+                Use(gender, std::move(set));
+                return true;
+            }
+        }
+    }
     AvatarModel model;
     std::string error;
     if (!ReadAvatarGltf(bytes, {}, gender, model, error)) return Refuse(gender, label, error);

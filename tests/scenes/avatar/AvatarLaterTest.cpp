@@ -1,6 +1,7 @@
 // The built-in female avatar is read when first wanted: the outline the build gives of
 // both avatars is what reading them gives, to the bit; a viewer's scene loads without
 // reading the female avatar, and what it reads later is what a read at once gives.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/Log.h"
 #include "engine/app/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/SceneManager.h"
@@ -76,6 +78,43 @@ TEST(BuiltinFemaleAvatar, IsReadWhenFirstWantedAsItWouldBeAtOnce) {
         EXPECT_EQ(mesh.LocalBounds(), promised) << mesh.Name();
         EXPECT_EQ(mesh.Version(), version) << mesh.Name();
     }
+}
+
+// The built-in female avatar's own file handed over as bytes (as the web page does with
+// the file it fetches) is read when first wanted too, to the same meshes; any other file,
+// the male one among them, is read at once.
+TEST(BuiltinFemaleAvatar, ItsFileHandedOverIsReadWhenFirstWanted) {
+    const std::span<const std::uint8_t> female = EmbeddedAvatarGlb(AvatarGender::Female);
+    ASSERT_FALSE(female.empty());
+    const EmbeddedAvatarOutline outline = EmbeddedAvatarOutlineOf(AvatarGender::Female);
+    EXPECT_EQ(outline.fileSize, female.size());
+    EXPECT_EQ(outline.fileDigest, AvatarFileDigest(female));
+
+    Engine::LogCapture log;
+    ASSERT_TRUE(AvatarSource::UseBytes(AvatarGender::Female, female, "the page's file"));
+    EXPECT_TRUE(log.Texts().empty());
+    EXPECT_TRUE(AvatarSource::FromHost(AvatarGender::Female));
+    const AvatarMeshSet& set = AvatarSource::Meshes(AvatarGender::Female);
+    ASSERT_EQ(set.meshes.size(), outline.pieces.size());
+    for (const Engine::MeshPtr& mesh : set.meshes) EXPECT_TRUE(mesh->Later()) << mesh->Name();
+    AvatarModel model;
+    std::string error;
+    ASSERT_TRUE(ReadAvatarGltf(female, {}, AvatarGender::Female, model, error)) << error;
+    for (std::size_t i = 0; i < set.meshes.size(); ++i) {
+        EXPECT_EQ(set.meshes[i]->Positions(), model.pieces[i].mesh.positions) << set.meshes[i]->Name();
+        EXPECT_EQ(set.meshes[i]->Indices(), model.pieces[i].mesh.indices) << set.meshes[i]->Name();
+    }
+
+    // One letter of the file's writer changed: not the built-in file, read at once.
+    std::vector<std::uint8_t> other(female.begin(), female.end());
+    const std::string writer = "zephron_avatar_asset";
+    const auto at = std::search(other.begin(), other.end(), writer.begin(), writer.end());
+    ASSERT_NE(at, other.end());
+    *at = 'Z';
+    ASSERT_TRUE(AvatarSource::UseBytes(AvatarGender::Female, other, "another file"));
+    EXPECT_FALSE(AvatarSource::Meshes(AvatarGender::Female).meshes.front()->Later());
+    ASSERT_TRUE(AvatarSource::UseBytes(AvatarGender::Male, EmbeddedAvatarGlb(AvatarGender::Male), "the male file"));
+    EXPECT_FALSE(AvatarSource::Meshes(AvatarGender::Male).meshes.front()->Later());
 }
 
 }  // namespace
