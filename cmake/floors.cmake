@@ -96,6 +96,7 @@ set(ZEPHRON_AVATAR_DIR ${CMAKE_BINARY_DIR}/assets)
 set(ZEPHRON_AVATAR_FILES ${ZEPHRON_AVATAR_DIR}/avatar-male.glb ${ZEPHRON_AVATAR_DIR}/avatar-female.glb
   ${ZEPHRON_AVATAR_DIR}/avatar-structures.json)
 set(ZEPHRON_AVATAR_ASSET_SOURCE ${CMAKE_BINARY_DIR}/generated/AvatarAssetData.cpp)
+set(ZEPHRON_AVATAR_OUTLINE_SOURCE ${CMAKE_BINARY_DIR}/generated/AvatarOutlineData.cpp)
 set(ZEPHRON_AVATAR_ASSET_TOOL "" CACHE FILEPATH
   "A zephron_avatar_asset built for this machine (cross builds; by default one is built)")
 if(ZEPHRON_AVATAR_ASSET_TOOL)
@@ -123,9 +124,9 @@ else()
   set(avatar_tool $<TARGET_FILE:zephron_avatar_asset>)
   set(avatar_tool_target zephron_avatar_asset)
 endif()
-add_custom_command(OUTPUT ${ZEPHRON_AVATAR_FILES} ${ZEPHRON_AVATAR_ASSET_SOURCE}
+add_custom_command(OUTPUT ${ZEPHRON_AVATAR_FILES} ${ZEPHRON_AVATAR_ASSET_SOURCE} ${ZEPHRON_AVATAR_OUTLINE_SOURCE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZEPHRON_AVATAR_DIR} ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${avatar_tool} ${ZEPHRON_AVATAR_DIR} ${ZEPHRON_AVATAR_ASSET_SOURCE}
+  COMMAND ${avatar_tool} ${ZEPHRON_AVATAR_DIR} ${ZEPHRON_AVATAR_ASSET_SOURCE} ${ZEPHRON_AVATAR_OUTLINE_SOURCE}
   DEPENDS ${avatar_tool_target} ${avatar_tool}
   COMMENT "Building the avatar meshes into the built-in avatar's glTF files"
   VERBATIM)
@@ -141,9 +142,11 @@ endforeach()
 zephron_library(zephron_scene_parts SOURCES ${SCENE_PARTS_SRC} LINKS zephron_anatomy zephron_app)
 
 # The built-in scenes: the rest of src/scenes, the avatar builder and the built-in avatar
-# (inside the program but for the web page's, which fetches it).
+# (inside the program but for the web page's, which fetches it; every program has its
+# outline).
 zephron_sources(SCENES_SRC src/scenes)
 list(REMOVE_ITEM SCENES_SRC ${AVATAR_GEOMETRY_SRC} ${SCENE_PARTS_SRC})
+list(APPEND SCENES_SRC ${ZEPHRON_AVATAR_OUTLINE_SOURCE})
 if(EMSCRIPTEN)
   list(APPEND SCENES_SRC ${CMAKE_SOURCE_DIR}/src/platform/web/WebAvatarAsset.cpp)
 else()

@@ -20,7 +20,9 @@ out=${ZEPHRON_FUZZ_DIR:-$root/build-bridge/fuzz}
 cxx=${CXX_FUZZ:-clang++-14}
 mkdir -p "$out/obj" "$out/corpus-$target"
 
-flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I$root/src"
+opt=-O1
+extra=""
+options=""
 case "$target" in
   bridge)
     sources="$(find "$root/src/engine" -name '*.cpp') \
@@ -31,6 +33,13 @@ case "$target" in
   touch)
     sources="$(find "$root/src/engine" -name '*.cpp') $root/src/platform/jni/TouchStream.cpp" ;;
   avatar)
+    # A whole avatar is a large file (some 30 ms under the sanitizers, a small file well
+    # under one): optimised further, steered without the loops that only convert or check
+    # arrays (fuzz/avatar_coverage_ignore.txt), and the fuzzer turns more often to the
+    # inputs that run faster.
+    opt=-O2
+    extra="-fsanitize-coverage-ignorelist=$here/avatar_coverage_ignore.txt"
+    options="-entropic_scale_per_exec_time=1"
     sources=$(find "$root/src/scenes/avatar" -maxdepth 1 -name '*.cpp' \
       ! -name AvatarBuilder.cpp ! -name AvatarSource.cpp ! -name AvatarExport.cpp)
     for seed in "$root"/build/assets/avatar-*.glb "$root"/tests/scenes/avatar/fixtures/*.gl*; do
@@ -38,11 +47,15 @@ case "$target" in
     done ;;
   *) echo "fuzz/run.sh: unknown target $target (bridge, script, avatar or touch)" >&2; exit 2 ;;
 esac
+flags="-std=c++20 -g $opt -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined $extra -I$root/src"
+# Objects are kept per target (the flags differ) and made again when a source, a header or
+# the fuzz folder's settings change.
+mkdir -p "$out/obj/$target"
 
 objects=""
 for src in $sources; do
-  obj="$out/obj/$(echo "${src#$root/}" | tr '/' '_' | sed 's/\.cpp$/.o/')"
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" | head -1)" ]; then
+  obj="$out/obj/$target/$(echo "${src#$root/}" | tr '/' '_' | sed 's/\.cpp$/.o/')"
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/src" "$here" \( -name '*.h' -o -name '*.txt' -o -name run.sh \) -newer "$obj" | head -1)" ]; then
     $cxx $flags -c "$src" -o "$obj" &
   fi
   objects="$objects $obj"
@@ -53,4 +66,4 @@ $cxx $flags -fsanitize=fuzzer "$here/${target}_fuzz.cpp" $objects -lfmt -lpthrea
 cd "$out"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
   "./${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -max_len=1048576 -timeout=25 \
-  -rss_limit_mb=4096 "$@" "corpus-$target"
+  -rss_limit_mb=4096 $options "$@" "corpus-$target"

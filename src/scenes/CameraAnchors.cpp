@@ -5,6 +5,7 @@
 
 #include "engine/math/Math.h"
 #include "scenes/avatar/AvatarBuilder.h"
+#include "scenes/avatar/AvatarSource.h"
 
 namespace Zephron {
 
@@ -19,17 +20,23 @@ bool PartCovers(const AvatarPartInfo& info, AvatarBodyPart bodyPart) {
 }  // namespace
 
 Engine::Bounds AvatarPartBounds(AvatarGender gender, AvatarBodyPart bodyPart) {
-    // The meshes the avatar is drawn with, not a new build.
+    // The meshes the avatar is drawn with, not a new build: the boxes of their positions,
+    // which give what the positions give without reading a mesh whose contents are to come.
     const std::vector<AvatarPart> parts = AvatarParts(gender);
-    const std::vector<Engine::MeshPtr>& meshes = AvatarPieceMeshes(gender);
+    const AvatarMeshSet& set = AvatarSource::Meshes(gender);
     bool any = false;
     glm::vec3 lo(0.0f), hi(0.0f);
-    for (std::size_t i = 0; i < parts.size() && i < meshes.size(); ++i) {
-        if (!meshes[i] || !PartCovers(*parts[i].info, bodyPart)) continue;
-        for (const glm::vec3& p : meshes[i]->Positions()) {
-            lo = any ? glm::min(lo, p) : p;
-            hi = any ? glm::max(hi, p) : p;
-            any = true;
+    const auto widen = [&](const glm::vec3& min, const glm::vec3& max) {
+        lo = any ? glm::min(lo, min) : min;
+        hi = any ? glm::max(hi, max) : max;
+        any = true;
+    };
+    for (std::size_t i = 0; i < parts.size() && i < set.meshes.size(); ++i) {
+        if (!set.meshes[i] || !PartCovers(*parts[i].info, bodyPart)) continue;
+        if (i < set.boxes.size()) {
+            if (set.boxes[i].any) widen(set.boxes[i].min, set.boxes[i].max);
+        } else {
+            for (const glm::vec3& p : set.meshes[i]->Positions()) widen(p, p);
         }
     }
     if (!any) {

@@ -285,14 +285,20 @@ private:
             if (receiver) cell = receiver->AliveCell();
         }
         const std::uint64_t id = m_List->nextId++;
+        Entry entry{static_cast<const void*>(receiver), std::move(cell), key, id,
+                    std::make_shared<const Function>(std::move(function))};
+        if (std::vector<Entry>* own = Unshared(*m_List)) {
+            std::erase_if(*own, [](const Entry& e) { return !e.Alive(); });
+            own->push_back(std::move(entry));
+            return id;
+        }
         auto next = std::make_shared<std::vector<Entry>>();
         if (m_List->entries) {
             next->reserve(m_List->entries->size() + 1);
             for (const Entry& e : *m_List->entries)
                 if (e.Alive()) next->push_back(e);
         }
-        next->push_back({static_cast<const void*>(receiver), std::move(cell), key, id,
-                         std::make_shared<const Function>(std::move(function))});
+        next->push_back(std::move(entry));
         m_List->entries = std::move(next);
         return id;
     }
@@ -319,12 +325,23 @@ private:
     template <class Match>
     static void ReplaceIn(List& list, Match match) {
         if (!list.entries) return;
+        if (std::vector<Entry>* own = Unshared(list)) {
+            std::erase_if(*own, [&](const Entry& e) { return !e.Alive() || match(e); });
+            if (own->empty()) list.entries = nullptr;
+            return;
+        }
         auto next = std::make_shared<std::vector<Entry>>();
         next->reserve(list.entries->size());
         for (const Entry& e : *list.entries)
             if (e.Alive() && !match(e)) next->push_back(e);
         if (next->size() == list.entries->size()) return;
         list.entries = next->empty() ? nullptr : std::move(next);
+    }
+    // The list itself when nothing but the event holds it (no raise is going through it),
+    // to change in place instead of a copy; null otherwise. Lists are made unconst.
+    static std::vector<Entry>* Unshared(List& list) {
+        if (!list.entries || list.entries.use_count() != 1) return nullptr;
+        return const_cast<std::vector<Entry>*>(list.entries.get());
     }
     void DropDead() const {
         ReplaceIn(*m_List, [](const Entry&) { return false; });

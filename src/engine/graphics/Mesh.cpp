@@ -8,33 +8,39 @@
 namespace Engine {
 
 void Mesh::SetPositions(std::vector<glm::vec3> positions) {
+    Settle();
     m_Positions = std::move(positions);
     RecalculateBounds();
     Touch();
 }
 
 void Mesh::SetNormals(std::vector<glm::vec3> normals) {
+    Settle();
     m_Normals = std::move(normals);
     Touch();
 }
 
 void Mesh::SetColors(std::vector<Color> colors) {
+    Settle();
     m_Colors = std::move(colors);
     Touch();
 }
 
 void Mesh::SetUvs(std::vector<glm::vec2> uvs) {
+    Settle();
     m_Uvs = std::move(uvs);
     Touch();
 }
 
 void Mesh::SetIndices(std::vector<std::uint32_t> indices) {
+    Settle();
     m_Indices = std::move(indices);
     m_SubMeshes.assign(1, SubMesh{0, static_cast<std::uint32_t>(m_Indices.size())});
     Touch();
 }
 
 void Mesh::SetSubMeshes(std::vector<SubMesh> subMeshes) {
+    Settle();
     const auto total = static_cast<std::uint32_t>(m_Indices.size());
     for (SubMesh& s : subMeshes) {
         s.indexStart = std::min(s.indexStart, total);
@@ -45,6 +51,7 @@ void Mesh::SetSubMeshes(std::vector<SubMesh> subMeshes) {
 }
 
 void Mesh::Set(std::vector<glm::vec3> positions, std::vector<glm::vec3> normals, std::vector<std::uint32_t> indices) {
+    Settle();
     m_Colors.clear();
     m_Uvs.clear();
     m_Normals = std::move(normals);
@@ -53,6 +60,7 @@ void Mesh::Set(std::vector<glm::vec3> positions, std::vector<glm::vec3> normals,
 }
 
 void Mesh::Clear() {
+    Settle();
     m_Positions.clear();
     m_Normals.clear();
     m_Colors.clear();
@@ -64,6 +72,7 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
+    Settle();
     std::vector<glm::vec3> normals(m_Positions.size(), glm::vec3(0.0f));
     const std::size_t n = m_Positions.size();
     for (std::size_t i = 0; i + 2 < m_Indices.size(); i += 3) {
@@ -82,7 +91,57 @@ void Mesh::RecalculateNormals() {
     Touch();
 }
 
+void Mesh::SetLater(const Bounds& bounds, std::size_t triangles, std::function<Contents()> read) {
+    Settle();
+    Clear();
+    m_Bounds = bounds;
+    auto pending = std::make_shared<Pending>();
+    pending->triangles = triangles;
+    pending->read = std::move(read);
+    m_Later = std::move(pending);
+}
+
+void Mesh::Fill() const {
+    Pending& pending = *m_Later;
+    std::call_once(pending.once, [this, &pending] {
+        Contents contents = pending.read();
+        pending.read = nullptr;
+        // The contents were promised at the start: filling them in changes nothing that
+        // was said of the mesh, so it keeps its version.
+        auto& self = const_cast<Mesh&>(*this);
+        self.m_Positions = std::move(contents.positions);
+        self.m_Normals = std::move(contents.normals);
+        self.m_Indices = std::move(contents.indices);
+        self.m_SubMeshes.assign(1, SubMesh{0, static_cast<std::uint32_t>(self.m_Indices.size())});
+        self.BoundPositions();
+        pending.done.store(true, std::memory_order_release);
+    });
+}
+
+Mesh::Mesh(const Mesh& other) { *this = other; }
+
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this == &other) return *this;
+    other.Filled();
+    m_Name = other.m_Name;
+    m_Positions = other.m_Positions;
+    m_Normals = other.m_Normals;
+    m_Colors = other.m_Colors;
+    m_Uvs = other.m_Uvs;
+    m_Indices = other.m_Indices;
+    m_SubMeshes = other.m_SubMeshes;
+    m_Bounds = other.m_Bounds;
+    m_Version = other.m_Version;
+    m_Later = nullptr;
+    return *this;
+}
+
 void Mesh::RecalculateBounds() {
+    Settle();
+    BoundPositions();
+}
+
+void Mesh::BoundPositions() {
     if (m_Positions.empty()) {
         m_Bounds = Bounds();
         return;
@@ -96,6 +155,7 @@ void Mesh::RecalculateBounds() {
 }
 
 bool Mesh::IsValid() const {
+    Filled();
     if (m_Indices.size() % 3 != 0) return false;
     const std::size_t n = m_Positions.size();
     if (!m_Normals.empty() && m_Normals.size() != n) return false;

@@ -1,7 +1,10 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,19 +25,42 @@ struct SubMesh {
 // coordinates, three 32-bit indices per triangle. A triangle (a, b, c) faces the way
 // cross(b - a, c - a) points, which in our left-handed space is clockwise seen from
 // its front. Every change counts up Version(), so the renderer knows to upload again.
+//
+// A mesh may also be made with its contents still to come (SetLater): it then knows its
+// bounds and triangle count already, and reads its contents the first time anything
+// asks for its vertices or indices.
 class Mesh {
 public:
     explicit Mesh(std::string name = "Mesh") : m_Name(std::move(name)) {}
+    // A copy holds the contents, read first when still to come.
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
+    Mesh(Mesh&&) = default;
+    Mesh& operator=(Mesh&&) = default;
 
     const std::string& Name() const { return m_Name; }
     void SetName(std::string name) { m_Name = std::move(name); }
 
-    const std::vector<glm::vec3>& Positions() const { return m_Positions; }
-    const std::vector<glm::vec3>& Normals() const { return m_Normals; }
-    const std::vector<Color>& Colors() const { return m_Colors; }
-    const std::vector<glm::vec2>& Uvs() const { return m_Uvs; }
-    const std::vector<std::uint32_t>& Indices() const { return m_Indices; }
-    const std::vector<SubMesh>& SubMeshes() const { return m_SubMeshes; }
+    const std::vector<glm::vec3>& Positions() const { return Filled().m_Positions; }
+    const std::vector<glm::vec3>& Normals() const { return Filled().m_Normals; }
+    const std::vector<Color>& Colors() const { return Filled().m_Colors; }
+    const std::vector<glm::vec2>& Uvs() const { return Filled().m_Uvs; }
+    const std::vector<std::uint32_t>& Indices() const { return Filled().m_Indices; }
+    const std::vector<SubMesh>& SubMeshes() const { return Filled().m_SubMeshes; }
+
+    // What a mesh made later is made of.
+    struct Contents {
+        std::vector<glm::vec3> positions;
+        std::vector<glm::vec3> normals;
+        std::vector<std::uint32_t> indices;
+    };
+    // Contents to come: until they are read the mesh gives `bounds` (those of the
+    // positions to come) and `triangles`; the first read of its vertices or indices calls
+    // `read` (once, on whichever thread reads first) and takes what it gives as by Set,
+    // without a new Version(): the mesh stays what it said it is.
+    void SetLater(const Bounds& bounds, std::size_t triangles, std::function<Contents()> read);
+    // Whether its contents are still to be read.
+    bool Later() const { return m_Later && !m_Later->done.load(std::memory_order_acquire); }
 
     // Setting positions recalculates the bounds.
     void SetPositions(std::vector<glm::vec3> positions);
@@ -55,8 +81,8 @@ public:
 
     // Local bounds of the positions (zero size at the origin when empty).
     const Bounds& LocalBounds() const { return m_Bounds; }
-    std::size_t VertexCount() const { return m_Positions.size(); }
-    std::size_t TriangleCount() const { return m_Indices.size() / 3; }
+    std::size_t VertexCount() const { return Filled().m_Positions.size(); }
+    std::size_t TriangleCount() const { return Later() ? m_Later->triangles : m_Indices.size() / 3; }
     // Every index names a vertex, the index count is a multiple of three and the
     // optional attribute lists match the vertex count.
     bool IsValid() const;
@@ -65,6 +91,20 @@ public:
 
 private:
     void Touch() { ++m_Version; }
+    struct Pending {
+        std::size_t triangles = 0;
+        std::function<Contents()> read;
+        std::once_flag once;
+        std::atomic<bool> done{false};
+    };
+    const Mesh& Filled() const {
+        if (Later()) Fill();
+        return *this;
+    }
+    void Fill() const;
+    void BoundPositions();
+    // Changes wait for contents still to come, which they then replace.
+    void Settle() { Filled(); }
 
     std::string m_Name;
     std::vector<glm::vec3> m_Positions;
@@ -75,6 +115,7 @@ private:
     std::vector<SubMesh> m_SubMeshes;
     Bounds m_Bounds;
     std::uint64_t m_Version = 1;
+    std::shared_ptr<Pending> m_Later;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -16,7 +16,9 @@ CollisionMesh::CollisionMesh(const std::vector<glm::vec3>& positions, const std:
 }
 
 CollisionMesh::CollisionMesh(const MeshPtr& source)
-    : m_Name(source->Name()), m_Source(source), m_SourceVersion(source->Version()) {
+    : m_Name(source->Name()), m_Source(source), m_SourceVersion(source->Version()), m_Waiting(source->Later()) {
+    // A mesh whose contents are still to come is read when the collider is first asked.
+    if (m_Waiting) return;
     const TriangleBvh::Survey survey = TriangleBvh::SurveyTriangles(
         source->Positions().data(), source->Positions().size(), source->Indices().data(), source->Indices().size());
     m_Bounds = Bounds::FromMinMax(survey.min, survey.max);
@@ -39,12 +41,12 @@ const TriangleBvh& CollisionMesh::Bvh() const {
 }
 
 std::size_t CollisionMesh::TriangleCount() const {
-    if (SourceChanged()) Build();
+    if (m_Waiting || SourceChanged()) Build();
     return m_TriangleCount;
 }
 
 const Bounds& CollisionMesh::LocalBounds() const {
-    if (SourceChanged()) Build();
+    if (m_Waiting || SourceChanged()) Build();
     return m_Bounds;
 }
 

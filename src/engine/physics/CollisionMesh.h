@@ -53,6 +53,7 @@ private:
     std::string m_Name;
     std::shared_ptr<const Mesh> m_Source;  // the mesh it is made for (none when made from a list)
     std::uint64_t m_SourceVersion = 0;
+    bool m_Waiting = false;  // made for a mesh whose contents were still to come: built when first asked
     mutable std::once_flag m_BuildOnce;
     mutable std::atomic<bool> m_Built{false};
     mutable TriangleBvh m_Bvh;

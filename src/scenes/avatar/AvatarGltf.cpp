@@ -214,17 +214,122 @@ int ComponentSize(int type) {
     }
 }
 
+// The per-element loops below hold no decisions of the reader's: each converts or checks
+// whole arrays, the type chosen once outside them.
+
+template <class T, class Convert>
+void ConvertVectorsOf(const Elements& e, glm::vec3* out, Convert convert) {
+    for (std::size_t i = 0; i < e.count; ++i) {
+        T c[3];
+        std::memcpy(c, e.data + i * e.stride, sizeof c);
+        out[i] = {convert(c[0]), convert(c[1]), convert(c[2])};
+    }
+}
+
+float SignedUnit(std::int8_t v) { return std::max(v / 127.0f, -1.0f); }
+float SignedUnit(std::int16_t v) { return std::max(v / 32767.0f, -1.0f); }
+float Unit(std::uint8_t v) { return v / 255.0f; }
+float Unit(std::uint16_t v) { return v / 65535.0f; }
+template <class T>
+float Plain(T v) {
+    return static_cast<float>(v);
+}
+
+// Three components an element, of the accessor's type (a checked one).
+void ConvertVectors(const Elements& e, glm::vec3* out) {
+    switch (e.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: return ConvertVectorsOf<float>(e, out, Plain<float>);
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+            return e.normalized ? ConvertVectorsOf<std::int8_t>(e, out, [](std::int8_t v) { return SignedUnit(v); })
+                                : ConvertVectorsOf<std::int8_t>(e, out, Plain<std::int8_t>);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return e.normalized ? ConvertVectorsOf<std::uint8_t>(e, out, [](std::uint8_t v) { return Unit(v); })
+                                : ConvertVectorsOf<std::uint8_t>(e, out, Plain<std::uint8_t>);
+        case TINYGLTF_COMPONENT_TYPE_SHORT:
+            return e.normalized ? ConvertVectorsOf<std::int16_t>(e, out, [](std::int16_t v) { return SignedUnit(v); })
+                                : ConvertVectorsOf<std::int16_t>(e, out, Plain<std::int16_t>);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return e.normalized ? ConvertVectorsOf<std::uint16_t>(e, out, [](std::uint16_t v) { return Unit(v); })
+                                : ConvertVectorsOf<std::uint16_t>(e, out, Plain<std::uint16_t>);
+        default:
+            for (std::size_t i = 0; i < e.count; ++i) out[i] = glm::vec3(0.0f);
+    }
+}
+
+template <class T>
+void ConvertIndicesOf(const Elements& e, std::uint32_t* out) {
+    for (std::size_t i = 0; i < e.count; ++i) {
+        T v;
+        std::memcpy(&v, e.data + i * e.stride, sizeof v);
+        out[i] = v;
+    }
+}
+
+// Unsigned indices of one, two or four bytes.
+void ConvertIndices(const Elements& e, std::uint32_t* out) {
+    switch (e.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return ConvertIndicesOf<std::uint8_t>(e, out);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return ConvertIndicesOf<std::uint16_t>(e, out);
+        default: return ConvertIndicesOf<std::uint32_t>(e, out);
+    }
+}
+
+// The first index at or past `limit`, or null.
+const std::uint32_t* FirstAtLeast(const std::uint32_t* indices, std::size_t count, std::size_t limit) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (indices[i] >= limit) return indices + i;
+    return nullptr;
+}
+
+bool AllFinite(const std::vector<glm::vec3>& points) {
+    bool finite = true;
+    for (const glm::vec3& v : points) finite &= std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    return finite;
+}
+
+// Normals that a flattening transform (a scale of 0) left without a direction point up.
+void RepairNormals(std::vector<glm::vec3>& normals) {
+    for (glm::vec3& n : normals)
+        if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) n = glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+// Widens [low, high] to the heights of the points; `any` tells whether it holds one yet.
+void AllHeights(const std::vector<glm::vec3>& points, bool& any, float& low, float& high) {
+    for (const glm::vec3& p : points) {
+        high = any ? std::max(high, p.y) : p.y;
+        low = any ? std::min(low, p.y) : p.y;
+        any = true;
+    }
+}
+
+// The structure names of an avatar's pieces, in the part table's order, and the piece of
+// each name (made once per process: the table never changes).
+struct Structures {
+    std::vector<std::string> names;
+    std::unordered_map<std::string, std::size_t> index;
+};
+
+Structures MakeStructures(AvatarGender gender) {
+    Structures s;
+    for (const AvatarPart& p : AvatarParts(gender)) {
+        s.index.emplace(AvatarStructureName(*p.info, p.right), s.names.size());
+        s.names.push_back(AvatarStructureName(*p.info, p.right));
+    }
+    return s;
+}
+
+const Structures& StructuresOf(AvatarGender gender) {
+    static const Structures male = MakeStructures(AvatarGender::Male);
+    static const Structures female = MakeStructures(AvatarGender::Female);
+    return gender == AvatarGender::Female ? female : male;
+}
+
 class Reader {
 public:
     Reader(const tinygltf::Model& model, AvatarGender gender, std::size_t allowance)
-        : m_Model(model), m_Allowance(allowance) {
-        const std::vector<AvatarPart> parts = AvatarParts(gender);
-        for (std::size_t i = 0; i < parts.size(); ++i)
-            m_Index.emplace(AvatarStructureName(*parts[i].info, parts[i].right), i);
+        : m_Model(model), m_Allowance(allowance), m_Structures(StructuresOf(gender)) {
         m_Out.gender = gender;
-        m_Out.pieces.resize(parts.size());
-        m_Names.reserve(parts.size());
-        for (const AvatarPart& p : parts) m_Names.push_back(AvatarStructureName(*p.info, p.right));
+        m_Out.pieces.resize(m_Structures.names.size());
     }
 
     bool Read(AvatarModel& out, std::string& error) {
@@ -270,50 +375,6 @@ private:
         return true;
     }
 
-    static float Component(const Elements& e, std::size_t i, int c) {
-        const std::uint8_t* p = e.data + i * e.stride;
-        switch (e.componentType) {
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-                float f;
-                std::memcpy(&f, p + 4 * c, 4);
-                return f;
-            }
-            case TINYGLTF_COMPONENT_TYPE_BYTE: {
-                const auto v = static_cast<std::int8_t>(p[c]);
-                return e.normalized ? std::max(v / 127.0f, -1.0f) : float(v);
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return e.normalized ? p[c] / 255.0f : float(p[c]);
-            case TINYGLTF_COMPONENT_TYPE_SHORT: {
-                std::int16_t v;
-                std::memcpy(&v, p + 2 * c, 2);
-                return e.normalized ? std::max(v / 32767.0f, -1.0f) : float(v);
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                std::uint16_t v;
-                std::memcpy(&v, p + 2 * c, 2);
-                return e.normalized ? v / 65535.0f : float(v);
-            }
-            default: return 0.0f;
-        }
-    }
-
-    static std::uint32_t Index(const Elements& e, std::size_t i) {
-        const std::uint8_t* p = e.data + i * e.stride;
-        switch (e.componentType) {
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[0];
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                std::uint16_t v;
-                std::memcpy(&v, p, 2);
-                return v;
-            }
-            default: {
-                std::uint32_t v;
-                std::memcpy(&v, p, 4);
-                return v;
-            }
-        }
-    }
-
     bool Vectors(int accessor, bool normal, std::vector<glm::vec3>& out, std::string& error) {
         Elements e;
         if (!Access(accessor, TINYGLTF_TYPE_VEC3, e, error)) return false;
@@ -327,8 +388,7 @@ private:
                                            normal ? "normals" : "positions"));
         if (!Charge(e.count * sizeof(glm::vec3), error)) return false;
         out.resize(e.count);
-        for (std::size_t i = 0; i < e.count; ++i)
-            out[i] = {Component(e, i, 0), Component(e, i, 1), Component(e, i, 2)};
+        ConvertVectors(e, out.data());
         return true;
     }
 
@@ -374,12 +434,10 @@ private:
                 return Fail(error, fmt::format("its accessor {} holds indices that are not unsigned integers", p.indices));
             if (!Charge(e.count * 4, error)) return false;
             order.resize(e.count);
-            for (std::size_t i = 0; i < e.count; ++i) {
-                order[i] = Index(e, i);
-                if (order[i] >= vertices)
-                    return Fail(error, fmt::format("its mesh {} has the index {}, past its {} vertices", meshIndex,
-                                                   order[i], vertices));
-            }
+            ConvertIndices(e, order.data());
+            if (const std::uint32_t* past = FirstAtLeast(order.data(), order.size(), vertices))
+                return Fail(error, fmt::format("its mesh {} has the index {}, past its {} vertices", meshIndex, *past,
+                                               vertices));
         } else {
             if (!Charge(vertices * 4, error)) return false;
             order.resize(vertices);
@@ -436,8 +494,8 @@ private:
             name = n.name;
         else if (n.mesh >= 0 && static_cast<std::size_t>(n.mesh) < m_Model.meshes.size())
             name = m_Model.meshes[static_cast<std::size_t>(n.mesh)].name;
-        const auto it = m_Index.find(name);
-        return it == m_Index.end() ? -1 : static_cast<int>(it->second);
+        const auto it = m_Structures.index.find(name);
+        return it == m_Structures.index.end() ? -1 : static_cast<int>(it->second);
     }
 
     bool Nodes(std::string& error) {
@@ -510,12 +568,9 @@ private:
             if (!Primitive(p, meshIndex, part, used, error)) return false;
             if (!used) continue;
             part.Transform(m);
-            for (const glm::vec3& v : part.positions)
-                if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-                    return Fail(error, fmt::format("its mesh {} has a position that is not a finite number", meshIndex));
-            // A transform that flattens the mesh (a scale of 0) leaves its normals no direction.
-            for (glm::vec3& n : part.normals)
-                if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) n = glm::vec3(0.0f, 1.0f, 0.0f);
+            if (!AllFinite(part.positions))
+                return Fail(error, fmt::format("its mesh {} has a position that is not a finite number", meshIndex));
+            RepairNormals(part.normals);
             if (!Charge((part.positions.size() + part.normals.size()) * sizeof(glm::vec3) + part.indices.size() * 4, error))
                 return false;
             if (into.IsEmpty() && into.positions.empty()) into = std::move(part);
@@ -530,14 +585,10 @@ private:
         for (std::size_t i = 0; i < m_Out.pieces.size(); ++i) {
             const AvatarModel::Piece& piece = m_Out.pieces[i];
             if (!piece.present) {
-                m_Out.missing.push_back(m_Names[i]);
+                m_Out.missing.push_back(m_Structures.names[i]);
                 continue;
             }
-            for (const glm::vec3& p : piece.mesh.positions) {
-                top = any ? std::max(top, p.y) : p.y;
-                bottom = any ? std::min(bottom, p.y) : p.y;
-                any = true;
-            }
+            AllHeights(piece.mesh.positions, any, bottom, top);
         }
         m_Out.headTop = top;
         m_Out.lowestY = bottom;
@@ -554,12 +605,17 @@ private:
     const tinygltf::Model& m_Model;
     std::size_t m_Allowance;
     std::size_t m_Used = 0;
-    std::unordered_map<std::string, std::size_t> m_Index;
-    std::vector<std::string> m_Names;
+    const Structures& m_Structures;
     AvatarModel m_Out;
 };
 
 }  // namespace
+
+std::uint64_t AvatarFileDigest(std::span<const std::uint8_t> bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+    return h;
+}
 
 std::size_t AvatarModel::TriangleCount() const {
     std::size_t n = 0;

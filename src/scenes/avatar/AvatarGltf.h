@@ -68,4 +68,27 @@ bool ReadAvatarGltf(std::span<const std::uint8_t> bytes, const AvatarFileFolder&
 // none (the web page fetches it beside the module).
 std::span<const std::uint8_t> EmbeddedAvatarGlb(AvatarGender gender);
 
+// What the build knows of the built-in avatar without reading it, as ReadAvatarGltf reads
+// it: for each piece of AvatarParts(gender), in its order, the box of its positions (the
+// first position, widened by glm::min and glm::max), its vertices and triangles; the
+// model's heights; and the size and AvatarFileDigest of the GLB file (every program has
+// it, also the web page's, which fetches the file).
+struct EmbeddedAvatarPiece {
+    float min[3];
+    float max[3];
+    std::uint32_t vertices;
+    std::uint32_t triangles;
+};
+struct EmbeddedAvatarOutline {
+    float headTop = 0.0f;
+    float lowestY = 0.0f;
+    std::span<const EmbeddedAvatarPiece> pieces;
+    std::size_t fileSize = 0;
+    std::uint64_t fileDigest = 0;
+};
+EmbeddedAvatarOutline EmbeddedAvatarOutlineOf(AvatarGender gender);
+
+// A digest of a file's bytes (64-bit FNV-1a), to know the built-in avatar's file again.
+std::uint64_t AvatarFileDigest(std::span<const std::uint8_t> bytes);
+
 }  // namespace Zephron

@@ -19,6 +19,13 @@ struct AvatarMeshSet {
     float lowestY = 0.0f;
     // In the order of AvatarParts(gender); none for a structure the avatar lacks.
     std::vector<Engine::MeshPtr> meshes;
+    // The box of each mesh's positions (the first one widened by glm::min and glm::max),
+    // known without reading the mesh (the built-in female avatar is read when first drawn).
+    struct Box {
+        glm::vec3 min{0.0f}, max{0.0f};
+        bool any = false;
+    };
+    std::vector<Box> boxes;
 };
 
 // Which avatar a viewer shows: the built-in one (inside the program, made by the build),

@@ -115,3 +115,64 @@ TEST(Bounds, EncapsulatesContainsAndIntersects) {
     EXPECT_TRUE(b.Intersects(Bounds({3.4f, 0, 0}, {1, 1, 1})));
     EXPECT_FALSE(b.Intersects(Bounds({3.6f, 0, 0}, {1, 1, 1})));
 }
+
+// A mesh made with its contents to come gives the bounds and triangles it was told,
+// reads its contents once, the first time its vertices or indices are asked for, and keeps
+// its version; copies and changes read them first.
+TEST(Mesh, ContentsToComeAreReadOnceWhenFirstWanted) {
+    const auto contents = [] {
+        Engine::Mesh::Contents c;
+        c.positions = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, -3}};
+        c.normals.assign(4, glm::vec3(0, 0, 1));
+        c.indices = {0, 1, 2, 0, 2, 3};
+        return c;
+    };
+    const Engine::Bounds promised = Engine::Bounds::FromMinMax({0, 0, -3}, {1, 2, 0});
+    using Read = void (*)(const Engine::Mesh&);
+    const std::pair<const char*, Read> firstReads[] = {
+        {"positions", [](const Engine::Mesh& m) { EXPECT_EQ(m.Positions().size(), 4u); }},
+        {"normals", [](const Engine::Mesh& m) { EXPECT_EQ(m.Normals().size(), 4u); }},
+        {"indices", [](const Engine::Mesh& m) { EXPECT_EQ(m.Indices().size(), 6u); }},
+        {"sub-meshes", [](const Engine::Mesh& m) { EXPECT_EQ(m.SubMeshes().at(0).indexCount, 6u); }},
+        {"vertex count", [](const Engine::Mesh& m) { EXPECT_EQ(m.VertexCount(), 4u); }},
+        {"validity", [](const Engine::Mesh& m) { EXPECT_TRUE(m.IsValid()); }},
+        {"a copy", [](const Engine::Mesh& m) {
+             const Engine::Mesh copy = m;
+             EXPECT_FALSE(copy.Later());
+             EXPECT_EQ(copy.Positions().size(), 4u);
+         }},
+    };
+    for (const auto& [what, read] : firstReads) {
+        SCOPED_TRACE(what);
+        int reads = 0;
+        Engine::Mesh mesh("Later");
+        mesh.SetLater(promised, 2, [&] {
+            ++reads;
+            return contents();
+        });
+        const std::uint64_t version = mesh.Version();
+        EXPECT_TRUE(mesh.Later());
+        EXPECT_EQ(mesh.LocalBounds(), promised);
+        EXPECT_EQ(mesh.TriangleCount(), 2u);
+        EXPECT_EQ(reads, 0);
+        read(mesh);
+        EXPECT_EQ(reads, 1);
+        EXPECT_FALSE(mesh.Later());
+        EXPECT_EQ(mesh.LocalBounds(), promised);
+        EXPECT_EQ(mesh.TriangleCount(), 2u);
+        EXPECT_EQ(mesh.Version(), version);
+        EXPECT_EQ(mesh.Positions()[2], glm::vec3(0, 2, 0));
+        EXPECT_EQ(reads, 1);
+    }
+    // A change replaces contents still to come, which are read first.
+    int reads = 0;
+    Engine::Mesh mesh;
+    mesh.SetLater(promised, 2, [&] {
+        ++reads;
+        return contents();
+    });
+    mesh.SetIndices({0, 1, 2});
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(mesh.TriangleCount(), 1u);
+    EXPECT_EQ(mesh.Positions().size(), 4u);
+}

@@ -421,6 +421,31 @@ TEST_F(PhysicsTest, CollisionMeshOfADrawingMeshIsBuiltByTheFirstRayThatReachesIt
     EXPECT_EQ(eager->LocalBounds().Max(), nearMesh->LocalBounds().Max());
 }
 
+// The collider of a mesh whose contents are still to come leaves them unread while its
+// object is inactive; once a ray is cast at it, they are read and hit as a mesh made at once.
+TEST_F(PhysicsTest, AMeshStillToComeIsReadWhenFirstCastAt) {
+    auto sphere = MeshShapes::Sphere(glm::vec3(1.0f));
+    auto later = std::make_shared<Mesh>("later");
+    int reads = 0;
+    later->SetLater(sphere->LocalBounds(), sphere->TriangleCount(), [&] {
+        ++reads;
+        return Mesh::Contents{sphere->Positions(), sphere->Normals(), sphere->Indices()};
+    });
+    Scene& scene = Load([&](Scene& s) {
+        Place<MeshCollider>(s, "ball", {0, 0, 5}, later)->Owner().SetActive(false);
+    });
+    RayHit hit;
+    EXPECT_FALSE(Physics::NearestHit(kForward, hit));
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(later->Later());
+    scene.FindObject("ball")->SetActive(true);
+    ASSERT_TRUE(Physics::NearestHit(kForward, hit));
+    EXPECT_EQ(reads, 1);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
+    const auto mesh = scene.FindObject("ball")->FindComponent<MeshCollider>()->GetMesh();
+    EXPECT_EQ(mesh->TriangleCount(), CollisionMesh::Create(sphere->Positions(), sphere->Indices())->TriangleCount());
+}
+
 // A mesh that changes before any ray reached its collision mesh is hit as it now is.
 TEST_F(PhysicsTest, MeshChangedBeforeTheFirstCastIsHitAsItNowIs) {
     auto mesh = MeshShapes::Sphere(glm::vec3(1.0f));

@@ -47,7 +47,8 @@ const char* const SHOW_ORGANS =
 
 // Sessions of every kind the tests play: the demo, the intro with layers, touches that
 // turn, pan and pinch, a tap that selects, zooms of every style, colours, visibility,
-// the female avatar, the tutorials, a reset and the AR scene.
+// the female avatar, the tutorials, a reset and the AR scene, the female avatar's
+// structures by name and a view state.
 std::vector<std::string> Sessions() {
     return {
         Zephron::DemoScript(),
@@ -68,6 +69,11 @@ std::vector<std::string> Sessions() {
         std::string(SHOW_ORGANS) + "send 124 1;2\nseconds 3\ntap 540 960\nseconds 1\nsend 125 1\nseconds 1\n"
                                    "send 125 0\nframes 2\n",
         "frames 30\nsend 119\nframes 5\nload 1\nframes 5\nload 0\nframes 5\ninspect counts\n",
+        // The female avatar's structures coloured, hidden and focused by name, then its
+        // whole view state.
+        std::string(SHOW_ORGANS) + "send 114 1\nframes 5\nsend 134 Heart:FF0000;Biceps_Brachii_L:0000FF\n"
+                                   "send 135 Liver:0;Skull:0\nsend 133 Biceps_Brachii_L;2;0.5\nseconds 2\n"
+                                   "tap 540 960\nseconds 1\ninspect camera\nsend 130\nframes 2\n",
     };
 }
 
