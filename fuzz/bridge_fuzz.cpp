@@ -3,6 +3,7 @@
 // handler, with subscribers on every event that check what they receive.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -185,9 +186,14 @@ std::string BulkText(FuzzedDataProvider& data) {
     g_BulkLeft -= length;
     std::string pattern = ParamLikeText(data);
     if (pattern.empty()) pattern = ";";
+    // The pattern repeated to the first whole number of copies that reaches `length`,
+    // made by doubling what is there (a byte at a time would cost the fuzzer more than
+    // the viewer's work on it).
+    const std::size_t total = length == 0 ? 0 : (length + pattern.size() - 1) / pattern.size() * pattern.size();
     std::string out;
-    out.reserve(length + pattern.size());
-    while (out.size() < length) out += pattern;
+    out.reserve(total);
+    if (total > 0) out = pattern;
+    while (out.size() < total) out.append(out.data(), std::min(out.size(), total - out.size()));
     return out;
 }
 
