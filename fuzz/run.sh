@@ -27,7 +27,7 @@ case "$target" in
       $(find "$root/src/bridge" "$root/src/common" -name '*.cpp') $root/src/scenes/AddBridge.cpp \
       $(find "$root/src/selection" "$root/src/input" "$root/src/camera" "$root/src/anatomy" -name '*.cpp')" ;;
   script)
-    sources="$root/src/platform/headless/Script.cpp" ;;
+    sources="$(find "$root/src/engine" -name '*.cpp') $root/src/platform/headless/Script.cpp" ;;
   touch)
     sources="$(find "$root/src/engine" -name '*.cpp') $root/src/platform/jni/TouchStream.cpp" ;;
   avatar)
