@@ -257,6 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     GiveStructures();
     SubscribeEverything(data.ConsumeBool());
 
+    std::size_t checkedCalls = 0;  // the host's calls checked so far (each is checked once)
     while (data.remaining_bytes() > 0) {
         switch (data.ConsumeIntegralInRange(0, 10)) {
             case 0:
@@ -299,7 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             }
             default: RandomSend(data); break;
         }
-        for (const auto& call : host.Calls()) Check(call.id >= 0);
+        for (; checkedCalls < host.Calls().size(); ++checkedCalls) Check(host.Calls()[checkedCalls].id >= 0);
     }
     SmallInbox().DeliverAll();
     SmallInbox().Clear();
