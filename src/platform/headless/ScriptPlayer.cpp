@@ -24,8 +24,8 @@ Engine::FingerAction ActionOf(const ScriptLine& line) {
                                                                                           : FingerAction::Cancel;
 }
 
-// About how many frames a script takes, for progress lines.
-std::int64_t PlanFrames(const Script& script) {
+// About how many frames a script takes, for progress lines; and whether it has a `begin` line.
+std::int64_t PlanFrames(const Script& script, bool& hasBegin) {
     double dt = 1.0 / 60.0;
     std::int64_t frames = 1;
     int sinceInput = ScriptPlayer::SETTLE_FRAMES;
@@ -36,6 +36,7 @@ std::int64_t PlanFrames(const Script& script) {
             case K::Frames: run = line.id; break;
             case K::Seconds: run = FramesForSeconds(line.number, dt); break;
             case K::Dt: dt = line.number; break;
+            case K::Begin: hasBegin = true; break;
             case K::Send: case K::Start: case K::Data: case K::End: case K::Touch: case K::Tap: case K::Load:
             case K::Pause: case K::Resume: case K::Key: case K::Pointer: case K::Call:
                 sinceInput = 0;
@@ -64,9 +65,7 @@ ScriptPlayer::ScriptPlayer(Script script, Hooks hooks, std::string shotDirectory
     if (!m_Hooks.screen) m_Hooks.screen = [](int w, int h) { Engine::Screen::SetSize(w, h); };
     if (!m_Hooks.load) m_Hooks.load = [](int index) { Engine::SceneManager::LoadScene(index); };
     if (!m_Hooks.pause) m_Hooks.pause = [](bool paused) { Engine::Application::PauseChanged.RaiseLogged(paused); };
-    m_Planned = PlanFrames(m_Script);
-    m_Script.ForEach([this](const ScriptLine& line) { m_HasBegin = m_HasBegin || line.kind == ScriptLine::Kind::Begin; },
-                     false);
+    m_Planned = PlanFrames(m_Script, m_HasBegin);
 }
 
 void ScriptPlayer::Note(const std::string& text) {

@@ -24,21 +24,27 @@ std::ptrdiff_t g_Held = 0, g_MostHeld = 0;
 int g_Large = 0;
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Both forms of new allocate alike (the library's temporary buffers use the one that
+// does not throw), so that every delete meets memory of its own kind.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    if (g_Counting) {
+    if (p && g_Counting) {
         g_Held += static_cast<std::ptrdiff_t>(malloc_usable_size(p));
         g_MostHeld = std::max(g_MostHeld, g_Held);
         if (size >= LARGE) ++g_Large;
     }
     return p;
 }
+void* operator new(std::size_t size) {
+    if (void* p = operator new(size, std::nothrow)) return p;
+    throw std::bad_alloc();
+}
 void operator delete(void* p) noexcept {
     if (g_Counting && p) g_Held -= static_cast<std::ptrdiff_t>(malloc_usable_size(p));
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 using namespace Zephron;
 
