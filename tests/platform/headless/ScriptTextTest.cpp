@@ -50,13 +50,13 @@ using namespace Zephron;
 
 namespace {
 
-struct Counted {
+struct AllocationCount {
     std::size_t bytes = 0;  // the most held at once
     int large = 0;
 };
 
 template <class F>
-Counted Count(F&& work) {
+AllocationCount CountAllocations(F&& work) {
     g_Held = g_MostHeld = 0;
     g_Large = 0;
     g_Counting = true;
@@ -65,13 +65,13 @@ Counted Count(F&& work) {
     return {static_cast<std::size_t>(g_MostHeld), g_Large};
 }
 
-std::vector<ScriptLine> LinesOf(const Script& script) {
+std::vector<ScriptLine> ScriptLinesOf(const Script& script) {
     std::vector<ScriptLine> lines;
     script.ForEach([&](const ScriptLine& line) { lines.push_back(line); });
     return lines;
 }
 
-void ExpectSameLines(const std::vector<ScriptLine>& a, const std::vector<ScriptLine>& b) {
+void ExpectSameScriptLines(const std::vector<ScriptLine>& a, const std::vector<ScriptLine>& b) {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(i);
@@ -89,7 +89,7 @@ void ExpectSameLines(const std::vector<ScriptLine>& a, const std::vector<ScriptL
 
 // The error a source gets, or "" when it parses.
 template <class Parse>
-std::string ErrorOf(Parse&& parse) {
+std::string ScriptErrorOf(Parse&& parse) {
     try {
         parse();
     } catch (const ScriptError& e) {
@@ -99,7 +99,7 @@ std::string ErrorOf(Parse&& parse) {
 }
 
 // A script of every form, with blank lines, comments, CRLF and a byte-order mark.
-const std::string EVERY_FORM =
+const std::string SCRIPT_OF_EVERY_FORM =
     "\xEF\xBB\xBF# every form\r\n"
     "screen 320 480\n"
     "  begin\n"
@@ -136,17 +136,17 @@ const std::string EVERY_FORM =
 }  // namespace
 
 TEST(ScriptTextTest, ReadsTheLinesParseScriptReads) {
-    const std::vector<std::string> sources = {EVERY_FORM, "", "\n\n# nothing\n", "frames 1", std::string("send 101 \xC3\xA9 \0x", 14)};
+    const std::vector<std::string> sources = {SCRIPT_OF_EVERY_FORM, "", "\n\n# nothing\n", "frames 1", std::string("send 101 \xC3\xA9 \0x", 14)};
     for (const std::string& source : sources) {
         SCOPED_TRACE(source);
-        ExpectSameLines(LinesOf(Script::Parse(source)), ParseScript(source));
+        ExpectSameScriptLines(ScriptLinesOf(Script::Parse(source)), ParseScript(source));
         // A script of parsed lines reads as they are.
-        ExpectSameLines(LinesOf(Script(ParseScript(source))), ParseScript(source));
+        ExpectSameScriptLines(ScriptLinesOf(Script(ParseScript(source))), ParseScript(source));
     }
     // Without message texts only those texts are left out.
     std::vector<ScriptLine> bare;
-    Script::Parse(EVERY_FORM).ForEach([&](const ScriptLine& line) { bare.push_back(line); }, false);
-    const std::vector<ScriptLine> whole = ParseScript(EVERY_FORM);
+    Script::Parse(SCRIPT_OF_EVERY_FORM).ForEach([&](const ScriptLine& line) { bare.push_back(line); }, false);
+    const std::vector<ScriptLine> whole = ParseScript(SCRIPT_OF_EVERY_FORM);
     ASSERT_EQ(bare.size(), whole.size());
     for (std::size_t i = 0; i < bare.size(); ++i) {
         using K = ScriptLine::Kind;
@@ -179,10 +179,10 @@ TEST(ScriptTextTest, RefusesWhatParseScriptRefusesWithTheSameLine) {
     };
     for (const std::string& source : sources) {
         SCOPED_TRACE(source);
-        const std::string expected = ErrorOf([&] { ParseScript(source); });
-        EXPECT_EQ(ErrorOf([&] { Script::Parse(source); }), expected);
+        const std::string expected = ScriptErrorOf([&] { ParseScript(source); });
+        EXPECT_EQ(ScriptErrorOf([&] { Script::Parse(source); }), expected);
     }
-    EXPECT_EQ(ErrorOf([] { ParseScript("shot b\nshot a\nshot c\nshot a\nshot b\n"); }),
+    EXPECT_EQ(ScriptErrorOf([] { ParseScript("shot b\nshot a\nshot c\nshot a\nshot b\n"); }),
               "script line 4: the shot name a is taken by line 2: each picture needs a name of its own");
 }
 
@@ -194,12 +194,12 @@ TEST(ScriptTextTest, ParsingCopiesNoText) {
     for (int i = 0; i < 100000; ++i) source += i % 2 ? "frames 0\n" : "touch move 1 2 3\n";
     source += "shot a\nshot b\n";
     Script script;
-    const Counted parse = Count([&] { script = Script::Parse(std::move(source)); });
+    const AllocationCount parse = CountAllocations([&] { script = Script::Parse(std::move(source)); });
     EXPECT_EQ(parse.large, 0);
     EXPECT_LT(parse.bytes, std::size_t{16} << 10);
     // The passes that need no message texts (as a player's plan of the frames) copy none either.
     int lines = 0;
-    const Counted pass = Count([&] { script.ForEach([&](const ScriptLine&) { ++lines; }, false); });
+    const AllocationCount pass = CountAllocations([&] { script.ForEach([&](const ScriptLine&) { ++lines; }, false); });
     EXPECT_EQ(lines, 4 + 100000 + 2);
     EXPECT_EQ(pass.large, 0);
     EXPECT_LT(pass.bytes, std::size_t{16} << 10);
@@ -217,7 +217,7 @@ TEST(ScriptTextTest, PlayingHandsEachMessageItsOneCopy) {
         if (ownHook) hooks.send = [&](int, std::string param) { received = std::move(param); };
         ScriptPlayer player(script, std::move(hooks));
         ASSERT_TRUE(player.NextFrame());  // the first frame, before any line
-        const Counted play = Count([&] { ASSERT_TRUE(player.NextFrame()); });
+        const AllocationCount play = CountAllocations([&] { ASSERT_TRUE(player.NextFrame()); });
         EXPECT_EQ(play.large, 1);  // the message's text itself
         EXPECT_LT(play.bytes, big.size() + (std::size_t{16} << 10));
         if (ownHook) {
