@@ -15,8 +15,12 @@ public:
     LeadingFields(std::string_view text, char separator)
         : m_Count(1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), separator))) {
         std::size_t start = 0;
-        for (std::size_t i = 0; i < N && i < m_Count; ++i) {
-            const std::size_t at = std::min(text.find(separator, start), text.size());
+        for (std::size_t i = 0; i < N; ++i) {
+            const std::size_t at = text.find(separator, start);
+            if (at == std::string_view::npos) {
+                m_Fields[i] = text.substr(start);
+                break;
+            }
             m_Fields[i] = text.substr(start, at - start);
             start = at + 1;
         }

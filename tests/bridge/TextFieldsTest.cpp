@@ -97,13 +97,21 @@ TEST(TextFieldsTest, FieldsAgreeWithAPlainSplit) {
 // Every handler that reads fields, given a megabyte of separators: it holds no more
 // than a small part of the parameter's size while it reads it, and says what was wrong.
 TEST(TextFieldsTest, AMillionSeparatorsCostNoListOfFields) {
-    ARAPI::HandleNativeCall(0, "");  // the table is built
+    {
+        Engine::LogCapture quiet;
+        ARAPI::HandleNativeCall(0, "");  // the table is built
+    }
     struct Case {
         std::int32_t id;
         char separator;
         std::string lineStart;  // the start of its error line
+        std::string head = {};  // what comes before the separators
     };
+    const std::string stateHead = "v1;gender=0;layer=0;organ=0;structure=-;organs=-;colours=;hidden=;isolated=;xray=0;";
     const std::vector<Case> cases = {
+        {131, ';', "Param error: View state field expected: gender, but got: ", "v1;"},
+        {131, ',', "Param error: Invalid view state field: camera=,,,", stateHead + "camera="},
+        {131, ',', "Param error: Invalid view state field: organs=,,,", "v1;gender=0;layer=0;organ=0;structure=-;organs="},
         {102, ';', "Invalid params sent for enum 102"},
         {103, ';', "Invalid params sent for enum 103"},
         {110, ';', "Param error: Expected three params for zoom to object but got 1048577."},
@@ -119,7 +127,7 @@ TEST(TextFieldsTest, AMillionSeparatorsCostNoListOfFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        const std::string param(std::size_t{1} << 20, c.separator);
+        const std::string param = c.head + std::string(std::size_t{1} << 20, c.separator);
         Engine::LogCapture log;
         g_HeldNow = g_HeldMost = 0;
         g_CountingHeld = true;
