@@ -508,7 +508,22 @@ Script::Reader::Reader(const Script& script, bool messageTexts)
 bool Script::Reader::Next(ScriptLine& line) {
     if (m_Source) return ReadNextLine(*m_Source, m_At, m_Number, *m_Numbers, m_MessageTexts, nullptr, line);
     if (!m_Lines || m_At >= m_Lines->size()) return false;
-    line = (*m_Lines)[m_At++];
+    const ScriptLine& from = (*m_Lines)[m_At++];
+    using K = ScriptLine::Kind;
+    const bool message = from.kind == K::Send || from.kind == K::Start || from.kind == K::Data || from.kind == K::Call;
+    if (m_MessageTexts || !message) {
+        line = from;
+        return true;
+    }
+    line.kind = from.kind;
+    line.lineNumber = from.lineNumber;
+    line.text.clear();
+    line.words = from.words;
+    line.hasText = from.hasText;
+    line.id = from.id;
+    line.number = from.number;
+    line.x = from.x;
+    line.y = from.y;
     return true;
 }
 

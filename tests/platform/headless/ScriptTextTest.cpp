@@ -143,17 +143,21 @@ TEST(ScriptTextTest, ReadsTheLinesParseScriptReads) {
         // A script of parsed lines reads as they are.
         ExpectSameScriptLines(ScriptLinesOf(Script(ParseScript(source))), ParseScript(source));
     }
-    // Without message texts only those texts are left out.
-    std::vector<ScriptLine> bare;
-    Script::Parse(SCRIPT_OF_EVERY_FORM).ForEach([&](const ScriptLine& line) { bare.push_back(line); }, false);
+    // Without message texts only those texts are left out, from a text or from lines.
     const std::vector<ScriptLine> whole = ParseScript(SCRIPT_OF_EVERY_FORM);
-    ASSERT_EQ(bare.size(), whole.size());
-    for (std::size_t i = 0; i < bare.size(); ++i) {
-        using K = ScriptLine::Kind;
-        const bool message = whole[i].kind == K::Send || whole[i].kind == K::Start || whole[i].kind == K::Data ||
-                             whole[i].kind == K::Call;
-        EXPECT_EQ(bare[i].text, message ? std::string() : whole[i].text) << i;
-        EXPECT_EQ(bare[i].words, whole[i].words) << i;
+    for (const Script& script : {Script::Parse(SCRIPT_OF_EVERY_FORM), Script(whole)}) {
+        std::vector<ScriptLine> bare;
+        script.ForEach([&](const ScriptLine& line) { bare.push_back(line); }, false);
+        ASSERT_EQ(bare.size(), whole.size());
+        for (std::size_t i = 0; i < bare.size(); ++i) {
+            using K = ScriptLine::Kind;
+            const bool message = whole[i].kind == K::Send || whole[i].kind == K::Start || whole[i].kind == K::Data ||
+                                 whole[i].kind == K::Call;
+            EXPECT_EQ(bare[i].text, message ? std::string() : whole[i].text) << i;
+            EXPECT_EQ(bare[i].words, whole[i].words) << i;
+            EXPECT_EQ(bare[i].id, whole[i].id) << i;
+            EXPECT_EQ(bare[i].hasText, whole[i].hasText) << i;
+        }
     }
 }
 
