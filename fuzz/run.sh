@@ -39,15 +39,20 @@ case "$target" in
   *) echo "fuzz/run.sh: unknown target $target (bridge, script, avatar or touch)" >&2; exit 2 ;;
 esac
 
+# The sources whose objects are missing or older than them (or than any header) are
+# compiled, at most ZEPHRON_FUZZ_JOBS (4) at a time.
 objects=""
+stale=""
 for src in $sources; do
   obj="$out/obj/$(echo "${src#$root/}" | tr '/' '_' | sed 's/\.cpp$/.o/')"
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" | head -1)" ]; then
-    $cxx $flags -c "$src" -o "$obj" &
+    stale="$stale $src $obj"
   fi
   objects="$objects $obj"
 done
-wait
+if [ -n "$stale" ]; then
+  echo $stale | CXX_FUZZ="$cxx" FLAGS="$flags" xargs -n 2 -P "${ZEPHRON_FUZZ_JOBS:-4}" sh -c '$CXX_FUZZ $FLAGS -c "$0" -o "$1"'
+fi
 $cxx $flags -fsanitize=fuzzer "$here/${target}_fuzz.cpp" $objects -lfmt -lpthread -o "$out/${target}_fuzz"
 
 cd "$out"
