@@ -1,5 +1,6 @@
-// Reading runner scripts of 1 to 64 MB: a session of every kind of line, one long
-// message line, and one long line the parser refuses. Each should cost time in
+// Reading runner scripts of 1 to 64 MB: a session of every kind of line (as a list of
+// lines, and from its text as `zephron run` plays it), one long message line, and one
+// long line the parser refuses. Each should cost time in
 // proportion to its size (the reported complexity is about N).
 #include <benchmark/benchmark.h>
 
@@ -32,11 +33,11 @@ std::string Session(std::size_t bytes) {
         "inspect camera\n"
         "inspect counts\n"
         "inspect object Avatar/Heart\n"
-        "inspect material Avatar_Heart _TextureState\n"
-        "shot front\n";
+        "inspect material Avatar_Heart _TextureState\n";
     std::string out;
     out.reserve(bytes + 1024);
-    while (out.size() < bytes) out += block;
+    // Each picture has a name of its own (a repeated one is refused).
+    for (int shot = 0; out.size() < bytes; ++shot) out.append(block).append("shot front-").append(std::to_string(shot)).append("\n");
     return out;
 }
 
@@ -47,6 +48,30 @@ void BM_ParseSession(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ParseSession)
+    ->RangeMultiplier(8)
+    ->Range(1 << 20, 1 << 26)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The same session as `zephron run` reads a file: checked whole from its text, then
+// read line by line as a player reads it (the text is copied in untimed).
+void BM_ReadSessionFromText(benchmark::State& state) {
+    const std::string source = Session(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string text = source;
+        state.ResumeTiming();
+        const Zephron::Script script = Zephron::Script::Parse(std::move(text));
+        Zephron::Script::Reader reader(script);
+        Zephron::ScriptLine line;
+        std::size_t lines = 0;
+        while (reader.Next(line)) ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(source.size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadSessionFromText)
     ->RangeMultiplier(8)
     ->Range(1 << 20, 1 << 26)
     ->Unit(benchmark::kMillisecond)

@@ -3,6 +3,7 @@
 // handler, with subscribers on every event that check what they receive.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -186,9 +187,14 @@ std::string BulkText(FuzzedDataProvider& data) {
     g_BulkLeft -= length;
     std::string pattern = ParamLikeText(data);
     if (pattern.empty()) pattern = ";";
+    // The pattern repeated to the first whole number of copies that reaches `length`,
+    // made by doubling what is there (a byte at a time would cost the fuzzer more than
+    // the viewer's work on it).
+    const std::size_t total = length == 0 ? 0 : (length + pattern.size() - 1) / pattern.size() * pattern.size();
     std::string out;
-    out.reserve(length + pattern.size());
-    while (out.size() < length) out += pattern;
+    out.reserve(total);
+    if (total > 0) out = pattern;
+    while (out.size() < total) out.append(out.data(), std::min(out.size(), total - out.size()));
     return out;
 }
 
@@ -252,6 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     GiveStructures();
     SubscribeEverything(data.ConsumeBool());
 
+    std::size_t checkedCalls = 0;  // the host's calls checked so far (each is checked once)
     while (data.remaining_bytes() > 0) {
         switch (data.ConsumeIntegralInRange(0, 10)) {
             case 0:
@@ -294,7 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             }
             default: RandomSend(data); break;
         }
-        for (const auto& call : host.Calls()) Check(call.id >= 0);
+        for (; checkedCalls < host.Calls().size(); ++checkedCalls) Check(host.Calls()[checkedCalls].id >= 0);
     }
     SmallInbox().DeliverAll();
     SmallInbox().Clear();

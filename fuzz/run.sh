@@ -29,7 +29,7 @@ case "$target" in
       $(find "$root/src/bridge" "$root/src/common" -name '*.cpp') $root/src/scenes/AddBridge.cpp \
       $(find "$root/src/selection" "$root/src/input" "$root/src/camera" "$root/src/anatomy" -name '*.cpp')" ;;
   script)
-    sources="$root/src/platform/headless/Script.cpp" ;;
+    sources="$(find "$root/src/engine" -name '*.cpp') $root/src/platform/headless/Script.cpp" ;;
   touch)
     sources="$(find "$root/src/engine" -name '*.cpp') $root/src/platform/jni/TouchStream.cpp" ;;
   avatar)
@@ -52,15 +52,20 @@ flags="-std=c++20 -g $opt -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,addr
 # the fuzz folder's settings change.
 mkdir -p "$out/obj/$target"
 
+# The sources whose objects are missing or older than them (or than any header) are
+# compiled, at most ZEPHRON_FUZZ_JOBS (4) at a time.
 objects=""
+stale=""
 for src in $sources; do
   obj="$out/obj/$target/$(echo "${src#$root/}" | tr '/' '_' | sed 's/\.cpp$/.o/')"
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/src" "$here" \( -name '*.h' -o -name '*.txt' -o -name run.sh \) -newer "$obj" | head -1)" ]; then
-    $cxx $flags -c "$src" -o "$obj" &
+    stale="$stale $src $obj"
   fi
   objects="$objects $obj"
 done
-wait
+if [ -n "$stale" ]; then
+  echo $stale | CXX_FUZZ="$cxx" FLAGS="$flags" xargs -n 2 -P "${ZEPHRON_FUZZ_JOBS:-4}" sh -c '$CXX_FUZZ $FLAGS -c "$0" -o "$1"'
+fi
 $cxx $flags -fsanitize=fuzzer "$here/${target}_fuzz.cpp" $objects -lfmt -lpthread -o "$out/${target}_fuzz"
 
 cd "$out"

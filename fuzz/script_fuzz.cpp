@@ -1,10 +1,13 @@
 // Feeds random scripts to the parser of `zephron run`: every script is either parsed
 // into lines that hold what their kind promises (shot names each once), or refused
-// with the number of a line that exists and a message of bounded length.
+// with the number of a line that exists and a message of bounded length. A script
+// read from its text (Script::Parse, as `zephron run` reads a file) has the same lines,
+// or the same error.
 #include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/headless/Script.h"
 
@@ -14,14 +17,33 @@ void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+bool SameLine(const Zephron::ScriptLine& a, const Zephron::ScriptLine& b) {
+    return a.kind == b.kind && a.lineNumber == b.lineNumber && a.text == b.text && a.words == b.words &&
+           a.hasText == b.hasText && a.id == b.id && a.number == b.number && a.x == b.x && a.y == b.y;
+}
+
+// The error of Script::Parse, or "" when it parses; its lines into `lines`.
+std::string ParseFromText(const std::string& source, std::vector<Zephron::ScriptLine>& lines) {
+    try {
+        Zephron::Script::Parse(source).ForEach([&](const Zephron::ScriptLine& line) { lines.push_back(line); });
+    } catch (const Zephron::ScriptError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string source(reinterpret_cast<const char*>(bytes), size);
     std::size_t lineCount = 1;
     for (char c : source) lineCount += c == '\n' ? 1 : 0;
+    std::vector<Zephron::ScriptLine> fromText;
+    const std::string textError = ParseFromText(source, fromText);
     try {
         const std::vector<Zephron::ScriptLine> lines = Zephron::ParseScript(source);
+        Check(textError.empty() && fromText.size() == lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) Check(SameLine(lines[i], fromText[i]));
         int previous = 0;
         std::set<std::string> shots;
         for (const Zephron::ScriptLine& line : lines) {
@@ -49,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     } catch (const Zephron::ScriptError& e) {
         const std::string message = e.what();
         Check(!message.empty() && message.size() < 4096);
+        Check(message == textError);
     }
     return 0;
 }

@@ -137,14 +137,14 @@ bool ReadScriptFile(const char* command, const std::string& path, std::string& o
 
 // Reads and parses a script (or the given built-in one); false with a message on stderr.
 bool LoadScript(const char* command, const std::string& path, const std::string* builtin,
-                std::vector<Zephron::ScriptLine>& script) {
+                Zephron::Script& script) {
     std::string source;
     if (builtin)
         source = *builtin;
     else if (!ReadScriptFile(command, path, source))
         return false;
     try {
-        script = Zephron::ParseScript(source);
+        script = Zephron::Script::Parse(std::move(source));
     } catch (const Zephron::ScriptError& e) {
         std::cerr << fmt::format("zephron {}: {}: {}\n", command, builtin ? "the demo" : path, e.what());
         return false;
@@ -244,7 +244,7 @@ int Run(const Args& args) {
     if (!expectPath.empty() && s.format != Zephron::OutputFormat::Json)
         return UsageError("run", "--expect compares JSON transcripts: leave out --format text");
     if (int bad = CheckSession("run", s)) return bad;
-    std::vector<Zephron::ScriptLine> script;
+    Zephron::Script script;
     if (!LoadScript("run", s.scriptPath, s.demo ? &Zephron::DemoScript() : nullptr, script)) return 1;
     std::string expected;
     if (!expectPath.empty() && !ReadScriptFile("run", expectPath, expected)) return 1;
@@ -259,7 +259,7 @@ int Run(const Args& args) {
             std::cerr << fmt::format("zephron run: cannot record into {}: {}\n", recordPath, error);
             return 1;
         }
-        runner.Play(script);
+        runner.Play(std::move(script));
     }
     if (expectPath.empty()) return Finish("run", 0);
     const Zephron::TranscriptComparison c = Zephron::CompareTranscripts(expected, replayed.str());
@@ -394,12 +394,12 @@ int Shot(const Args& args) {
         }
     }
     if (int bad = CheckSession("shot", s)) return bad;
-    std::vector<Zephron::ScriptLine> script;
+    Zephron::Script script;
     if (!LoadScript("shot", s.scriptPath, s.demo ? &Zephron::PictureDemoScript() : nullptr, script)) return 1;
     options.format = s.format;
     options.progress = ProgressStream();
     options.avatar = s.avatar;
-    return Finish("shot", Zephron::PlayForPictures(script, options, std::cout, std::cerr, recordPath));
+    return Finish("shot", Zephron::PlayForPictures(std::move(script), options, std::cout, std::cerr, recordPath));
 }
 
 int View(const Args& args) {

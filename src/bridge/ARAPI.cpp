@@ -8,25 +8,11 @@
 #include <fmt/format.h>
 
 #include "bridge/NumberText.h"
+#include "bridge/TextFields.h"
 #include "common/Util.h"
 #include "engine/app/Log.h"
 
 namespace {
-
-// Splits at a separator, keeping empty fields ("a;;b" has three, "" has one).
-std::vector<std::string_view> SplitFields(std::string_view text, char separator) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            fields.push_back(text.substr(start));
-            return fields;
-        }
-        fields.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
 
 // A short line followed by a number, without a heap allocation.
 class WithNumber {
@@ -200,7 +186,7 @@ void ARAPI::MessageFromNative(const std::string& param) {
 
 void ARAPI::ARAssetDLProgress(const std::string& param) {
     Log("AR asset download progress message received", false);
-    const std::vector<std::string_view> fields = SplitFields(param, ';');
+    const LeadingFields<2> fields(param, ';');
     if (fields.size() != 2) {
         Log(fmt::format("Invalid params sent for enum {}, {}", NATIVE_AR_ASSET_DL_PROGRESS, Engine::Log::Excerpt(param)), true);
         return;
@@ -217,7 +203,7 @@ void ARAPI::ARAssetDLProgress(const std::string& param) {
 
 void ARAPI::ARAssetDLComplete(const std::string& param) {
     Log("AR asset download complete message received", false);
-    const std::vector<std::string_view> fields = SplitFields(param, ';');
+    const LeadingFields<2> fields(param, ';');
     if (fields.size() != 2) {
         Log(fmt::format("Invalid params sent for enum {}, {}", NATIVE_AR_ASSET_DL_COMPLETE, Engine::Log::Excerpt(param)), true);
         return;
@@ -232,7 +218,7 @@ void ARAPI::ARAssetDLFail(const std::string& param) {
 
 void ARAPI::ZoomToObject(const std::string& param) {
     Log("Command received to navigate to object", false);
-    const std::vector<std::string_view> fields = SplitFields(param, ';');
+    const LeadingFields<3> fields(param, ';');
     if (fields.size() != 3) {
         Log(fmt::format("Param error: Expected three params for zoom to object but got {}. Raw string: {}",
                         fields.size(), Engine::Log::Excerpt(param)),
@@ -279,7 +265,7 @@ void ARAPI::SetAvatarBounds(const std::string& param) {
         Log("Param error: Bounds command is empty", true);
         return;
     }
-    const std::vector<std::string_view> fields = SplitFields(param, ';');
+    const LeadingFields<2> fields(param, ';');
     if (fields.size() != 2) {
         Log(fmt::format("Param error: Expected two params but got {}. Raw string: {}", fields.size(),
                         Engine::Log::Excerpt(param)),
@@ -409,7 +395,7 @@ void ARAPI::RequestSelectionTutorial(const std::string& param) {
         Log("Param error: selection tutorial command is empty", true);
         return;
     }
-    const std::vector<std::string_view> fields = SplitFields(param, ';');
+    const LeadingFields<2> fields(param, ';');
     std::int32_t state = 0;
     if (!NumberText::TryParseInt(fields[0], state)) {
         Log("Param error: expected integer for setting selection tutorial state", true);

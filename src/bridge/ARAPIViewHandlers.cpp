@@ -10,26 +10,13 @@
 #include "bridge/NumberText.h"
 #include "bridge/ReducedMotion.h"
 #include "bridge/StructureText.h"
+#include "bridge/TextFields.h"
 #include "bridge/ViewStateText.h"
 #include "engine/app/Log.h"
 
 namespace {
 
 using Engine::Log::Excerpt;
-
-std::vector<std::string_view> Fields(std::string_view text, char separator) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            fields.push_back(text.substr(start));
-            return fields;
-        }
-        fields.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
 
 // A structure of the table by name; an unknown name is logged.
 bool StructureNamed(std::string_view name, int& index) {
@@ -50,8 +37,8 @@ bool FirstTime(std::set<int>& seen, int index, std::string_view name) {
 template <class Read>
 bool ReadStructurePairs(const std::string& param, Read&& read) {
     std::set<int> seen;
-    for (std::string_view pair : Fields(param, ';')) {
-        const std::vector<std::string_view> parts = Fields(pair, ':');
+    return ForEachField(param, ';', [&](std::string_view pair) {
+        const LeadingFields<2> parts(pair, ':');
         int index = -1;
         if (parts.size() != 2) {
             ARAPI::Log(fmt::format("Param error: invalid pair given for structure map: {}. Full param is {}", Excerpt(pair),
@@ -59,10 +46,8 @@ bool ReadStructurePairs(const std::string& param, Read&& read) {
                        true);
             return false;
         }
-        if (!StructureNamed(parts[0], index) || !FirstTime(seen, index, parts[0]) || !read(index, parts[0], parts[1]))
-            return false;
-    }
-    return true;
+        return StructureNamed(parts[0], index) && FirstTime(seen, index, parts[0]) && read(index, parts[0], parts[1]);
+    });
 }
 
 }  // namespace
@@ -116,7 +101,7 @@ void ARAPI::RequestStructures(const std::string&) {
 
 void ARAPI::FocusStructure(const std::string& param) {
     Log("Focus structure message received", false);
-    const std::vector<std::string_view> fields = Fields(param, ';');
+    const LeadingFields<3> fields(param, ';');
     const auto refuse = [](const std::string& line) {
         Log(line, true);
         ZoomResponse(ZoomToObjectErrorCode::InvalidParams);
@@ -197,11 +182,13 @@ void ARAPI::IsolateStructures(const std::string& param) {
     StructureList isolated;
     if (!param.empty()) {
         std::set<int> seen;
-        for (std::string_view name : Fields(param, ';')) {
+        const bool good = ForEachField(param, ';', [&](std::string_view name) {
             int index = -1;
-            if (!StructureNamed(name, index) || !FirstTime(seen, index, name)) return;
+            if (!StructureNamed(name, index) || !FirstTime(seen, index, name)) return false;
             isolated.push_back(index);
-        }
+            return true;
+        });
+        if (!good) return;
     }
     OnIsolateStructuresEvent.Raise(isolated);
 }
@@ -235,7 +222,7 @@ void ARAPI::RequestCamera(const std::string&) {
 
 void ARAPI::SetCamera(const std::string& param) {
     Log("Set camera message received", false);
-    const std::vector<std::string_view> fields = Fields(param, ';');
+    const LeadingFields<8> fields(param, ';');
     const auto refuse = [](const std::string& line) {
         Log(line, true);
         ZoomResponse(ZoomToObjectErrorCode::InvalidParams);
@@ -277,7 +264,7 @@ void ARAPI::SetCamera(const std::string& param) {
 
 void ARAPI::RequestPicture(const std::string& param) {
     Log("Request for picture received", false);
-    const std::vector<std::string_view> fields = Fields(param, ';');
+    const LeadingFields<2> fields(param, ';');
     const auto refuse = [](const std::string& line) {
         Log(line, true);
         PictureResponse({});

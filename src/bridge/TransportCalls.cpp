@@ -26,3 +26,15 @@ bool PostWholeMessage(Engine::HostInbox& inbox, std::int32_t id, std::string_vie
     });
     return inbox.PostAll(std::move(calls), fmt::format("the message {}", id));
 }
+
+bool PostWholeMessageTaking(Engine::HostInbox& inbox, std::int32_t id, std::string param) {
+    std::vector<Engine::HostCall> calls;
+    calls.reserve(3);
+    ForEachTransportCall<char>(id, std::string_view(param), [&](std::string_view method, const std::string_view* text) {
+        std::optional<std::string> argument;
+        if (method == CommunicationManager::RECEIVE_NATIVE_CALL_DATA) argument = std::move(param);
+        else if (text) argument = std::string(*text);
+        calls.push_back(TransportCall(method, std::move(argument)));
+    });
+    return inbox.PostAll(std::move(calls), fmt::format("the message {}", id));
+}

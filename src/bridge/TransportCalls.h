@@ -40,3 +40,5 @@ bool PostHostCall(Engine::HostInbox& inbox, Engine::HostCall call);
 // Posts a whole message for the bridge object to the inbox, all its calls or (when
 // they do not fit) none; it is delivered at the start of the next frame.
 bool PostWholeMessage(Engine::HostInbox& inbox, std::int32_t id, std::string_view param);
+// The same with a text handed over: the data call takes it as it is, without a copy.
+bool PostWholeMessageTaking(Engine::HostInbox& inbox, std::int32_t id, std::string param);

@@ -1,5 +1,6 @@
 #include "bridge/ViewStateText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -7,6 +8,7 @@
 
 #include "bridge/NumberText.h"
 #include "bridge/StructureText.h"
+#include "bridge/TextFields.h"
 #include "engine/app/Log.h"
 
 namespace ViewStateText {
@@ -25,25 +27,34 @@ constexpr const char* NONE = "-";
 // Nine significant digits: every float reads back as itself.
 std::string Number(float v) { return fmt::format("{:.9g}", v); }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
+// Calls visit(item) for each item of a list that may be empty ("" has no items), in
+// order, while it returns true; false when it returned false for one.
+template <class Visit>
+bool ForEachItem(std::string_view text, Visit&& visit) {
+    return text.empty() || ForEachField(text, ',', visit);
 }
 
-// A list that may be empty: "" has no items.
-std::vector<std::string_view> Items(std::string_view text) {
-    if (text.empty()) return {};
-    return Split(text, ',');
-}
+// The fields of a state, taken one after the other from its text.
+class FieldCursor {
+public:
+    explicit FieldCursor(std::string_view text) : m_Text(text) {}
+    // The next field without taking it; false after the last.
+    bool Peek(std::string_view& field) const {
+        if (m_At > m_Text.size()) return false;
+        const std::size_t end = std::min(m_Text.find(';', m_At), m_Text.size());
+        field = m_Text.substr(m_At, end - m_At);
+        return true;
+    }
+    bool Take(std::string_view& field) {
+        if (!Peek(field)) return false;
+        m_At += field.size() + 1;
+        return true;
+    }
+
+private:
+    std::string_view m_Text;
+    std::size_t m_At = 0;
+};
 
 bool IsName(std::string_view text) {
     if (text.empty()) return false;
@@ -68,10 +79,11 @@ bool Int(std::string_view text, int lo, int hi, int& value) {
     return true;
 }
 
-bool Floats(std::string_view text, std::size_t count, float lo, float hi, float* out) {
-    const std::vector<std::string_view> items = Items(text);
-    if (items.size() != count) return false;
-    for (std::size_t i = 0; i < count; ++i)
+template <std::size_t COUNT>
+bool Floats(std::string_view text, float lo, float hi, float* out) {
+    const LeadingFields<COUNT> items(text, ',');
+    if (text.empty() || items.size() != COUNT) return false;
+    for (std::size_t i = 0; i < COUNT; ++i)
         if (!Float(items[i], lo, hi, out[i])) return false;
     return true;
 }
@@ -88,10 +100,11 @@ bool UnitRotation(const float* v, glm::quat& q) {
 
 class Reader {
 public:
-    Reader(std::string_view text, std::string& error) : m_Error(error) { m_Fields = Split(text, ';'); }
+    Reader(std::string_view text, std::string& error) : m_Fields(text), m_Error(error) {}
 
     bool Read(ViewState& s) {
-        if (m_Fields.empty() || m_Fields[0] != "v1") return false;
+        std::string_view version;
+        if (!m_Fields.Take(version) || version != "v1") return false;
         for (const char* key : KEYS) {
             std::string_view value;
             if (!Next(key, value)) return false;
@@ -99,8 +112,8 @@ public:
         }
         // Then the looks, then the copies.
         std::set<std::string> looks, copies;
-        while (m_Next + 1 < m_Fields.size()) {
-            const bool copy = s.looks.size() > 0 && m_Fields[m_Next + 1].substr(0, 5) == "copy=";
+        for (std::string_view ahead; m_Fields.Peek(ahead);) {
+            const bool copy = s.looks.size() > 0 && ahead.substr(0, 5) == "copy=";
             const char* key = copy ? COPY : LOOK;
             std::string_view value;
             if (!Next(key, value)) return false;
@@ -115,13 +128,12 @@ public:
 private:
     // The next field, which must be `key=...`.
     bool Next(const char* key, std::string_view& value) {
-        m_Next++;
         const std::string prefix = std::string(key) + "=";
-        if (m_Next >= m_Fields.size()) {
+        std::string_view field;
+        if (!m_Fields.Take(field)) {
             m_Error = fmt::format("Param error: View state field missing: {}", key);
             return false;
         }
-        const std::string_view field = m_Fields[m_Next];
         if (field.substr(0, prefix.size()) != prefix) {
             m_Error = fmt::format("Param error: View state field expected: {}, but got: {}", key, Engine::Log::Excerpt(field));
             return false;
@@ -149,7 +161,7 @@ private:
 
     bool StructureList(std::string_view value, std::vector<int>& out) {
         std::set<int> seen;
-        for (std::string_view item : Items(value)) {
+        return ForEachItem(value, [&](std::string_view item) {
             int index = -1;
             if (!Structure(item, index)) return false;
             if (!seen.insert(index).second) {
@@ -157,8 +169,8 @@ private:
                 return false;
             }
             out.push_back(index);
-        }
-        return true;
+            return true;
+        });
     }
 
     bool ReadField(std::string_view key, std::string_view value, ViewState& s) {
@@ -180,8 +192,8 @@ private:
         } else if (key == "organs") {
             if (value == NONE) return true;
             Catalogue::OrganVisibilityMap map;
-            for (std::string_view item : Items(value)) {
-                const std::vector<std::string_view> pair = Split(item, ':');
+            const bool good = ForEachItem(value, [&](std::string_view item) {
+                const LeadingFields<2> pair(item, ':');
                 int organ = 0, visible = 0;
                 if (pair.size() != 2 || !Int(pair[0], 0, Catalogue::BODY_PARTS_COUNT - 1, organ) ||
                     !Int(pair[1], 0, 1, visible))
@@ -189,12 +201,14 @@ private:
                 const auto part = static_cast<Catalogue::BodyParts>(organ);
                 if (map.Contains(part)) return false;
                 map.Add(part, visible == 1);
-            }
+                return true;
+            });
+            if (!good) return false;
             s.organVisibility = map;
         } else if (key == "colours") {
             std::set<int> seen;
-            for (std::string_view item : Items(value)) {
-                const std::vector<std::string_view> pair = Split(item, ':');
+            return ForEachItem(value, [&](std::string_view item) {
+                const LeadingFields<2> pair(item, ':');
                 int index = -1;
                 Engine::Color colour;
                 if (pair.size() != 2) return false;
@@ -205,7 +219,8 @@ private:
                     return false;
                 }
                 s.colours.emplace_back(index, colour);
-            }
+                return true;
+            });
         } else if (key == "hidden") {
             return StructureList(value, s.hidden);
         } else if (key == "isolated") {
@@ -215,30 +230,32 @@ private:
         } else if (key == "camera") {
             float v[7];
             const float reach = Catalogue::CAMERA_REACH;
-            if (!Floats(value, 7, -reach, reach, v)) return false;
+            if (!Floats<7>(value, -reach, reach, v)) return false;
             s.cameraPosition = {v[0], v[1], v[2]};
             return UnitRotation(v + 3, s.cameraRotation);
         } else if (key == "avatar") {
             float v[4];
-            if (!Floats(value, 4, -2.0f, 2.0f, v)) return false;
+            if (!Floats<4>(value, -2.0f, 2.0f, v)) return false;
             return UnitRotation(v, s.avatarRotation);
         } else if (key == "held") {
-            for (std::string_view item : Items(value)) {
+            return ForEachItem(value, [&](std::string_view item) {
                 if (!IsName(item)) return false;
                 s.heldDetail.emplace_back(item);
-            }
+                return true;
+            });
         } else if (key == "groups") {
-            for (std::string_view item : Items(value)) {
+            return ForEachItem(value, [&](std::string_view item) {
                 if (item != "0" && item != "1") return false;
                 s.groups.push_back(item == "1");
-            }
+                return true;
+            });
         }
         return true;
     }
 
     static bool ReadLook(std::string_view value, ViewState::MaterialLook& look) {
-        const std::vector<std::string_view> items = Items(value);
-        if (items.size() != 16 || !IsName(items[0])) return false;
+        const LeadingFields<16> items(value, ',');
+        if (value.empty() || items.size() != 16 || !IsName(items[0])) return false;
         look.name = std::string(items[0]);
         const float reach = Catalogue::CAMERA_REACH;
         return Float(items[1], 0.0f, 1.0f, look.textureState) && Float(items[2], -reach, reach, look.fadeInHeight) &&
@@ -251,8 +268,7 @@ private:
                Int(items[15], 0, 7, look.keywords);
     }
 
-    std::vector<std::string_view> m_Fields;
-    std::size_t m_Next = 0;
+    FieldCursor m_Fields;
     std::string& m_Error;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/app/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Engine::Utf8 {
 
 namespace {
@@ -24,8 +27,18 @@ std::size_t CharacterSize(std::string_view text, std::size_t at) {
 }
 
 std::size_t CharacterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at += CharacterSize(text, at)) ++count;
+    std::size_t count = 0, at = 0;
+    while (at < text.size()) {
+        // A run of ASCII bytes, eight at a time: each is a character of its own.
+        constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+        for (std::uint64_t word; at + sizeof word <= text.size(); at += sizeof word, count += sizeof word) {
+            std::memcpy(&word, text.data() + at, sizeof word);
+            if (word & HIGH_BITS) break;
+        }
+        if (at == text.size()) break;
+        at += CharacterSize(text, at);
+        ++count;
+    }
     return count;
 }
 

@@ -21,7 +21,7 @@
 
 namespace Zephron {
 
-bool PreparePictureDirectory(const std::string& directory, const std::vector<ScriptLine>& script, std::string& error) {
+bool PreparePictureDirectory(const std::string& directory, const Script& script, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
     if (ec || !std::filesystem::is_directory(directory)) {
@@ -32,19 +32,23 @@ bool PreparePictureDirectory(const std::string& directory, const std::vector<Scr
         error = fmt::format("cannot write pictures into {}: {}", directory, std::strerror(errno));
         return false;
     }
-    for (const ScriptLine& line : script) {
-        if (line.kind != ScriptLine::Kind::Shot) continue;
-        const std::string path = directory + "/" + line.text + ".png";
-        if (path.size() >= PATH_MAX) {
-            error = fmt::format("script line {}: the picture's path {} is too long (a path has fewer than {} bytes)",
-                                line.lineNumber, Engine::Log::Excerpt(path, 60), PATH_MAX);
-            return false;
-        }
-    }
-    return true;
+    // The first shot whose path is too long.
+    std::string tooLong;
+    script.ForEach(
+        [&](const ScriptLine& line) {
+            if (line.kind != ScriptLine::Kind::Shot || !tooLong.empty()) return;
+            const std::string path = directory + "/" + line.text + ".png";
+            if (path.size() >= PATH_MAX)
+                tooLong = fmt::format("script line {}: the picture's path {} is too long (a path has fewer than {} bytes)",
+                                      line.lineNumber, Engine::Log::Excerpt(path, 60), PATH_MAX);
+        },
+        false);
+    if (tooLong.empty()) return true;
+    error = std::move(tooLong);
+    return false;
 }
 
-int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
+int PlayForPictures(Script script, const ShotOptions& options, std::ostream& out,
                     std::ostream& err, const std::string& recordPath) {
     if (std::string error; !PreparePictureDirectory(options.outDirectory, script, error)) {
         err << "zephron: " << error << "\n";
@@ -96,7 +100,7 @@ int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& op
                     width, height));
             });
         }
-        runner.Play(script);
+        runner.Play(std::move(script));
         runner.SetHostLink(runnerLink);
     }
     if (failed > 0) {

@@ -19,7 +19,7 @@ struct ShotOptions {
 // Makes the picture directory when missing and checks, before anything runs, that
 // the script's pictures can be written there: the directory takes files and no
 // DIR/NAME.png is too long a path. False with the reason in `error`.
-bool PreparePictureDirectory(const std::string& directory, const std::vector<ScriptLine>& script, std::string& error);
+bool PreparePictureDirectory(const std::string& directory, const Script& script, std::string& error);
 
 // Plays a runner script offscreen, as `zephron run` does, with a typical host that
 // answers the start-up announcement with the screen band and a visibility map, and
@@ -27,7 +27,7 @@ bool PreparePictureDirectory(const std::string& directory, const std::vector<Scr
 // to `out`, problems to `err`. Returns the exit status: 0 when every picture was
 // written, 1 otherwise (no GL context, a directory or file that cannot be written).
 // With `recordPath` the session is recorded into that file as a script.
-int PlayForPictures(const std::vector<ScriptLine>& script, const ShotOptions& options, std::ostream& out,
+int PlayForPictures(Script script, const ShotOptions& options, std::ostream& out,
                     std::ostream& err, const std::string& recordPath = {});
 
 // The built-in picture session (`zephron shot --demo`): the intro, the avatar after it

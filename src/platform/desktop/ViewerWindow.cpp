@@ -417,8 +417,9 @@ bool Viewer::PrepareOutputs() {
         std::fprintf(stderr, "zephron view: %s\n", error.c_str());
         return false;
     }
-    const bool shots = std::any_of(m_Options.script.begin(), m_Options.script.end(),
-                                   [](const ScriptLine& line) { return line.kind == ScriptLine::Kind::Shot; });
+    bool shots = false;
+    m_Options.script.ForEach([&](const ScriptLine& line) { shots = shots || line.kind == ScriptLine::Kind::Shot; },
+                             false);
     if (shots && !PreparePictureDirectory(m_Options.shotDirectory, m_Options.script, error)) {
         std::fprintf(stderr, "zephron view: %s\n", error.c_str());
         return false;
@@ -471,7 +472,7 @@ int Viewer::Run() {
     if (m_Options.hasScript) {
         ScriptPlayer::Hooks hooks;
         // The script's messages go through the host, so the panel shows them.
-        hooks.send = [this](int id, const std::string& param) { m_Host->Send({id, param}); };
+        hooks.send = [this](int id, std::string param) { m_Host->Send({id, std::move(param)}); };
         hooks.call = [this](const Engine::HostCall& call) { m_Host->Call(call); };
         hooks.screen = [this](int w, int h) { ResizeScreen(w, h); };
         hooks.load = [this](int index) {

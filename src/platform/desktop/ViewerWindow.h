@@ -10,7 +10,7 @@ namespace Zephron {
 struct ViewOptions {
     // A runner script to play in the window, one script frame per window frame;
     // empty: the window runs in real time from the start.
-    std::vector<ScriptLine> script;
+    Script script;
     bool hasScript = false;
     std::string shotDirectory = "out/view";  // where the script's `shot NAME` lines write
     bool exitWhenDone = false;               // close the window once the script has ended

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <istream>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <streambuf>
@@ -21,30 +22,11 @@ namespace Zephron {
 ScriptError::ScriptError(int line, const std::string& message)
     : std::runtime_error(fmt::format("script line {}: {}", line, message)), m_Line(line) {}
 
-namespace {
-
-// A whole number: an optional sign and decimal digits, from `min` to `max`.
-bool ParseInt(std::string_view s, long long min, long long max, long long& out) {
-    const bool negative = !s.empty() && s.front() == '-';
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
-    if (s.empty()) return false;
-    constexpr long long CAP = 1LL << 40;  // beyond any bound a script uses; longer numbers stay here
-    long long magnitude = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        magnitude = std::min(CAP, magnitude * 10 + (c - '0'));
-    }
-    const long long v = negative ? -magnitude : magnitude;
-    if (v < min || v > max) return false;
-    out = v;
-    return true;
-}
-
 // Reads numbers as a stream in the classic locale reads them, straight from the
 // script's text: one reader serves a whole script.
-class NumberReader {
+class ScriptNumberReader {
 public:
-    NumberReader() : m_In(&m_Text) { m_In.imbue(std::locale::classic()); }
+    ScriptNumberReader() : m_In(&m_Text) { m_In.imbue(std::locale::classic()); }
 
     // The whole of `s` as a finite number.
     bool Read(std::string_view s, double& out) {
@@ -72,6 +54,27 @@ private:
     Text m_Text;
     std::istream m_In;
 };
+
+namespace {
+
+using NumberReader = ScriptNumberReader;
+
+// A whole number: an optional sign and decimal digits, from `min` to `max`.
+bool ParseInt(std::string_view s, long long min, long long max, long long& out) {
+    const bool negative = !s.empty() && s.front() == '-';
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+    if (s.empty()) return false;
+    constexpr long long CAP = 1LL << 40;  // beyond any bound a script uses; longer numbers stay here
+    long long magnitude = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        magnitude = std::min(CAP, magnitude * 10 + (c - '0'));
+    }
+    const long long v = negative ? -magnitude : magnitude;
+    if (v < min || v > max) return false;
+    out = v;
+    return true;
+}
 
 // A line of a script as an error message quotes it: at most EXCERPT_BYTES, with
 // control bytes and bytes that are not UTF-8 written as \xNN.
@@ -126,6 +129,8 @@ struct Line {
     bool separated;         // a space or tab follows the keyword
     std::string_view rest;  // everything after that one space or tab, exactly
     NumberReader& numbers;
+    bool keepText;          // send, start, data and call keep their text (otherwise only checked)
+    std::string_view* shotName;  // where a shot line shows its name, if anywhere
 };
 
 [[noreturn]] void Fail(const Line& line, std::string_view why) {
@@ -144,58 +149,51 @@ void ReadScreen(const Line& line, ScriptLine& out) {
 }
 
 // The text of an escaped form: \n, \r and \\ stand for a line feed, a carriage return
-// and a backslash.
-void Unescape(const Line& line, std::string& text) {
-    std::string out;
-    out.reserve(text.size());
+// and a backslash. Written into `out` when there is one, otherwise only checked.
+void Unescape(const Line& line, std::string_view text, std::string* out) {
+    if (out) {
+        out->clear();
+        out->reserve(text.size());
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\') {
-            out += text[i];
+            if (out) *out += text[i];
             continue;
         }
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (next == 'n') out += '\n';
-        else if (next == 'r') out += '\r';
-        else if (next == '\\') out += '\\';
-        else Fail(line, "an escaped text knows only \\n, \\r and \\\\");
+        const char c = next == 'n' ? '\n' : next == 'r' ? '\r' : next == '\\' ? '\\' : '\0';
+        if (c == '\0') Fail(line, "an escaped text knows only \\n, \\r and \\\\");
+        if (out) *out += c;
         ++i;
     }
-    text = std::move(out);
 }
 
-void ReadSend(const Line& line, ScriptLine& out) {
+// A message's text, kept (unescaped for the escaped forms) when the line keeps its text.
+void TakeText(const Line& line, std::string_view text, bool escaped, ScriptLine& out) {
+    if (escaped) Unescape(line, text, line.keepText ? &out.text : nullptr);
+    else if (line.keepText) out.text.assign(text);
+}
+
+void ReadSendForm(const Line& line, ScriptLine& out, bool escaped) {
     const std::size_t idEnd = line.rest.find_first_of(" \t");
     long long id = 0;
     if (!ParseInt(line.rest.substr(0, idEnd), -2147483648LL, 2147483647LL, id))
         Fail(line, "expected 'send ID [TEXT]' with a whole-number ID");
     out.id = static_cast<int>(id);
-    if (idEnd != std::string_view::npos) out.text = line.rest.substr(idEnd + 1);
+    if (idEnd != std::string_view::npos) TakeText(line, line.rest.substr(idEnd + 1), escaped, out);
 }
 
-void ReadStart(const Line& line, ScriptLine& out) {
-    if (!line.separated) Fail(line, "expected 'start TEXT'");
-    out.text = line.rest;
+void ReadTextForm(const Line& line, ScriptLine& out, bool escaped, std::string_view usage) {
+    if (!line.separated) Fail(line, usage);
+    TakeText(line, line.rest, escaped, out);
 }
 
-void ReadData(const Line& line, ScriptLine& out) {
-    if (!line.separated) Fail(line, "expected 'data TEXT'");
-    out.text = line.rest;
-}
-
-void ReadSendEscaped(const Line& line, ScriptLine& out) {
-    ReadSend(line, out);
-    Unescape(line, out.text);
-}
-
-void ReadStartEscaped(const Line& line, ScriptLine& out) {
-    ReadStart(line, out);
-    Unescape(line, out.text);
-}
-
-void ReadDataEscaped(const Line& line, ScriptLine& out) {
-    ReadData(line, out);
-    Unescape(line, out.text);
-}
+void ReadSend(const Line& line, ScriptLine& out) { ReadSendForm(line, out, false); }
+void ReadSendEscaped(const Line& line, ScriptLine& out) { ReadSendForm(line, out, true); }
+void ReadStart(const Line& line, ScriptLine& out) { ReadTextForm(line, out, false, "expected 'start TEXT'"); }
+void ReadStartEscaped(const Line& line, ScriptLine& out) { ReadTextForm(line, out, true, "expected 'start TEXT'"); }
+void ReadData(const Line& line, ScriptLine& out) { ReadTextForm(line, out, false, "expected 'data TEXT'"); }
+void ReadDataEscaped(const Line& line, ScriptLine& out) { ReadTextForm(line, out, true, "expected 'data TEXT'"); }
 
 void ReadEnd(const Line& line, ScriptLine&) {
     if (Words<0>(line.rest).count != 0) Fail(line, "'end' takes no arguments");
@@ -273,6 +271,7 @@ void ReadShot(const Line& line, ScriptLine& out) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'))
             Fail(line, "a shot name may hold only letters, digits, '-' and '_'");
     out.text = w.at[0];
+    if (line.shotName) *line.shotName = w.at[0];
 }
 
 void ReadNothing(const Line& line, ScriptLine&) {
@@ -304,7 +303,7 @@ void ReadPointer(const Line& line, ScriptLine& out) {
     out.y = static_cast<float>(y);
 }
 
-void ReadCall(const Line& line, ScriptLine& out) {
+void ReadCallForm(const Line& line, ScriptLine& out, bool escaped) {
     const std::string_view rest = line.rest;
     const std::size_t objectEnd = rest.find_first_of(" \t");
     const std::size_t methodEnd = objectEnd == std::string_view::npos ? objectEnd : rest.find_first_of(" \t", objectEnd + 1);
@@ -312,13 +311,11 @@ void ReadCall(const Line& line, ScriptLine& out) {
         Fail(line, "expected 'call OBJECT METHOD [TEXT]'");
     out.words = {std::string(rest.substr(0, objectEnd)), std::string(rest.substr(objectEnd + 1, methodEnd - objectEnd - 1))};
     out.hasText = methodEnd != std::string_view::npos;
-    if (out.hasText) out.text = rest.substr(methodEnd + 1);
+    if (out.hasText) TakeText(line, rest.substr(methodEnd + 1), escaped, out);
 }
 
-void ReadCallEscaped(const Line& line, ScriptLine& out) {
-    ReadCall(line, out);
-    Unescape(line, out.text);
-}
+void ReadCall(const Line& line, ScriptLine& out) { ReadCallForm(line, out, false); }
+void ReadCallEscaped(const Line& line, ScriptLine& out) { ReadCallForm(line, out, true); }
 
 // One form of a script line: its keyword, how `zephron help` shows its arguments and
 // what it does, and the reader that takes it. A line is read by the first form with its
@@ -381,15 +378,24 @@ constexpr bool EveryKindHasAForm() {
 }
 static_assert(EveryKindHasAForm(), "every kind of script line needs a form, in the order of the kinds");
 
-}  // namespace
+// A shot line's name and line number, for the check of the names.
+struct ShotName {
+    std::string_view name;
+    int line;
+};
 
-std::vector<ScriptLine> ParseScript(const std::string& source) {
-    std::vector<ScriptLine> lines;
-    NumberReader numbers;
-    const std::string_view text = source;
-    int number = 0;
+// What only a whole script can break: `begin` at most once and before any frames,
+// and (collected here for CheckShotNameList) the shot names.
+struct WholeScriptChecks {
     bool framesSeen = false, begun = false;
-    for (std::size_t at = 0; at < text.size();) {
+    std::vector<ShotName> shots;
+};
+
+// Reads the next line of `text` from `at` on (passing blank lines and comments) into
+// `out`, every field of it set, and moves `at` past it; false at the end of the text.
+bool ReadNextLine(std::string_view text, std::size_t& at, int& number, NumberReader& numbers, bool keepText,
+                  WholeScriptChecks* checks, ScriptLine& out) {
+    while (at < text.size()) {
         const std::size_t lineEnd = std::min(text.find('\n', at), text.size());
         std::string_view raw = text.substr(at, lineEnd - at);
         at = lineEnd + 1;
@@ -406,38 +412,137 @@ std::vector<ScriptLine> ParseScript(const std::string& source) {
         const std::size_t space = line.find_first_of(" \t");
         const std::string_view keyword = line.substr(0, space);
         const bool separated = space != std::string_view::npos;
-        const Line read{number, raw, separated, separated ? line.substr(space + 1) : std::string_view(), numbers};
+        std::string_view shotName;
+        const Line read{number,  raw,      separated, separated ? line.substr(space + 1) : std::string_view(),
+                        numbers, keepText, checks ? &shotName : nullptr};
         const auto form = std::find_if(std::begin(FORMS), std::end(FORMS),
                                        [&](const LineForm& f) { return f.keyword == keyword; });
         if (form == std::end(FORMS)) Fail(read, "unknown command ('zephron help' lists the commands)");
-        ScriptLine& out = lines.emplace_back();
         out.kind = form->kind;
         out.lineNumber = number;
+        out.text.clear();
+        out.words.clear();
+        out.hasText = false;
+        out.id = 0;
+        out.number = 0.0;
+        out.x = out.y = 0.0f;
         form->read(read, out);
-        if (out.kind == K::Frames || out.kind == K::Seconds) framesSeen = true;
-        if (out.kind == K::Begin) {
-            if (framesSeen || begun) Fail(read, "'begin' comes at most once, before any frames or seconds line");
-            begun = true;
+        if (checks) {
+            if (out.kind == K::Frames || out.kind == K::Seconds) checks->framesSeen = true;
+            if (out.kind == K::Begin) {
+                if (checks->framesSeen || checks->begun)
+                    Fail(read, "'begin' comes at most once, before any frames or seconds line");
+                checks->begun = true;
+            }
+            if (out.kind == K::Shot) checks->shots.push_back({shotName, number});
+        }
+        return true;
+    }
+    return false;
+}
+
+// Throws ScriptError at the first shot line (in `shots`, in line order) whose name is
+// too long or taken by an earlier line. The names are sorted rather than put in a
+// table, which would cost a script of short shot lines many times its text.
+void CheckShotNameList(std::vector<ShotName> shots) {
+    const auto tooLong = std::find_if(shots.begin(), shots.end(),
+                                      [](const ShotName& s) { return s.name.size() > MAX_SHOT_NAME; });
+    const int longLine = tooLong == shots.end() ? std::numeric_limits<int>::max() : tooLong->line;
+    const std::string longName = tooLong == shots.end() ? std::string() : Excerpt(tooLong->name);
+    const std::size_t longSize = tooLong == shots.end() ? 0 : tooLong->name.size();
+    std::sort(shots.begin(), shots.end(),
+              [](const ShotName& a, const ShotName& b) { return a.name != b.name ? a.name < b.name : a.line < b.line; });
+    // A name's second line is where the script first reuses it.
+    const ShotName* reused = nullptr;
+    const ShotName* taker = nullptr;
+    for (std::size_t i = 1; i < shots.size(); ++i) {
+        if (shots[i].name != shots[i - 1].name || (i >= 2 && shots[i - 2].name == shots[i].name)) continue;
+        if (!reused || shots[i].line < reused->line) {
+            reused = &shots[i];
+            taker = &shots[i - 1];
         }
     }
+    if (longLine < std::numeric_limits<int>::max() && (!reused || longLine < reused->line))
+        throw ScriptError(longLine, fmt::format("a shot name may have at most {} characters, not {} "
+                                                "(NAME.png is a file name): shot {}",
+                                                MAX_SHOT_NAME, longSize, longName));
+    if (reused)
+        throw ScriptError(reused->line, fmt::format("the shot name {} is taken by line {}: each picture needs "
+                                                    "a name of its own",
+                                                    Excerpt(reused->name), taker->line));
+}
+
+}  // namespace
+
+std::vector<ScriptLine> ParseScript(const std::string& source) {
+    std::vector<ScriptLine> lines;
+    NumberReader numbers;
+    WholeScriptChecks checks;
+    std::size_t at = 0;
+    int number = 0;
+    ScriptLine line;
+    while (ReadNextLine(source, at, number, numbers, true, &checks, line)) lines.push_back(std::move(line));
     CheckShotNames(lines);
     return lines;
 }
 
 void CheckShotNames(const std::vector<ScriptLine>& script) {
-    std::unordered_map<std::string_view, int> taken;  // name -> its line
-    for (const ScriptLine& line : script) {
-        if (line.kind != ScriptLine::Kind::Shot) continue;
-        if (line.text.size() > MAX_SHOT_NAME)
-            throw ScriptError(line.lineNumber, fmt::format("a shot name may have at most {} characters, not {} "
-                                                           "(NAME.png is a file name): shot {}",
-                                                           MAX_SHOT_NAME, line.text.size(), Excerpt(line.text)));
-        const auto [at, fresh] = taken.emplace(line.text, line.lineNumber);
-        if (!fresh)
-            throw ScriptError(line.lineNumber, fmt::format("the shot name {} is taken by line {}: each picture needs "
-                                                           "a name of its own",
-                                                           Excerpt(line.text), at->second));
+    std::vector<ShotName> shots;
+    for (const ScriptLine& line : script)
+        if (line.kind == ScriptLine::Kind::Shot) shots.push_back({line.text, line.lineNumber});
+    CheckShotNameList(std::move(shots));
+}
+
+Script::Script(std::vector<ScriptLine> lines)
+    : m_Lines(std::make_shared<const std::vector<ScriptLine>>(std::move(lines))) {}
+
+Script Script::Parse(std::string source) {
+    Script script;
+    script.m_Source = std::make_shared<const std::string>(std::move(source));
+    // Checked whole now, so that playing it meets no malformed line; the message texts
+    // are only checked, never copied.
+    NumberReader numbers;
+    WholeScriptChecks checks;
+    std::size_t at = 0;
+    int number = 0;
+    ScriptLine line;
+    while (ReadNextLine(*script.m_Source, at, number, numbers, false, &checks, line)) {
     }
+    CheckShotNameList(std::move(checks.shots));
+    return script;
+}
+
+Script::Reader::Reader(const Script& script, bool messageTexts)
+    : m_Source(script.m_Source), m_Lines(script.m_Lines), m_MessageTexts(messageTexts) {
+    if (m_Source) m_Numbers = std::make_shared<ScriptNumberReader>();
+}
+
+bool Script::Reader::Next(ScriptLine& line) {
+    if (m_Source) return ReadNextLine(*m_Source, m_At, m_Number, *m_Numbers, m_MessageTexts, nullptr, line);
+    if (!m_Lines || m_At >= m_Lines->size()) return false;
+    const ScriptLine& from = (*m_Lines)[m_At++];
+    using K = ScriptLine::Kind;
+    const bool message = from.kind == K::Send || from.kind == K::Start || from.kind == K::Data || from.kind == K::Call;
+    if (m_MessageTexts || !message) {
+        line = from;
+        return true;
+    }
+    line.kind = from.kind;
+    line.lineNumber = from.lineNumber;
+    line.text.clear();
+    line.words = from.words;
+    line.hasText = from.hasText;
+    line.id = from.id;
+    line.number = from.number;
+    line.x = from.x;
+    line.y = from.y;
+    return true;
+}
+
+void Script::ForEach(const std::function<void(const ScriptLine& line)>& visit, bool messageTexts) const {
+    Reader reader(*this, messageTexts);
+    ScriptLine line;
+    while (reader.Next(line)) visit(line);
 }
 
 std::int64_t FramesForSeconds(double seconds, double dt) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +37,46 @@ private:
 // message quotes a short excerpt of it. A byte-order mark at the top, tabs between
 // words and CRLF line ends are accepted. The shot names are checked as below.
 std::vector<ScriptLine> ParseScript(const std::string& source);
+
+class ScriptNumberReader;
+
+// A script ready to play. Made from a script's text, it is parsed and checked whole
+// at once, as ParseScript does, and keeps nothing but the text: its lines are read
+// from it again as they are played, each message's text taken straight from the
+// script's own. So a script costs its text once, however many lines it has. Copies
+// share the text (or the lines).
+class Script {
+public:
+    Script() = default;
+    // Lines parsed already (tests and built-in sessions).
+    Script(std::vector<ScriptLine> lines);  // NOLINT: a list of lines is a script
+    // Parses the text whole; throws ScriptError as ParseScript does.
+    static Script Parse(std::string source);
+
+    // Reads the lines one after the other. Without message texts, send, start, data
+    // and call lines come without their text (for passes that need none).
+    class Reader {
+    public:
+        explicit Reader(const Script& script, bool messageTexts = true);
+        // The next line into `line` (every field set); false after the last.
+        bool Next(ScriptLine& line);
+
+    private:
+        std::shared_ptr<const std::string> m_Source;
+        std::shared_ptr<const std::vector<ScriptLine>> m_Lines;
+        std::shared_ptr<ScriptNumberReader> m_Numbers;
+        bool m_MessageTexts;
+        std::size_t m_At = 0;
+        int m_Number = 0;
+    };
+
+    // Calls `visit` with every line, in order (see Reader for messageTexts).
+    void ForEach(const std::function<void(const ScriptLine& line)>& visit, bool messageTexts = true) const;
+
+private:
+    std::shared_ptr<const std::string> m_Source;             // a script read from text
+    std::shared_ptr<const std::vector<ScriptLine>> m_Lines;  // or one of lines
+};
 
 // The longest shot name: NAME.png is a file name, and a file name has at most 255 bytes.
 inline constexpr std::size_t MAX_SHOT_NAME = 251;

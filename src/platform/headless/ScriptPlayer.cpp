@@ -24,18 +24,19 @@ Engine::FingerAction ActionOf(const ScriptLine& line) {
                                                                                           : FingerAction::Cancel;
 }
 
-// About how many frames a script takes, for progress lines.
-std::int64_t PlanFrames(const std::vector<ScriptLine>& script) {
+// About how many frames a script takes, for progress lines; and whether it has a `begin` line.
+std::int64_t PlanFrames(const Script& script, bool& hasBegin) {
     double dt = 1.0 / 60.0;
     std::int64_t frames = 1;
     int sinceInput = ScriptPlayer::SETTLE_FRAMES;
-    for (const ScriptLine& line : script) {
+    script.ForEach([&](const ScriptLine& line) {
         using K = ScriptLine::Kind;
         std::int64_t run = 0;
         switch (line.kind) {
             case K::Frames: run = line.id; break;
             case K::Seconds: run = FramesForSeconds(line.number, dt); break;
             case K::Dt: dt = line.number; break;
+            case K::Begin: hasBegin = true; break;
             case K::Send: case K::Start: case K::Data: case K::End: case K::Touch: case K::Tap: case K::Load:
             case K::Pause: case K::Resume: case K::Key: case K::Pointer: case K::Call: case K::Focus:
                 sinceInput = 0;
@@ -45,18 +46,19 @@ std::int64_t PlanFrames(const std::vector<ScriptLine>& script) {
         frames += run;
         if (run > 0) sinceInput = run >= ScriptPlayer::SETTLE_FRAMES ? ScriptPlayer::SETTLE_FRAMES
                                                                       : sinceInput + static_cast<int>(run);
-    }
+    }, false);
     if (sinceInput < ScriptPlayer::SETTLE_FRAMES) frames += ScriptPlayer::SETTLE_FRAMES - sinceInput;
     return frames;
 }
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptLine> script, Hooks hooks, std::string shotDirectory)
-    : m_Script(std::move(script)), m_Hooks(std::move(hooks)), m_ShotDirectory(std::move(shotDirectory)) {
+ScriptPlayer::ScriptPlayer(Script script, Hooks hooks, std::string shotDirectory)
+    : m_Script(std::move(script)), m_Reader(m_Script), m_Hooks(std::move(hooks)),
+      m_ShotDirectory(std::move(shotDirectory)) {
     if (!m_Hooks.send)
-        m_Hooks.send = [](int id, const std::string& param) {
-            PostWholeMessage(Engine::World::Current().Inbox(), id, param);
+        m_Hooks.send = [](int id, std::string param) {
+            PostWholeMessageTaking(Engine::World::Current().Inbox(), id, std::move(param));
         };
     if (!m_Hooks.call)
         m_Hooks.call = [](const Engine::HostCall& call) { PostHostCall(Engine::World::Current().Inbox(), call); };
@@ -64,7 +66,7 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptLine> script, Hooks hooks, std::str
     if (!m_Hooks.load) m_Hooks.load = [](int index) { Engine::SceneManager::LoadScene(index); };
     if (!m_Hooks.pause) m_Hooks.pause = [](bool paused) { Engine::Application::PauseChanged.RaiseLogged(paused); };
     if (!m_Hooks.focus) m_Hooks.focus = [](bool focused) { Engine::Application::FocusChanged.RaiseLogged(focused); };
-    m_Planned = PlanFrames(m_Script);
+    m_Planned = PlanFrames(m_Script, m_HasBegin);
 }
 
 void ScriptPlayer::Note(const std::string& text) {
@@ -81,19 +83,20 @@ std::optional<float> ScriptPlayer::NextFrame() {
     if (m_Done) return std::nullopt;
     if (!m_Started) {
         m_Started = true;
-        const auto begin = std::find_if(m_Script.begin(), m_Script.end(),
-                                        [](const ScriptLine& l) { return l.kind == ScriptLine::Kind::Begin; });
-        if (begin == m_Script.end()) return Frame();
+        if (!m_HasBegin) return Frame();
         // The lines above `begin` are the first frame's; the frames line after it counts that frame.
-        while (m_Next <= static_cast<std::size_t>(begin - m_Script.begin())) Execute(m_Script[m_Next++]);
+        while (m_Reader.Next(m_Line)) {
+            Execute(m_Line);
+            if (m_Line.kind == ScriptLine::Kind::Begin) break;
+        }
     }
     for (;;) {
         if (m_FramesLeft > 0) {
             --m_FramesLeft;
             return Frame();
         }
-        if (m_Next < m_Script.size()) {
-            Execute(m_Script[m_Next++]);
+        if (m_Reader.Next(m_Line)) {
+            Execute(m_Line);
             continue;
         }
         // After the last line: what was handed to the viewer is delivered and answered.
@@ -103,16 +106,16 @@ std::optional<float> ScriptPlayer::NextFrame() {
     }
 }
 
-void ScriptPlayer::Execute(const ScriptLine& line) {
+void ScriptPlayer::Execute(ScriptLine& line) {
     using K = ScriptLine::Kind;
-    const auto transport = [this](std::string_view method, const std::optional<std::string>& text) {
-        m_Hooks.call(TransportCall(method, text));
+    const auto transport = [this](std::string_view method, std::optional<std::string> text) {
+        m_Hooks.call(TransportCall(method, std::move(text)));
     };
     switch (line.kind) {
         case K::Screen: m_Hooks.screen(static_cast<int>(line.x), static_cast<int>(line.y)); break;
-        case K::Send: m_Hooks.send(line.id, line.text); break;
-        case K::Start: transport(CommunicationManager::START_RECEIVE_NATIVE_CALL, line.text); break;
-        case K::Data: transport(CommunicationManager::RECEIVE_NATIVE_CALL_DATA, line.text); break;
+        case K::Send: m_Hooks.send(line.id, std::move(line.text)); break;
+        case K::Start: transport(CommunicationManager::START_RECEIVE_NATIVE_CALL, std::move(line.text)); break;
+        case K::Data: transport(CommunicationManager::RECEIVE_NATIVE_CALL_DATA, std::move(line.text)); break;
         case K::End: transport(CommunicationManager::END_RECEIVE_NATIVE_CALL, std::nullopt); break;
         case K::Frames: m_FramesLeft = line.id > 0 ? line.id : 0; break;
         case K::Seconds: m_FramesLeft = FramesForSeconds(line.number, m_Dt); break;
@@ -136,7 +139,8 @@ void ScriptPlayer::Execute(const ScriptLine& line) {
         case K::Begin: break;
         case K::Call:
             m_Hooks.call(Engine::HostCall{line.words[0], line.words[1],
-                                          line.hasText ? std::optional<std::string>(line.text) : std::nullopt});
+                                          line.hasText ? std::optional<std::string>(std::move(line.text))
+                                                       : std::nullopt});
             break;
         case K::Inspect:
             if (m_Hooks.inspect)

@@ -26,8 +26,9 @@ public:
     static constexpr int SETTLE_FRAMES = 2;
 
     struct Hooks {
-        // A whole host message (`send`); by default posted to the engine's inbox.
-        std::function<void(int id, const std::string& param)> send;
+        // A whole host message (`send`), its text handed over; by default posted to the
+        // engine's inbox.
+        std::function<void(int id, std::string param)> send;
         // One transport call (`start`, `data`, `end`); by default posted to the inbox.
         std::function<void(const Engine::HostCall& call)> call;
         // `screen W H`; by default the engine's screen size.
@@ -46,7 +47,8 @@ public:
         std::function<void(bool focused)> focus;
     };
 
-    ScriptPlayer(std::vector<ScriptLine> script, Hooks hooks, std::string shotDirectory = {});
+    // The script's lines are read as they are played (see Script).
+    ScriptPlayer(Script script, Hooks hooks, std::string shotDirectory = {});
 
     // The length of the next frame to run, or none once the script has ended. The
     // first frame runs before any line (it loads the viewer scene); in a script with a
@@ -63,17 +65,20 @@ public:
     int FailedShots() const { return m_FailedShots; }
 
 private:
-    void Execute(const ScriptLine& line);
+    // Carries out the line; a message's text is handed on, not copied.
+    void Execute(ScriptLine& line);
     void Shot(const ScriptLine& line);
     void Note(const std::string& text);
     std::optional<float> Frame();
 
-    std::vector<ScriptLine> m_Script;
+    Script m_Script;
+    Script::Reader m_Reader;
+    ScriptLine m_Line;  // the line being carried out
+    bool m_HasBegin = false;
     Hooks m_Hooks;
     std::string m_ShotDirectory;
     bool m_Started = false;
     bool m_Done = false;
-    std::size_t m_Next = 0;
     float m_Dt = 1.0f / 60.0f;
     std::int64_t m_FramesLeft = 0;
     int m_FramesSinceInput = SETTLE_FRAMES;  // frames since the last host call, touch or load

@@ -117,7 +117,7 @@ bool ScriptRunner::RecordTo(const std::string& path, std::string& error, std::st
     return true;
 }
 
-void ScriptRunner::Start(const std::vector<ScriptLine>& script) {
+void ScriptRunner::Start(Script script) {
     Engine::World::Scope scope(m_World);
     ScriptPlayer::Hooks hooks;
     hooks.inspect = [this](const ScriptLine& line) { Inspect(line); };
@@ -135,7 +135,7 @@ void ScriptRunner::Start(const std::vector<ScriptLine>& script) {
         if (m_Recorder) m_Recorder->Focus(focused);
         Engine::Application::FocusChanged.RaiseLogged(focused);
     };
-    m_Player = std::make_unique<ScriptPlayer>(script, std::move(hooks), m_Options.shotDirectory);
+    m_Player = std::make_unique<ScriptPlayer>(std::move(script), std::move(hooks), m_Options.shotDirectory);
 }
 
 bool ScriptRunner::PlayFrame() {
@@ -147,8 +147,8 @@ bool ScriptRunner::PlayFrame() {
     return true;
 }
 
-void ScriptRunner::Play(const std::vector<ScriptLine>& script) {
-    Start(script);
+void ScriptRunner::Play(Script script) {
+    Start(std::move(script));
     ProgressLine progress(m_Options.progress);
     while (PlayFrame()) progress.Update(m_Player->FramesRun(), m_Player->PlannedFrames(), m_Player->WrittenShots());
     progress.Finish();

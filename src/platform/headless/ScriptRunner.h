@@ -72,9 +72,9 @@ public:
     using GlCountFunction = std::function<std::vector<std::pair<std::string, std::size_t>>()>;
     void SetGlCountFunction(GlCountFunction f) { m_GlCount = std::move(f); }
     // Plays the script to its end (see ScriptPlayer), answering its `inspect` lines.
-    void Play(const std::vector<ScriptLine>& script);
+    void Play(Script script);
     // The same a frame at a time: Start, then PlayFrame until it returns false.
-    void Start(const std::vector<ScriptLine>& script);
+    void Start(Script script);
     bool PlayFrame();
 
     // Records the session as it plays, as a script that replays it (call before
