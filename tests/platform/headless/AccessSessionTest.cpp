@@ -13,39 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/Script.h"
-#include "platform/headless/ScriptRunner.h"
+#include "support/RunnerSession.h"
 
 namespace AccessSession {
 namespace {
 
 using nlohmann::json;
 
-// A viewer played a piece of script at a time; each piece gives back what it printed.
-class Session {
+// A runner session that can answer the start-up.
+class Session : public TestSupport::RunnerSession {
 public:
-    Session() : m_Runner(m_Out, Zephron::RunOptions{}) {}
-
-    std::vector<json> Play(const std::string& script) {
-        m_Out.str("");
-        m_Runner.Play(Zephron::ParseScript(script));
-        std::vector<json> records;
-        std::istringstream in(m_Out.str());
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] == '{') records.push_back(json::parse(line));
-        return records;
-    }
-
     // The host's answer to the start-up, as a phone's host gives it, and the intro played out.
-    std::vector<json> Started() {
-        std::string organs;
-        for (int i = 0; i < 14; ++i) organs += fmt::format("{}{}:1", i ? ";" : "", i);
-        return Play("frames 2\nsend 113 0;1\nsend 122 " + organs + "\nseconds 13\n");
-    }
-
-private:
-    std::ostringstream m_Out;
-    Zephron::ScriptRunner m_Runner;
+    std::vector<json> Started() { return Play(TestSupport::StartupAnswer()); }
 };
 
 struct Said {

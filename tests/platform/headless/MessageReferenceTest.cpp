@@ -12,40 +12,14 @@
 #include "host/MessageCatalogue.h"
 #include "host/MessageReference.h"
 #include "platform/headless/Script.h"
-#include "platform/headless/ScriptRunner.h"
+#include "support/RunnerSession.h"
 
 namespace {
 
 using nlohmann::json;
 
-// A viewer played a piece of script at a time; each piece gives back what it printed.
-class Session {
-public:
-    Session() : m_Runner(m_Out, Zephron::RunOptions{}) {}
-
-    std::vector<json> Play(const std::string& script) {
-        m_Out.str("");
-        m_Runner.Play(Zephron::ParseScript(script));
-        std::vector<json> records;
-        std::istringstream in(m_Out.str());
-        std::string line;
-        while (std::getline(in, line))
-            if (!line.empty() && line[0] == '{') records.push_back(json::parse(line));
-        return records;
-    }
-
-private:
-    std::ostringstream m_Out;
-    Zephron::ScriptRunner m_Runner;
-};
-
-// The host's answer to the start-up, as a phone's host gives it, and the avatar's
-// entrance played out.
-std::string StartupAnswer() {
-    std::string organs;
-    for (int i = 0; i < 14; ++i) organs += fmt::format("{}{}:1", i ? ";" : "", i);
-    return "frames 2\nsend 113 0;1\nsend 122 " + organs + "\nseconds 13\n";
-}
+using Session = TestSupport::RunnerSession;
+using TestSupport::StartupAnswer;
 
 std::string Send(int id, const std::string& param) {
     return param.empty() ? fmt::format("send {}\n", id) : fmt::format("send {} {}\n", id, param);
