@@ -16,6 +16,7 @@ const TSC = join(SOURCE_DIR, "web", "node_modules", "typescript", "bin", "tsc");
 
 let dir, tarball, server, browser, page;
 const violations = [];
+const errors = [];  // what the example's page logged as errors (a built-in avatar not found among them)
 
 before(async () => {
   dir = mkdtempSync(join(tmpdir(), "zephron-example-"));
@@ -28,7 +29,10 @@ before(async () => {
   server = await serve(app);
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: { width: 400, height: 700 } });
-  page.on("console", (m) => { if (/Content Security Policy|Refused/.test(m.text())) violations.push(m.text()); });
+  page.on("console", (m) => {
+    if (/Content Security Policy|Refused/.test(m.text())) violations.push(m.text());
+    if (m.type() === "error") errors.push(m.text());
+  });
   await page.goto(`${server.url}/index.html`);
 });
 
@@ -40,11 +44,13 @@ after(async () => {
 
 test("the package holds the loader, the .wasm, the declarations and a README at the viewer's version", () => {
   const listed = execFileSync("tar", ["-tzf", tarball], { encoding: "utf8" }).split("\n").filter(Boolean).sort();
-  assert.deepEqual(listed, ["package/README.md", "package/package.json", "package/zephron.d.ts",
-                            "package/zephron.js", "package/zephron.wasm"]);
+  assert.deepEqual(listed, ["package/README.md", "package/package.json", "package/zephron-avatar-female.glb",
+                            "package/zephron-avatar-male.glb", "package/zephron.d.ts", "package/zephron.js",
+                            "package/zephron.wasm"]);
   assert.match(tarball, new RegExp(`zephron-${VERSION.replace(/\./g, "\\.")}\\.tgz$`));
   assert.deepEqual(readdirSync(join(dir, "app", "node_modules", "zephron")).sort(),
-                   ["README.md", "package.json", "zephron.d.ts", "zephron.js", "zephron.wasm"]);
+                   ["README.md", "package.json", "zephron-avatar-female.glb", "zephron-avatar-male.glb",
+                    "zephron.d.ts", "zephron.js", "zephron.wasm"]);
 });
 
 test("tsc checks the example's module against the packaged declarations", () => {
@@ -63,6 +69,8 @@ test("the example colours the heart, flies to it, asks for the selection and ste
   assert.ok(described.some((d) => / 1 of \d+\.$/.test(d)), described.join("\n"));  // the step's
   assert.equal(spoken, described[described.length - 1]);
   assert.deepEqual(violations, []);
+  // The package's own avatar files were found beside its loader.
+  assert.deepEqual(errors.filter((e) => /avatar/.test(e)), []);
 });
 
 // Every member of the API, as the page sees it, is declared in zephron.d.ts: a member
