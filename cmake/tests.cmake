@@ -95,7 +95,7 @@ zephron_test(tests/host zephron_host zephron_scene_parts)
 # The hosts.
 zephron_test(tests/platform/headless zephron_headless zephron_host nlohmann_json::nlohmann_json)
 zephron_test(tests/platform/jni zephron_jni_core $<TARGET_NAME_IF_EXISTS:zephron_jni_view> zephron_headless
-  nlohmann_json::nlohmann_json)
+  $<TARGET_NAME_IF_EXISTS:zephron_stb> nlohmann_json::nlohmann_json)
 zephron_test(tests/platform/web zephron_web_host nlohmann_json::nlohmann_json)
 
 # The avatar (its pictures when there is a renderer), the viewer's scenes and the

@@ -37,7 +37,7 @@
 #include "platform/gl/GlObjectCensus.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/Image.h"
-#include "platform/gl/OffscreenTarget.h"
+#include "platform/gl/LoadedScene.h"
 #include "platform/gl/PictureAnswer.h"
 #include "platform/headless/ScriptPlayer.h"
 #include "scenes/BuiltinScenes.h"
@@ -102,7 +102,6 @@ private:
     bool WriteWindowPicture(const std::string& path, std::string& error);
     // The viewer's part of the window drawn offscreen at the screen's size, for the
     // host's picture requests.
-    bool TakeViewerPicture(RgbaImage& picture, std::string& error);
     void ResizeScreen(int width, int height);
     glm::vec2 CursorOnScreen() const;
     bool OnViewer(glm::vec2 screen) const;
@@ -427,21 +426,6 @@ bool Viewer::PrepareOutputs() {
     return true;
 }
 
-bool Viewer::TakeViewerPicture(RgbaImage& picture, std::string& error) {
-    const int width = Engine::Screen::Width(), height = Engine::Screen::Height();
-    OffscreenTarget target;
-    if (!target.Create(width, height, 4)) {
-        error = fmt::format("no {}x{} picture can be drawn", width, height);
-        return false;
-    }
-    target.Bind();
-    DrawLoadedScene(*m_Renderer, width, height);
-    picture = target.Read();
-    target.Release();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (picture.Empty()) error = "the picture could not be read";
-    return !picture.Empty();
-}
 
 bool Viewer::WriteLog() {
     bool written = true;
@@ -516,7 +500,7 @@ int Viewer::Run() {
     // The host's picture requests: the viewer as the window shows it.
     const Engine::Subscription pictureRequests = ARAPI::OnRequestPictureEvent.SubscribeScoped([this](int w, int h) {
         ARAPI::PictureResponse(PictureAnswer(
-            [this](RgbaImage& picture, std::string& error) { return TakeViewerPicture(picture, error); }, w, h));
+            [this](RgbaImage& picture, std::string& error) { return TakeLoadedScenePicture(*m_Renderer, picture, error); }, w, h));
     });
     if (!m_Options.recordFile.empty()) {
         std::string error;

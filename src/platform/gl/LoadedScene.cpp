@@ -1,10 +1,14 @@
 #include "platform/gl/LoadedScene.h"
 
+#include <fmt/format.h>
+
+#include "engine/app/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/view/Camera.h"
 #include "platform/gl/GlHeaders.h"
+#include "platform/gl/OffscreenTarget.h"
 
 namespace Zephron {
 
@@ -27,13 +31,34 @@ RenderView MainCameraView(const Engine::Scene&, int width, int height) {
 void DrawLoadedScene(GlRenderer& renderer, int width, int height) {
     Engine::Scene* scene = Engine::SceneManager::Current();
     if (!scene) {
-        const RenderView empty;
-        glViewport(0, 0, width, height);
-        glClearColor(empty.background.r, empty.background.g, empty.background.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawBackground(width, height);
         return;
     }
     renderer.Render(*scene, MainCameraView(*scene, width, height), width, height);
+}
+
+void DrawBackground(int width, int height) {
+    const RenderView empty;
+    glViewport(0, 0, width, height);
+    glClearColor(empty.background.r, empty.background.g, empty.background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool TakeLoadedScenePicture(GlRenderer& renderer, RgbaImage& picture, std::string& error) {
+    const int width = Engine::Screen::Width(), height = Engine::Screen::Height();
+    OffscreenTarget target;
+    if (!target.Create(width, height, 4)) {
+        error = fmt::format("no {}x{} picture can be drawn", width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    target.Bind();
+    DrawLoadedScene(renderer, width, height);
+    picture = target.Read();
+    target.Release();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (picture.Empty()) error = "the picture could not be read";
+    return !picture.Empty();
 }
 
 }  // namespace Zephron

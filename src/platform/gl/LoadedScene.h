@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/Image.h"
 
 namespace Engine {
 class Scene;
@@ -16,5 +19,14 @@ RenderView MainCameraView(const Engine::Scene& scene, int width, int height);
 // the bound framebuffer; with no scene loaded, only the background. The one way the
 // window, the offscreen pictures and the phone draw a frame.
 void DrawLoadedScene(GlRenderer& renderer, int width, int height);
+
+// Clears (0, 0, width, height) of the bound framebuffer to the background: what a view
+// shows with nothing to draw.
+void DrawBackground(int width, int height);
+
+// A picture of the loaded scene at the screen's size, drawn offscreen (multisampled)
+// with the context current; false with the reason when it cannot be drawn. The
+// framebuffer bound after is the default one. The picture a host's request answers.
+bool TakeLoadedScenePicture(GlRenderer& renderer, RgbaImage& picture, std::string& error);
 
 }  // namespace Zephron

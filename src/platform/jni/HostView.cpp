@@ -1,8 +1,11 @@
 #include "platform/jni/HostView.h"
 
+#include "bridge/ARAPI.h"
+#include "engine/app/World.h"
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/LoadedScene.h"
+#include "platform/gl/PictureAnswer.h"
 #include "platform/jni/ViewerHost.h"
 
 namespace Zephron::Jni {
@@ -23,22 +26,38 @@ HostView::~HostView() {
     m_Renderer.reset();
 }
 
-void HostView::Install(ViewerHost& viewer) { viewer.SetSurface(&m_Surface); }
+void HostView::Install(ViewerHost& viewer) {
+    viewer.SetSurface(&m_Surface);
+    const Engine::World::Scope scope(viewer.GetWorld());
+    m_PictureRequests = ARAPI::OnRequestPictureEvent.SubscribeScoped(this, [this](int width, int height) {
+        ARAPI::PictureResponse(
+            PictureAnswer([this](RgbaImage& picture, std::string& error) { return TakePicture(picture, error); }, width,
+                          height));
+    });
+}
 
-void HostView::DrawScene(int width, int height) {
+bool HostView::EnsureRenderer() {
     if (!m_Renderer && !m_RendererFailed) {
         auto renderer = std::make_unique<GlRenderer>();
         if (renderer->Init()) m_Renderer = std::move(renderer);
         else m_RendererFailed = true;  // logged by the renderer; frames show the background
     }
-    if (!m_Renderer) {
-        const RenderView empty;
-        glViewport(0, 0, width, height);
-        glClearColor(empty.background.r, empty.background.g, empty.background.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
-    }
-    DrawLoadedScene(*m_Renderer, width, height);
+    return m_Renderer != nullptr;
+}
+
+void HostView::DrawScene(int width, int height) {
+    if (EnsureRenderer()) DrawLoadedScene(*m_Renderer, width, height);
+    else DrawBackground(width, height);
+}
+
+bool HostView::TakePicture(RgbaImage& picture, std::string& error) {
+    bool taken = false;
+    const bool current = m_Surface.WithContext([&] {
+        if (!EnsureRenderer()) error = "the renderer could not be set up";
+        else taken = TakeLoadedScenePicture(*m_Renderer, picture, error);
+    });
+    if (!current) error = "the view has not been shown yet";
+    return current && taken;
 }
 
 bool HostView::AttachWindow(ViewerHost& viewer, std::unique_ptr<ViewWindow> window) {

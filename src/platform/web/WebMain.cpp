@@ -25,7 +25,6 @@
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/LoadedScene.h"
-#include "platform/gl/OffscreenTarget.h"
 #include "platform/gl/PictureAnswer.h"
 #include "platform/web/CanvasButtons.h"
 #include "platform/web/PageCatalogue.h"
@@ -102,19 +101,7 @@ bool TakePicture(WebViewer& v, RgbaImage& picture, std::string& error) {
         error = "the renderer is not set up";
         return false;
     }
-    const int width = Engine::Screen::Width(), height = Engine::Screen::Height();
-    OffscreenTarget target;
-    if (!target.Create(width, height, 4)) {
-        error = fmt::format("no {}x{} picture can be drawn", width, height);
-        return false;
-    }
-    target.Bind();
-    DrawLoadedScene(*v.renderer, width, height);
-    picture = target.Read();
-    target.Release();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (picture.Empty()) error = "the picture could not be read";
-    return !picture.Empty();
+    return TakeLoadedScenePicture(*v.renderer, picture, error);
 }
 
 // The page's viewers by handle; they live until the page stops them.

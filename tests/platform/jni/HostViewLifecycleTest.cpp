@@ -13,10 +13,21 @@
 #include <vector>
 
 #include <fmt/format.h>
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STBI_NO_SIMD  // the tests are built unoptimised
+#define STBI_ONLY_PNG
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#pragma GCC diagnostic pop
 
 #include "bridge/HostLink.h"
 #include "engine/app/LiveCounts.h"
 #include "engine/app/Log.h"
+#include "host/HostCommands.h"
 #include "platform/gl/GlHeaders.h"
 #include "platform/gl/GlObjectCensus.h"
 #include "platform/jni/HostView.h"
@@ -47,12 +58,43 @@ std::string Show(const GlObjectCensus& c) {
                        c.buffers, c.textures, c.vertexArrays, c.framebuffers, c.renderbuffers, c.programs, c.shaders);
 }
 
-// A host that takes every message and does nothing with it.
+// A host that takes every message and keeps only the pictures (ZEPHRON_PICTURE).
 class QuietHost : public HostLink {
 public:
-    void ArDataRequest(int, const std::string&) override {}
-    void ArDataRequest(int) override {}
+    void ArDataRequest(int id, const std::string& param) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (id == 40) pictures.push_back(param);
+    }
+    void ArDataRequest(int id) override { ArDataRequest(id, {}); }
+    std::vector<std::string> Pictures() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return pictures;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> pictures;
 };
+
+// A picture answer's PNG as RGBA rows from the bottom (the order of the view's
+// pixels), with its size; empty when it does not decode.
+struct Answer {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+Answer Decode(const std::string& base64) {
+    const std::vector<std::uint8_t> png = Zephron::FromBase64(base64);
+    Answer answer;
+    int channels = 0;
+    stbi_set_flip_vertically_on_load(1);
+    stbi_uc* data = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &answer.width, &answer.height,
+                                          &channels, 4);
+    if (!data) return {};
+    answer.rgba.assign(data, data + static_cast<std::size_t>(answer.width) * static_cast<std::size_t>(answer.height) * 4);
+    stbi_image_free(data);
+    return answer;
+}
 
 // The viewer drawing into a pbuffer view, its frames stepped on this thread.
 class HostViewLifecycleTest : public ::testing::Test {
@@ -182,6 +224,45 @@ TEST_F(HostViewLifecycleTest, FramesDrawIntoTheWindowOnlyWhileItIsThereAndShown)
     ASSERT_TRUE(StillFrame());
     EXPECT_EQ(view.Surface().FramesDrawn(), 3u);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The host's picture request is answered with the view as it shows: before any window
+// there is nothing to draw with (an error line, an empty answer); then the PNG is the
+// view's picture, at the size asked for, and asking leaves the view's GL objects as
+// they were.
+TEST_F(HostViewLifecycleTest, APictureRequestIsAnsweredWithTheView) {
+    ASSERT_TRUE(viewer.PostMessage(140, u"32;48"));
+    ASSERT_TRUE(StillFrame());
+    EXPECT_EQ(host.Pictures(), std::vector<std::string>{""});
+    EXPECT_EQ(Errors(), std::vector<std::string>{"No picture can be drawn: the view has not been shown yet"});
+
+    Settle();
+    const std::vector<unsigned char> shown = Picture();
+    const GlObjectCensus census = Census();
+    static_assert(PICTURE_WIDTH == 90 && PICTURE_HEIGHT == 160);
+    ASSERT_TRUE(viewer.PostMessage(140, u"90;160"));
+    ASSERT_TRUE(viewer.PostMessage(140, u"45;40"));
+    ASSERT_TRUE(StillFrame());
+    const std::vector<std::string> pictures = host.Pictures();
+    ASSERT_EQ(pictures.size(), 3u);
+    const Answer whole = Decode(pictures[1]), part = Decode(pictures[2]);
+    ASSERT_EQ(whole.width, PICTURE_WIDTH);
+    ASSERT_EQ(whole.height, PICTURE_HEIGHT);
+    EXPECT_EQ(part.width, 45);
+    EXPECT_EQ(part.height, 40);
+    // The same frame, drawn with smoothed edges: the pixels differ only along edges.
+    ASSERT_EQ(whole.rgba.size(), shown.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < shown.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int{shown[i + c]} - int{whole.rgba[i + c]}) > 48) {
+                ++differ;
+                break;
+            }
+    EXPECT_GT(Drawn(whole.rgba), shown.size() / 4 / 10);
+    EXPECT_LT(differ, Drawn(shown) / 10) << differ << " of " << Drawn(shown) << " drawn pixels differ";
+    EXPECT_TRUE(SameCensus(Census(), census)) << Show(Census()) << "\n" << Show(census);
+    EXPECT_EQ(Errors().size(), 1u);
 }
 
 // A lost context is made again with everything in it, and the picture comes back as

@@ -1,11 +1,16 @@
 package com.pemtoril.zephron.test;
 
 import com.pemtoril.zephron.ZephronNative;
+import java.awt.image.BufferedImage;
+import java.io.ByteArrayInputStream;
+import java.io.IOException;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Base64;
 import java.util.Collections;
 import java.util.List;
 import java.util.Random;
+import javax.imageio.ImageIO;
 
 /**
  * The view class through the lifecycle a phone puts it through, drawing into pbuffers
@@ -159,6 +164,30 @@ public final class ViewLifecycleTest extends ViewerTest {
             else phone.layout(WIDTH, HEIGHT);
         }
         if (!phone.hasSurface()) phone.showSurface();
+    }
+
+    /**
+     * The host asks for a picture of the view (140) and gets the view as it shows, a PNG
+     * of the size asked for, in base64 (40).
+     */
+    @JniTest
+    public void aPictureRequestIsAnsweredWithTheViewShown() throws IOException {
+        settle();
+        ZephronNative.postMessage(140, WIDTH + ";" + HEIGHT);
+        Check.isTrue(stillFrame(), "a frame delivers the request");
+        List<HostRecorder.Call> pictures = new ArrayList<>();
+        for (HostRecorder.Call c : HostRecorder.take())
+            if (c.id == 40) pictures.add(c);
+        Check.equal(1, pictures.size(), "one picture answer");
+        BufferedImage png = ImageIO.read(new ByteArrayInputStream(Base64.getDecoder().decode(pictures.get(0).param)));
+        Check.isTrue(png != null, "the answer is a PNG");
+        Check.equal(WIDTH + "x" + HEIGHT, png.getWidth() + "x" + png.getHeight(), "the size asked for");
+        int background = png.getRGB(0, 0), drawn = 0;
+        for (int y = 0; y < HEIGHT; y++)
+            for (int x = 0; x < WIDTH; x++)
+                if (png.getRGB(x, y) != background) drawn++;
+        Check.isTrue(drawn > WIDTH * HEIGHT / 10, "the picture shows the avatar and the controls (" + drawn + ")");
+        Check.isTrue(drawn(picture()) > WIDTH * HEIGHT / 10, "the view still shows them");
     }
 
     @JniTest
