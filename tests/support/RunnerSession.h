@@ -32,6 +32,21 @@ private:
     Zephron::ScriptRunner m_Runner;
 };
 
+// The texts of the log lines of one level ("info", "error", ...) among a piece's records.
+inline std::vector<std::string> LogLines(const std::vector<nlohmann::json>& records, const std::string& level) {
+    std::vector<std::string> out;
+    for (const nlohmann::json& r : records)
+        if (r["kind"] == "log" && r["level"] == level) out.push_back(r["text"].get<std::string>());
+    return out;
+}
+
+// The records one to a line, for a failure's message.
+inline std::string Dump(const std::vector<nlohmann::json>& records) {
+    std::string out;
+    for (const nlohmann::json& r : records) out += r.dump() + "\n";
+    return out;
+}
+
 // The host's answer to the start-up, as a phone's host gives it, and the avatar's
 // entrance played out.
 inline std::string StartupAnswer() {

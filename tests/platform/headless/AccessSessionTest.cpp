@@ -19,6 +19,8 @@ namespace AccessSession {
 namespace {
 
 using nlohmann::json;
+using TestSupport::Dump;
+using TestSupport::LogLines;
 
 // A runner session that can answer the start-up.
 class Session : public TestSupport::RunnerSession {
@@ -59,23 +61,10 @@ int ReceivedFrame(const std::vector<json>& records, std::size_t n = 0) {
     return -1;
 }
 
-std::vector<std::string> Lines(const std::vector<json>& records, const std::string& level) {
-    std::vector<std::string> out;
-    for (const json& r : records)
-        if (r["kind"] == "log" && r["level"] == level) out.push_back(r["text"].get<std::string>());
-    return out;
-}
-
 std::vector<json> Inspected(const std::vector<json>& records) {
     std::vector<json> out;
     for (const json& r : records)
         if (r["kind"] == "inspect") out.push_back(r);
-    return out;
-}
-
-std::string Dump(const std::vector<json>& records) {
-    std::string out;
-    for (const json& r : records) out += r.dump() + "\n";
     return out;
 }
 
@@ -340,17 +329,17 @@ TEST(AccessSessionTest, StepsWaitWhileTheCameraIsHeld) {
     const json before = Inspected(session.Play("inspect camera\n"))[0];
     std::vector<json> records = session.Play("send 141 turn-left\nsend 141 zoom-in\nseconds 1\ninspect camera\n");
     EXPECT_EQ(Inspected(records)[0]["position"], before["position"]);
-    EXPECT_EQ(Lines(records, "info"), (std::vector<std::string>{"Zephron received call with enum: 141", "View step message received",
+    EXPECT_EQ(LogLines(records, "info"), (std::vector<std::string>{"Zephron received call with enum: 141", "View step message received",
                                                                 "View step turn-left not taken: the camera is held",
                                                                 "Zephron received call with enum: 141", "View step message received",
                                                                 "View step zoom-in not taken: the camera is held"}))
         << Dump(records);
-    EXPECT_TRUE(Lines(records, "error").empty());
+    EXPECT_TRUE(LogLines(records, "error").empty());
     // A tutorial holds them too.
     Session tutorial;
     tutorial.Started();
     records = tutorial.Play("send 124 1;2\nframes 1\nsend 141 zoom-in\nframes 1\n");
-    EXPECT_EQ(Lines(records, "info").back(), "View step zoom-in not taken: the camera is held") << Dump(records);
+    EXPECT_EQ(LogLines(records, "info").back(), "View step zoom-in not taken: the camera is held") << Dump(records);
 }
 
 // ---- Reduced motion ----
@@ -420,7 +409,7 @@ TEST(AccessSessionTest, ReducedMotionShowsTheIntrosEndOnTheFirstFrame) {
     EXPECT_EQ(ReceivedFrame(records), 1);
     // The camera is free at once: a turn step is taken.
     records = reduced.Play("send 141 turn-right\nframes 1\ninspect object Avatar\n");
-    EXPECT_TRUE(Lines(records, "error").empty());
+    EXPECT_TRUE(LogLines(records, "error").empty());
     EXPECT_NEAR(Yaw(Inspected(records)[0]), -15.0f, 1e-2f) << Dump(records);  // and it snaps
 
     // A reset keeps reduced motion: the new scene starts at the end, and stays still.

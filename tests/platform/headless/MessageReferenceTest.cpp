@@ -17,25 +17,14 @@
 namespace {
 
 using nlohmann::json;
+using TestSupport::Dump;
+using TestSupport::LogLines;
 
 using Session = TestSupport::RunnerSession;
 using TestSupport::StartupAnswer;
 
 std::string Send(int id, const std::string& param) {
     return param.empty() ? fmt::format("send {}\n", id) : fmt::format("send {} {}\n", id, param);
-}
-
-std::vector<std::string> Logged(const std::vector<json>& records, const std::string& level) {
-    std::vector<std::string> out;
-    for (const json& r : records)
-        if (r["kind"] == "log" && r["level"] == level) out.push_back(r["text"].get<std::string>());
-    return out;
-}
-
-std::string Dump(const std::vector<json>& records) {
-    std::string out;
-    for (const json& r : records) out += r.dump() + "\n";
-    return out;
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
@@ -64,7 +53,7 @@ TEST(MessageReferenceTest, EveryQuotedErrorLineIsLoggedVerbatim) {
         Session session;
         if (e->before) session.Play(fmt::format("send {}\nframes 2\n", e->before));
         const std::vector<json> records = session.Play(Send(id, e->example) + "frames 5\n");
-        EXPECT_TRUE(Contains(Logged(records, e->level), e->line))
+        EXPECT_TRUE(Contains(LogLines(records, e->level), e->line))
             << id << " '" << e->example << "' (" << e->when << ") should log " << e->level << ": " << e->line
             << "\nbut printed:\n" << Dump(records);
     }
@@ -103,7 +92,7 @@ TEST(MessageReferenceTest, EachMessageAcceptsTheNumbersItsTableSays) {
                 // The end of a tutorial between probes, and time for the camera to arrive.
                 const std::string after = r.id == 124 ? "frames 2\nsend 124 0\nframes 2\n" : "seconds 1.5\n";
                 const std::vector<json> records = session.Play(Send(r.id, param) + after);
-                bool refused = !Logged(records, "error").empty();
+                bool refused = !LogLines(records, "error").empty();
                 for (const json& rec : records)
                     if (rec["kind"] == "host" && rec["id"] == 10 && rec["param"] != "0") refused = true;
                 const bool listed = std::find(a.numbers.begin(), a.numbers.end(), n) != a.numbers.end();

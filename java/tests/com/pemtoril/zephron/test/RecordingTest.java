@@ -29,11 +29,8 @@ public final class RecordingTest extends ViewerTest {
 
     @Override
     protected void setUp() {
-        ZephronProbe.install();
+        useStandardHostWithoutViewer();
         ZephronProbe.setLogMode(ZephronProbe.LOG_KEEP_WITH_FRAMES);
-        HostVariants.select("standard");
-        HostVariants.setInstance(true);
-        if (ZephronNative.isCreated()) ZephronNative.destroy();
         forgetSoFar();
         // Each host call, on the frame thread: the log lines before it, then the call, with its frame.
         HostRecorder.afterEachCall(this::addCalls);

@@ -23,11 +23,7 @@ public final class TouchTest extends ViewerTest {
 
     @Override
     protected void setUp() {
-        ZephronProbe.install();
-        ZephronProbe.setLogMode(ZephronProbe.LOG_KEEP);
-        HostVariants.select("standard");
-        HostVariants.setInstance(true);
-        if (ZephronNative.isCreated()) ZephronNative.destroy();
+        useStandardHostWithoutViewer();
         phone = new Phone(WIDTH, HEIGHT);
         phone.view.setOwnFrameThread(false);  // this test steps the frames
         phone.view.onResume();

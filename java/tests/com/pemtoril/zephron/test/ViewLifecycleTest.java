@@ -28,11 +28,7 @@ public final class ViewLifecycleTest extends ViewerTest {
 
     @Override
     protected void setUp() {
-        ZephronProbe.install();
-        ZephronProbe.setLogMode(ZephronProbe.LOG_KEEP);
-        HostVariants.select("standard");
-        HostVariants.setInstance(true);
-        if (ZephronNative.isCreated()) ZephronNative.destroy();
+        useStandardHostWithoutViewer();
         Check.isTrue(ZephronProbe.usePbufferView(true), "the view draws into pbuffers");
         phone = new Phone(WIDTH, HEIGHT);
         phone.view.onResume();

@@ -22,13 +22,27 @@ public abstract class ViewerTest {
     }
 
     protected void setUp() {
+        useStandardHost();
+        Check.isTrue(ZephronNative.create(1080, 1920), "the viewer is created");
+        steps(3);  // start-up messages go out here
+        forgetSoFar();
+    }
+
+    /** The probe installed, keeping the log, and the standard host stand-in with its instance. */
+    protected static void useStandardHost() {
         ZephronProbe.install();
         ZephronProbe.setLogMode(ZephronProbe.LOG_KEEP);
         HostVariants.select("standard");
         HostVariants.setInstance(true);
-        Check.isTrue(ZephronNative.create(1080, 1920), "the viewer is created");
-        steps(3);  // start-up messages go out here
-        forgetSoFar();
+    }
+
+    /**
+     * For a case whose view makes the viewer: the standard host, and no viewer left from
+     * before.
+     */
+    protected static void useStandardHostWithoutViewer() {
+        useStandardHost();
+        if (ZephronNative.isCreated()) ZephronNative.destroy();
     }
 
     /** Forgets the host calls, messages and log lines so far: the case begins here. */
