@@ -21,57 +21,18 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
 #include "scenes/ViewerLayers.h"
+#include "support/RayReference.h"
 
 namespace {
 
-struct SurfaceMesh {
-    std::vector<glm::vec3> positions;
-    std::vector<std::uint32_t> indices;
-};
+using SurfaceMesh = RayReference::Mesh;
 
 constexpr float kPi = 3.14159265358979f;
-
-// A point of a capsule-like closed surface, 1.8 units tall and about 0.6 across,
-// with bumps on it; theta runs from the top (0) to the bottom (pi).
-glm::vec3 SurfacePoint(float theta, float phi) {
-    const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
-    const float bumps = 1.0f + 0.12f * std::sin(5.0f * phi) * std::sin(3.0f * theta) +
-                        0.06f * std::sin(11.0f * phi + 2.0f * theta) + 0.04f * std::cos(17.0f * theta);
-    const float stretch = glm::clamp(4.0f * std::cos(theta), -1.0f, 1.0f);  // the straight middle
-    return n * (0.3f * bumps) + glm::vec3(0.0f, 0.6f * stretch, 0.0f);
-}
-
-// Exactly `triangles` triangles (an even count): rings of vertices from pole to pole,
-// joined by bands of quads and closed by a fan at each pole.
-SurfaceMesh MakeBody(int triangles) {
-    const int half = triangles / 2;
-    int segments = static_cast<int>(std::sqrt(static_cast<double>(half)));
-    while (half % segments != 0) --segments;
-    const int bands = half / segments + 1;  // bands - 1 rings of vertices
-    SurfaceMesh m;
-    m.positions.push_back(SurfacePoint(0.0f, 0.0f));
-    for (int r = 1; r < bands; ++r)
-        for (int s = 0; s < segments; ++s)
-            m.positions.push_back(SurfacePoint(kPi * r / bands, 2.0f * kPi * s / segments));
-    m.positions.push_back(SurfacePoint(kPi, 0.0f));
-    const auto ring = [&](int r, int s) { return static_cast<std::uint32_t>(1 + (r - 1) * segments + s % segments); };
-    const auto bottom = static_cast<std::uint32_t>(m.positions.size() - 1);
-    for (int s = 0; s < segments; ++s) {
-        m.indices.insert(m.indices.end(), {0u, ring(1, s + 1), ring(1, s)});
-        m.indices.insert(m.indices.end(), {bottom, ring(bands - 1, s), ring(bands - 1, s + 1)});
-    }
-    for (int r = 1; r < bands - 1; ++r)
-        for (int s = 0; s < segments; ++s) {
-            m.indices.insert(m.indices.end(), {ring(r, s), ring(r, s + 1), ring(r + 1, s)});
-            m.indices.insert(m.indices.end(), {ring(r + 1, s), ring(r, s + 1), ring(r + 1, s + 1)});
-        }
-    return m;
-}
 
 const SurfaceMesh& Body(int triangles) {
     static std::map<int, SurfaceMesh> made;
     auto it = made.find(triangles);
-    if (it == made.end()) it = made.emplace(triangles, MakeBody(triangles)).first;
+    if (it == made.end()) it = made.emplace(triangles, RayReference::ClosedBody(triangles)).first;
     return it->second;
 }
 

@@ -20,6 +20,8 @@ zephron_bench(frame zephron_engine)
 zephron_bench(script zephron_headless)
 zephron_bench(avatar zephron_scenes)
 zephron_bench(raycast zephron_scene_parts)
+# The ray cast benchmark measures the body-like mesh the ray cast tests check.
+target_include_directories(bench_raycast PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 zephron_bench(bridge zephron_scene_parts)
 zephron_bench(gestures zephron_host zephron_scenes)
 zephron_bench(selection zephron_scenes)
