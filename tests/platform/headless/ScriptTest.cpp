@@ -8,6 +8,7 @@
 #include "engine/app/World.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
+#include "SameScriptLines.h"
 
 using namespace Zephron;
 using namespace std::string_literals;
@@ -35,18 +36,8 @@ TEST(ScriptTest, CrLfLinesReadLikeLfLines) {
     std::string crlf;
     for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const std::vector<ScriptLine> a = ParseScript(lf), b = ParseScript(crlf);
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        SCOPED_TRACE(a[i].lineNumber);
-        EXPECT_EQ(a[i].kind, b[i].kind);
-        EXPECT_EQ(a[i].lineNumber, b[i].lineNumber);
-        EXPECT_EQ(a[i].text, b[i].text);
-        EXPECT_EQ(a[i].words, b[i].words);
-        EXPECT_EQ(a[i].id, b[i].id);
-        EXPECT_EQ(a[i].number, b[i].number);
-        EXPECT_EQ(a[i].x, b[i].x);
-        EXPECT_EQ(a[i].y, b[i].y);
-    }
+    ScriptLinesCheck::ExpectSame(a, b);
+    ASSERT_TRUE(a.size() == b.size() && b.size() > 4);
     EXPECT_EQ(b[1].text, "2;2;1.5");
     EXPECT_EQ(b[4].text, ";1.5  ");
 }

@@ -13,6 +13,7 @@
 #include "engine/app/World.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptPlayer.h"
+#include "SameScriptLines.h"
 
 // Counts what is allocated while g_Counting is set: the most bytes held at once beyond
 // what was held before, and the allocations of at least LARGE bytes (a copy of a large
@@ -71,22 +72,6 @@ std::vector<ScriptLine> ScriptLinesOf(const Script& script) {
     return lines;
 }
 
-void ExpectSameScriptLines(const std::vector<ScriptLine>& a, const std::vector<ScriptLine>& b) {
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(a[i].kind, b[i].kind);
-        EXPECT_EQ(a[i].lineNumber, b[i].lineNumber);
-        EXPECT_EQ(a[i].text, b[i].text);
-        EXPECT_EQ(a[i].words, b[i].words);
-        EXPECT_EQ(a[i].hasText, b[i].hasText);
-        EXPECT_EQ(a[i].id, b[i].id);
-        EXPECT_EQ(a[i].number, b[i].number);
-        EXPECT_EQ(a[i].x, b[i].x);
-        EXPECT_EQ(a[i].y, b[i].y);
-    }
-}
-
 // The error a source gets, or "" when it parses.
 template <class Parse>
 std::string ScriptErrorOf(Parse&& parse) {
@@ -139,9 +124,9 @@ TEST(ScriptTextTest, ReadsTheLinesParseScriptReads) {
     const std::vector<std::string> sources = {SCRIPT_OF_EVERY_FORM, "", "\n\n# nothing\n", "frames 1", std::string("send 101 \xC3\xA9 \0x", 14)};
     for (const std::string& source : sources) {
         SCOPED_TRACE(source);
-        ExpectSameScriptLines(ScriptLinesOf(Script::Parse(source)), ParseScript(source));
+        ScriptLinesCheck::ExpectSame(ScriptLinesOf(Script::Parse(source)), ParseScript(source));
         // A script of parsed lines reads as they are.
-        ExpectSameScriptLines(ScriptLinesOf(Script(ParseScript(source))), ParseScript(source));
+        ScriptLinesCheck::ExpectSame(ScriptLinesOf(Script(ParseScript(source))), ParseScript(source));
     }
     // Without message texts only those texts are left out, from a text or from lines.
     const std::vector<ScriptLine> whole = ParseScript(SCRIPT_OF_EVERY_FORM);
