@@ -36,6 +36,11 @@ void HostView::Install(ViewerHost& viewer) {
     });
 }
 
+void HostView::Uninstall(ViewerHost& viewer) {
+    viewer.SetSurface(nullptr);
+    m_PictureRequests.Cancel();
+}
+
 bool HostView::EnsureRenderer() {
     if (!m_Renderer && !m_RendererFailed) {
         auto renderer = std::make_unique<GlRenderer>();

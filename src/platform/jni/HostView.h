@@ -29,6 +29,9 @@ public:
     // Hands the surface to the viewer, before the viewer is created, and answers the
     // viewer's picture requests from then on. The view must not outlive the viewer.
     void Install(ViewerHost& viewer);
+    // Takes the surface back from the viewer, which answers picture requests no more
+    // (before the viewer is created again).
+    void Uninstall(ViewerHost& viewer);
 
     // From the host's thread (surfaceCreated, surfaceChanged): frames draw into this
     // window from the next one on. False when the frame thread did not take it up in

@@ -119,7 +119,7 @@ protected:
     }
     void TearDown() override {
         viewer.Destroy();
-        viewer.SetSurface(nullptr);
+        view.Uninstall(viewer);
     }
 
     void Attach(int width, int height) {
@@ -229,7 +229,7 @@ TEST_F(HostViewLifecycleTest, FramesDrawIntoTheWindowOnlyWhileItIsThereAndShown)
 // The host's picture request is answered with the view as it shows: before any window
 // there is nothing to draw with (an error line, an empty answer); then the PNG is the
 // view's picture, at the size asked for, and asking leaves the view's GL objects as
-// they were.
+// they were; a view taken out answers no more.
 TEST_F(HostViewLifecycleTest, APictureRequestIsAnsweredWithTheView) {
     ASSERT_TRUE(viewer.PostMessage(140, u"32;48"));
     ASSERT_TRUE(StillFrame());
@@ -263,6 +263,16 @@ TEST_F(HostViewLifecycleTest, APictureRequestIsAnsweredWithTheView) {
     EXPECT_LT(differ, Drawn(shown) / 10) << differ << " of " << Drawn(shown) << " drawn pixels differ";
     EXPECT_TRUE(SameCensus(Census(), census)) << Show(Census()) << "\n" << Show(census);
     EXPECT_EQ(Errors().size(), 1u);
+
+    // Taken out of the viewer, the view answers no more.
+    ASSERT_TRUE(viewer.Destroy());
+    view.Uninstall(viewer);
+    ASSERT_TRUE(viewer.Create(PICTURE_WIDTH, PICTURE_HEIGHT));
+    ASSERT_TRUE(viewer.PostMessage(140, u"32;48"));
+    ASSERT_TRUE(StillFrame());
+    EXPECT_EQ(host.Pictures().size(), 4u);
+    EXPECT_EQ(host.Pictures().back(), "");
+    EXPECT_EQ(Errors().back(), "No picture can be drawn: this viewer has no renderer");
 }
 
 // A lost context is made again with everything in it, and the picture comes back as

@@ -322,7 +322,7 @@ JNIEXPORT jboolean JNICALL Java_com_pemtoril_zephron_test_ZephronProbe_usePbuffe
         Pbuffers().View().Install(viewer);
         SurfaceAttacher::SetCurrent(&Pbuffers());
     } else {
-        viewer.SetSurface(nullptr);
+        Pbuffers().View().Uninstall(viewer);
         SurfaceAttacher::SetCurrent(nullptr);
     }
     return JNI_TRUE;
