@@ -98,6 +98,13 @@ zephron_test(tests/platform/jni zephron_jni_core $<TARGET_NAME_IF_EXISTS:zephron
   $<TARGET_NAME_IF_EXISTS:zephron_stb> nlohmann_json::nlohmann_json)
 zephron_test(tests/platform/web zephron_web_host nlohmann_json::nlohmann_json)
 
+# The programs whose tests count what work allocates, with the operator new that counts.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/AllocationCount.cpp PROPERTIES
+  SKIP_UNITY_BUILD_INCLUSION ON)
+foreach(counting tests_bridge tests_platform_headless)
+  target_sources(${counting} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/AllocationCount.cpp)
+endforeach()
+
 # The avatar (its pictures when there is a renderer), the viewer's scenes and the
 # renderer itself.
 zephron_test(tests/scenes/avatar zephron_scenes $<TARGET_NAME_IF_EXISTS:zephron_gl>)

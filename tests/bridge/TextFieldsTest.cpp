@@ -3,11 +3,7 @@
 // (counted by the bytes allocated while it is handled).
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,31 +11,7 @@
 #include "bridge/ARAPI.h"
 #include "bridge/TextFields.h"
 #include "engine/app/Log.h"
-
-namespace {
-bool g_CountingHeld = false;
-std::ptrdiff_t g_HeldNow = 0, g_HeldMost = 0;
-}  // namespace
-
-// Both forms of new allocate alike, so that every delete meets memory of its own kind.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(size ? size : 1);
-    if (p && g_CountingHeld) {
-        g_HeldNow += static_cast<std::ptrdiff_t>(malloc_usable_size(p));
-        g_HeldMost = std::max(g_HeldMost, g_HeldNow);
-    }
-    return p;
-}
-void* operator new(std::size_t size) {
-    if (void* p = operator new(size, std::nothrow)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    if (g_CountingHeld && p) g_HeldNow -= static_cast<std::ptrdiff_t>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -129,11 +101,8 @@ TEST(TextFieldsTest, AMillionSeparatorsCostNoListOfFields) {
         SCOPED_TRACE(c.id);
         const std::string param = c.head + std::string(std::size_t{1} << 20, c.separator);
         Engine::LogCapture log;
-        g_HeldNow = g_HeldMost = 0;
-        g_CountingHeld = true;
-        ARAPI::HandleNativeCall(c.id, param);
-        g_CountingHeld = false;
-        EXPECT_LT(g_HeldMost, std::ptrdiff_t{64} << 10);
+        const TestSupport::AllocationCount held = TestSupport::CountAllocations([&] { ARAPI::HandleNativeCall(c.id, param); });
+        EXPECT_LT(held.bytes, std::size_t{64} << 10);
         const std::vector<std::string> lines = log.Texts();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [&](const std::string& line) { return line.starts_with(c.lineStart); }))

@@ -1,12 +1,9 @@
 // A script read from its text: the same lines and errors as ParseScript, and no copy
-// of the text beyond the one each message takes (counted by the allocations made).
+// of the text beyond the one each message takes (counted by the allocations made: a
+// copy of a large message's text is one of at least 256 KB).
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -14,57 +11,13 @@
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptPlayer.h"
 #include "SameScriptLines.h"
-
-// Counts what is allocated while g_Counting is set: the most bytes held at once beyond
-// what was held before, and the allocations of at least LARGE bytes (a copy of a large
-// message's text is one of them).
-namespace {
-constexpr std::size_t LARGE = std::size_t{256} << 10;
-bool g_Counting = false;
-std::ptrdiff_t g_Held = 0, g_MostHeld = 0;
-int g_Large = 0;
-}  // namespace
-
-// Both forms of new allocate alike (the library's temporary buffers use the one that
-// does not throw), so that every delete meets memory of its own kind.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(size ? size : 1);
-    if (p && g_Counting) {
-        g_Held += static_cast<std::ptrdiff_t>(malloc_usable_size(p));
-        g_MostHeld = std::max(g_MostHeld, g_Held);
-        if (size >= LARGE) ++g_Large;
-    }
-    return p;
-}
-void* operator new(std::size_t size) {
-    if (void* p = operator new(size, std::nothrow)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    if (g_Counting && p) g_Held -= static_cast<std::ptrdiff_t>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+#include "support/AllocationCount.h"
 
 using namespace Zephron;
+using TestSupport::AllocationCount;
+using TestSupport::CountAllocations;
 
 namespace {
-
-struct AllocationCount {
-    std::size_t bytes = 0;  // the most held at once
-    int large = 0;
-};
-
-template <class F>
-AllocationCount CountAllocations(F&& work) {
-    g_Held = g_MostHeld = 0;
-    g_Large = 0;
-    g_Counting = true;
-    work();
-    g_Counting = false;
-    return {static_cast<std::size_t>(g_MostHeld), g_Large};
-}
 
 std::vector<ScriptLine> ScriptLinesOf(const Script& script) {
     std::vector<ScriptLine> lines;
