@@ -100,8 +100,6 @@ private:
     void Layout();
     void RenderWindow();
     bool WriteWindowPicture(const std::string& path, std::string& error);
-    // The viewer's part of the window drawn offscreen at the screen's size, for the
-    // host's picture requests.
     void ResizeScreen(int width, int height);
     glm::vec2 CursorOnScreen() const;
     bool OnViewer(glm::vec2 screen) const;
@@ -425,7 +423,6 @@ bool Viewer::PrepareOutputs() {
     }
     return true;
 }
-
 
 bool Viewer::WriteLog() {
     bool written = true;

@@ -61,7 +61,9 @@ bool HostView::TakePicture(RgbaImage& picture, std::string& error) {
         if (!EnsureRenderer()) error = "the renderer could not be set up";
         else taken = TakeLoadedScenePicture(*m_Renderer, picture, error);
     });
-    if (!current) error = "the view has not been shown yet";
+    if (!current)
+        error = m_Surface.Context() == EGL_NO_CONTEXT ? "the view has not been shown yet"
+                                                      : "the view's context cannot be made current";
     return current && taken;
 }
 

@@ -27,7 +27,7 @@ public:
     HostView& operator=(const HostView&) = delete;
 
     // Hands the surface to the viewer, before the viewer is created, and answers the
-    // viewer's picture requests from then on. The view must not outlive the viewer.
+    // viewer's picture requests from then on, until Uninstall.
     void Install(ViewerHost& viewer);
     // Takes the surface back from the viewer, which answers picture requests no more
     // (before the viewer is created again).
