@@ -12,6 +12,10 @@ endfunction()
 zephron_tool(raycast_check zephron_engine)
 zephron_tool(soak_run zephron_headless)
 zephron_tool(soak_session zephron_headless)
+# bench/soak.sh's player, on a short session: it plays it to the end and sums it up.
+add_test(NAME tools.soak_run COMMAND soak_run 3000 1 1000)
+set_tests_properties(tools.soak_run PROPERTIES LABELS "tools"
+  PASS_REGULAR_EXPRESSION "\"kind\":\"summary\",\"frames\":3000,")
 
 file(GLOB tool_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
 foreach(f ${tool_files})

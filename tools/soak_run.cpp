@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/app/Time.h"
+#include "engine/app/World.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
 #include "platform/headless/SoakSession.h"
@@ -42,10 +43,15 @@ int main(int argc, char** argv) {
     };
     {
         Zephron::ScriptRunner runner(out, Zephron::RunOptions{});
+        // The runner's viewer's frames so far (its world is current only while it plays).
+        const auto framesPlayed = [&runner] {
+            const Engine::World::Scope viewer(runner.GetWorld());
+            return Engine::Time::FrameCount();
+        };
         while (!writer.Done()) {
-            const int before = Engine::Time::FrameCount();
+            const int before = framesPlayed();
             runner.Play(Zephron::ParseScript(writer.Next(1000)));
-            minuteFrames += Engine::Time::FrameCount() - before;
+            minuteFrames += framesPlayed() - before;
             if (const Clock::time_point now = Clock::now(); now - minuteStart >= std::chrono::minutes(1)) {
                 rate(now);
                 minuteStart = now;
