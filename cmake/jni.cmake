@@ -138,7 +138,7 @@ function(zephron_jni_test name timeout)
     FAIL_REGULAR_EXPRESSION "${ZEPHRON_JNI_CHECK_FAILURES}" ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true")
 endfunction()
 
-foreach(test Outbound Inbound HostFailures Threads Lifecycle Cycles Touch)
+foreach(test Outbound Inbound HostFailures Threads Lifecycle Cycles Touch ViewAccessibility)
   zephron_jni_test(${test} 180 --run com.pemtoril.zephron.test.${test}Test)
 endforeach()
 # A session recorded through ZephronNative, replayed by `zephron run --expect`.

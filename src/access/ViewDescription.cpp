@@ -113,14 +113,20 @@ std::string ViewDescription::Describe() const {
     const ARAPI::BodyParts organ = OrganPropertyHandler::SELECTED_BODY_PART();
     const int label = structures ? structures->LabelledStructure() : -1;
     const int walk = steps ? steps->WalkStructure() : -1;
-    if (organ != ARAPI::BodyParts::none) {
-        out += fmt::format(" {} selected.", OrganName(organ));
-    } else if (const ARAPI::StructureInfo* info = InfoOf(label)) {
-        out += fmt::format(" {} selected.", info->displayName);
-    } else if (const ARAPI::StructureInfo* walked = InfoOf(walk)) {
+    std::string selected;
+    if (organ != ARAPI::BodyParts::none) selected = OrganName(organ);
+    else if (const ARAPI::StructureInfo* info = InfoOf(label)) selected = info->displayName;
+    const ARAPI::StructureInfo* walked = InfoOf(walk);
+    // Beside a selection, the walk is said once it moved on from where it was when the
+    // selection came, and not when it is on what is selected.
+    if (!selected.empty()) {
+        out += fmt::format(" {} selected.", selected);
+        if (walk == m_WalkAtSelection || walk == label || (walked && walked->displayName == selected)) walked = nullptr;
+    }
+    if (walked) {
         const auto [place, count] = steps->WalkPlaceAndCount();
         out += fmt::format(" {}, {} of {}.", walked->displayName, place, count);
-    } else if (m_Landed != ARAPI::BodyParts::none) {
+    } else if (selected.empty() && m_Landed != ARAPI::BodyParts::none) {
         out += fmt::format(" Close-up of the {}.", Lower(OrganName(m_Landed)));
     }
     if (m_Tutorial == Tutorial::TapToSelect)
@@ -137,6 +143,12 @@ void ViewDescription::OnLateUpdate() {
     if (m_Landed != ARAPI::BodyParts::none &&
         (!CameraPosition(camera) || glm::length(camera - m_LandedAt) > LANDED_REACH || Selection() != m_LandedSelection))
         m_Landed = ARAPI::BodyParts::none;
+
+    if (const auto selection = Selection(); selection != m_SelectionSeen) {
+        m_SelectionSeen = selection;
+        const ViewSteps* steps = m_Steps.Get();
+        m_WalkAtSelection = steps ? steps->WalkStructure() : -1;
+    }
 
     const std::string sentence = Describe();
     Sent& sent = s_Sent.Get();

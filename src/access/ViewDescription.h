@@ -72,6 +72,10 @@ private:
     ARAPI::BodyParts m_Landed = ARAPI::BodyParts::none;
     glm::vec3 m_LandedAt{0.0f};
     std::pair<ARAPI::BodyParts, int> m_LandedSelection{ARAPI::BodyParts::none, -1};
+    // The selection as last seen, and the structure the walk was on when it came: a walk
+    // that moved since is said beside the selection.
+    std::pair<ARAPI::BodyParts, int> m_SelectionSeen{ARAPI::BodyParts::none, -1};
+    int m_WalkAtSelection = -1;
     Engine::Subscriptions m_Subscriptions;
 };
 

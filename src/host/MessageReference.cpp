@@ -363,10 +363,12 @@ const std::vector<MessageReference>& MessageReferences() {
          "change undone in its frame, or none: nothing; a reset says nothing when it changes nothing). While a "
          "finger is on the screen at most one goes out a second, the last one once the second is over or the finger "
          "has lifted. It is the avatar (Male, Female) and the layer (organs, skeleton, superficial muscles, "
-         "intermediate muscles, deep muscles), then the isolation, then one of: what is selected, the structure the "
-         "walk of 141 is on, or the body part a camera move landed on; then a tutorial's task. \"Male, organs.\", "
+         "intermediate muscles, deep muscles), then the isolation, then what is selected or the structure the walk "
+         "of 141 is on (both once the walk moved on from where it was when the selection came), or else the body "
+         "part a camera move landed on; then a tutorial's task. \"Male, organs.\", "
          "\"Female, skeleton. Skull selected.\", \"Male, organs. Heart, 3 of 13.\" (its place and how many the "
-         "walk goes through), \"Male, organs. Close-up of the heart.\", \"Male, organs. Showing only Heart.\" "
+         "walk goes through), \"Male, organs. Brain selected. Thyroid, 2 of 13.\", "
+         "\"Male, organs. Close-up of the heart.\", \"Male, organs. Showing only Heart.\" "
          "(or \"Showing only 3 structures.\"), \"Male, organs. Tutorial: tap the heart.\", \"Male, organs. "
          "Tutorial: pinch to zoom.\". While the host hides the avatar (121 0) it is \"Avatar hidden.\" alone.",
          "Female, organs. Heart selected.", {}, {}, {}},

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "bridge/ARAPI.h"
+#include "engine/app/Log.h"
 #include "host/Utf16.h"
 #include "platform/jni/JavaVmAccess.h"
 
@@ -154,7 +156,7 @@ void Invoke(JNIEnv* env, jobject instance, int id, jstring text, bool withText) 
 
 }  // namespace
 
-bool JniHostLink::Init(JNIEnv* env) {
+bool JniHostLink::Init(JNIEnv* env, jclass bridge) {
     jstring name = JavaVmAccess::NewString(env, std::string_view(HOST_CLASS));
     if (!name) {
         env->ExceptionClear();
@@ -162,7 +164,10 @@ bool JniHostLink::Init(JNIEnv* env) {
     }
     s_HostClassName = static_cast<jstring>(env->NewGlobalRef(name));
     env->DeleteLocalRef(name);
-    return s_HostClassName != nullptr;
+    s_Described = env->GetStaticMethodID(bridge, DESCRIBED_METHOD, DESCRIBED_SIGNATURE);
+    if (!s_Described) env->ExceptionClear();
+    s_Bridge = s_Described ? static_cast<jclass>(env->NewGlobalRef(bridge)) : nullptr;
+    return s_HostClassName != nullptr && s_Bridge != nullptr;
 }
 
 void JniHostLink::Call(int id, const std::string* param) {
@@ -170,15 +175,20 @@ void JniHostLink::Call(int id, const std::string* param) {
     ScopedEnv env;
     LocalFrame frame(env.Get(), 32);
 
-    jclass host = JavaVmAccess::LoadClass(env.Get(), s_HostClassName);
-    JavaVmAccess::ThrowIfPending(env.Get());
-    if (!host) Fail(fmt::format("the class loader gave no class for {}", HOST_CLASS));
-    jobject instance = ReadInstance(env.Get(), host);
     jstring text = nullptr;
     if (param) {
         text = JavaVmAccess::NewString(env.Get(), std::string_view(*param));
         JavaVmAccess::ThrowIfPending(env.Get());
     }
+    if (id == ARAPI::ZEPHRON_VIEW_DESCRIPTION && text) {
+        env->CallStaticVoidMethod(s_Bridge, s_Described, text);
+        if (env->ExceptionCheck())
+            Engine::Log::Error("The view could not take the description: " + JavaVmAccess::TakeException(env.Get()));
+    }
+    jclass host = JavaVmAccess::LoadClass(env.Get(), s_HostClassName);
+    JavaVmAccess::ThrowIfPending(env.Get());
+    if (!host) Fail(fmt::format("the class loader gave no class for {}", HOST_CLASS));
+    jobject instance = ReadInstance(env.Get(), host);
     Invoke(env.Get(), instance, id, text, param != nullptr);
 }
 

@@ -7,8 +7,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "access/ViewDescription.h"
+#include "access/ViewSteps.h"
 #include "engine/app/Log.h"
 #include "host/Utf16.h"
 #include "platform/jni/JavaVmAccess.h"
@@ -277,6 +280,36 @@ void DetachSurface(JNIEnv*, jclass) {
     });
 }
 
+// Where the walk through the shown layer's structures stands: {place, count}, place
+// 0 when it is on none (taken between frames); {0, 0} without a viewer.
+jintArray WalkPlace(JNIEnv* env, jclass) {
+    return Entry<jintArray>(nullptr, [&]() -> jintArray {
+        std::pair<int, int> walk{0, 0};
+        ViewerHost& viewer = ViewerHost::Get();
+        if (viewer.IsCreated())
+            viewer.Exclusive([&] {
+                if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance()) walk = steps->WalkPlaceAndCount();
+            });
+        jintArray out = env->NewIntArray(2);
+        if (!out) return nullptr;  // the VM's OutOfMemoryError is pending
+        const jint values[2] = {walk.first, walk.second};
+        env->SetIntArrayRegion(out, 0, 2, values);
+        return out;
+    });
+}
+
+// The viewer's description of the view as last sent (taken between frames); null
+// without a viewer or before the first.
+jstring ViewDescriptionText(JNIEnv* env, jclass) {
+    return Entry<jstring>(nullptr, [&]() -> jstring {
+        std::string said;
+        ViewerHost& viewer = ViewerHost::Get();
+        if (viewer.IsCreated()) viewer.Exclusive([&] { said = KeltavoAR::ViewDescription::LastSent(); });
+        if (said.empty()) return nullptr;
+        return JavaVmAccess::NewString(env, std::string_view(said));
+    });
+}
+
 jstring SaveState(JNIEnv* env, jclass) {
     return Entry<jstring>(nullptr, [&]() -> jstring {
         const std::optional<std::string> state = ViewerHost::Get().SaveState();
@@ -323,6 +356,9 @@ const JNINativeMethod NATIVE_METHODS[] = {
     {const_cast<char*>("setRecordingLimit"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&SetRecordingLimit)},
     {const_cast<char*>("touchEvent"), const_cast<char*>("(II[I[F[F[F[F)Z"), reinterpret_cast<void*>(&PostTouchEvent)},
     {const_cast<char*>("trimMemory"), const_cast<char*>("(I)V"), reinterpret_cast<void*>(&TrimMemory)},
+    {const_cast<char*>("walkPlace"), const_cast<char*>("()[I"), reinterpret_cast<void*>(&WalkPlace)},
+    {const_cast<char*>("viewDescription"), const_cast<char*>("()Ljava/lang/String;"),
+     reinterpret_cast<void*>(&ViewDescriptionText)},
 };
 
 }  // namespace
@@ -342,7 +378,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
         return JNI_ERR;
     }
     const jint count = static_cast<jint>(sizeof(NATIVE_METHODS) / sizeof(NATIVE_METHODS[0]));
-    const bool ready = JavaVmAccess::Init(vm, env, bridge) && JniHostLink::Init(env) &&
+    const bool ready = JavaVmAccess::Init(vm, env, bridge) && JniHostLink::Init(env, bridge) &&
                        env->RegisterNatives(bridge, NATIVE_METHODS, count) == JNI_OK;
     if (env->ExceptionCheck()) env->ExceptionClear();
     env->DeleteLocalRef(bridge);

@@ -120,6 +120,38 @@ TEST(AccessSessionTest, EachChangeOfMeaningIsSaidOnceInTheFrameThatMadeIt) {
     }
 }
 
+// Beside a selection the walk is said once it moves on, and not when the walk itself
+// made the selection; a selection that outlives a reset leaves the walk heard too.
+TEST(AccessSessionTest, TheWalkIsSaidBesideASelection) {
+    Session session;
+    session.Started();
+    struct Step {
+        const char* script;
+        const char* said;  // nullptr: nothing is said
+    };
+    const Step steps[] = {
+        {"send 141 next-structure", "Male, organs. Brain, 1 of 13."},
+        {"send 141 select\nseconds 2", "Male, organs. Brain selected."},
+        {"send 141 next-structure", "Male, organs. Brain selected. Thyroid, 2 of 13."},
+        {"send 141 previous-structure", "Male, organs. Brain selected."},  // back on what is selected
+        {"send 141 previous-structure", "Male, organs. Brain selected. Prostate, 13 of 13."},
+        // The selected organ outlives a reset; the walk starts again and is heard.
+        {"send 119\nseconds 13", "Male, organs. Brain selected."},
+        {"send 141 next-structure", nullptr},  // on the brain, which is selected
+        {"send 141 next-structure", "Male, organs. Brain selected. Thyroid, 2 of 13."},
+    };
+    for (const Step& step : steps) {
+        const std::vector<json> records = session.Play(std::string(step.script) + "\nframes 3\n");
+        const std::vector<Said> said = Descriptions(records);
+        if (!step.said) {
+            EXPECT_TRUE(said.empty()) << step.script << "\n" << Dump(records);
+            continue;
+        }
+        ASSERT_FALSE(said.empty()) << step.script << "\n" << Dump(records);
+        EXPECT_EQ(said.back().text, step.said) << step.script << "\n" << Dump(records);
+    }
+}
+
 // A camera move that lands on a body part says so, once it is there; the camera
 // leaving it says the view without it.
 TEST(AccessSessionTest, ACameraMoveSaysWhereItLanded) {

@@ -1,10 +1,12 @@
 package android.view;
 
 import java.util.ArrayList;
+import java.util.List;
 
 /**
  * Not Android's: the tests play the system's part through it, making a SurfaceView's
- * surface, changing its size and destroying it, with the callbacks Android makes.
+ * surface, changing its size and destroying it, with the callbacks Android makes, and
+ * running the work posted to the UI thread.
  */
 public final class WindowSystem {
     /** Android's PixelFormat.RGBA_8888. */
@@ -39,5 +41,23 @@ public final class WindowSystem {
 
     public static boolean hasSurface(SurfaceView view) {
         return view.holder.surface != null;
+    }
+
+    private static final List<Runnable> uiTasks = new ArrayList<>();
+
+    /** Work posted to the UI thread (View.post) from any thread. */
+    static synchronized void postToUi(Runnable task) {
+        uiTasks.add(task);
+    }
+
+    /** The UI thread runs the work posted so far, on the calling thread; how much there was. */
+    public static int runUiTasks() {
+        List<Runnable> tasks;
+        synchronized (WindowSystem.class) {
+            tasks = new ArrayList<>(uiTasks);
+            uiTasks.clear();
+        }
+        for (Runnable task : tasks) task.run();
+        return tasks.size();
     }
 }

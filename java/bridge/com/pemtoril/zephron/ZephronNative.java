@@ -20,14 +20,16 @@ package com.pemtoril.zephron;
  * lifecycle calls, so that a host needs none of the calls below but {@link #postMessage}.
  *
  * <p>Accessibility: the viewer describes what is seen in one sentence, message 42
- * ({@code ZEPHRON_VIEW_DESCRIPTION}), whenever its meaning changes; a host speaks it
- * (for example with {@code View.announceForAccessibility}). TalkBack's custom actions
- * and the keys map to {@code postMessage(141, action)} ({@code NATIVE_STEP_VIEW}) with
- * an action of {@code turn-left}, {@code turn-right}, {@code zoom-in}, {@code zoom-out},
+ * ({@code ZEPHRON_VIEW_DESCRIPTION}), whenever its meaning changes. {@link ZephronView}
+ * speaks it (it is the view's content description, a polite live region), lists
+ * TalkBack's custom actions and takes the keys; each maps to
+ * {@code postMessage(141, action)} ({@code NATIVE_STEP_VIEW}) with an action of
+ * {@code turn-left}, {@code turn-right}, {@code zoom-in}, {@code zoom-out},
  * {@code next-structure}, {@code previous-structure}, {@code select} or
- * {@code deselect}; {@code postMessage(142, "1")} ({@code NATIVE_SET_REDUCED_MOTION})
- * turns reduced motion on, as the system's "remove animations" setting asks, and a
- * reset keeps it. docs/messages.md gives their sentences and error lines.
+ * {@code deselect}. A host with a view of its own does the same.
+ * {@code postMessage(142, "1")} ({@code NATIVE_SET_REDUCED_MOTION}) turns reduced
+ * motion on, as the system's "remove animations" setting asks, and a reset keeps it.
+ * docs/messages.md gives their sentences and error lines.
  *
  * <p>Written for Java 8, as Android apps build it.
  */
@@ -303,6 +305,27 @@ public final class ZephronNative {
      */
     public static native boolean touchEvent(int action, int actionIndex, int[] pointerIds, float[] x, float[] y,
             float[] historicalX, float[] historicalY);
+
+    // ---- Accessibility ----
+
+    /**
+     * Where the walk through the shown layer's structures stands, as {@link ZephronView}
+     * needs it for Tab: {place, count}, the place from 1, 0 while it is on none; {0, 0}
+     * without a viewer. Taken between frames, on the calling thread.
+     */
+    static native int[] walkPlace();
+
+    /**
+     * The viewer's description of the view as it was last sent (message 42), for a view
+     * that takes the viewer over; null without a viewer or before the first. Taken
+     * between frames, on the calling thread.
+     */
+    static native String viewDescription();
+
+    /** Each description of the view (message 42), on the frame thread, before the host hears it. */
+    private static void onViewDescribed(String text) {
+        ZephronView.described(text);
+    }
 
     /** Stops the frame thread and unloads the viewer as the VM shuts down. */
     private static native void shutdown();

@@ -21,6 +21,7 @@ public final class KeepRulesTest extends ViewerTest {
     private static final Pattern RULE = Pattern.compile("-keep\\S*\\s+(?:public\\s+)?class\\s+(\\S+)\\s*\\{([^}]*)\\}");
     private static final Pattern FIELD = Pattern.compile("public static (\\S+) (\\w+);");
     private static final Pattern METHOD = Pattern.compile("public void (\\w+)\\(([^)]*)\\);");
+    private static final Pattern STATIC_METHOD = Pattern.compile("private static void (\\w+)\\(([^)]*)\\);");
 
     private static String rules() throws IOException {
         String path = System.getProperty("zephron.keepRules");
@@ -61,6 +62,15 @@ public final class KeepRulesTest extends ViewerTest {
                 Method m = kept.getMethod(method.group(1), parameters.toArray(new Class<?>[0]));
                 Check.equal(void.class, m.getReturnType(), "returns nothing: " + m);
             }
+            Matcher own = STATIC_METHOD.matcher(body);
+            while (own.find()) {
+                List<Class<?>> parameters = new ArrayList<>();
+                for (String p : own.group(2).split(","))
+                    if (!p.trim().isEmpty()) parameters.add(type(p.trim()));
+                Method m = kept.getDeclaredMethod(own.group(1), parameters.toArray(new Class<?>[0]));
+                Check.isTrue(Modifier.isStatic(m.getModifiers()) && m.getReturnType() == void.class,
+                        "static, returning nothing: " + m);
+            }
             if (body.contains("native <methods>")) {
                 int natives = 0;
                 for (Method m : kept.getDeclaredMethods())
@@ -69,6 +79,7 @@ public final class KeepRulesTest extends ViewerTest {
             }
         }
         Check.isTrue(classes.contains(ZephronNative.class.getName()), "ZephronNative is kept");
+        Check.isTrue(text.contains("onViewDescribed(java.lang.String)"), "the method hearing the descriptions is kept");
         Check.isTrue(classes.contains(HostVariants.HOST_CLASS), "the host class is kept");
         Check.isTrue(classes.contains("com.pemtoril.zephron.ZephronView"), "the view is kept");
     }
