@@ -7,7 +7,7 @@
 # before it, and, when it ran for two minutes or more, its last minute's frame rate
 # within 10 % of its first minute's.
 #   bench/soak.sh [BUILD_DIR] [SEED] [FRAMES ...]     (default frames: 20000 100000 200000)
-#   bench/soak.sh build 1 2000000 40000000            the long soak: ten minutes or more
+#   bench/soak.sh build 1 2000000 40000000            the long soak: some eight minutes here
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
