@@ -61,6 +61,33 @@ int ReceivedFrame(const std::vector<json>& records, std::size_t n = 0) {
     return -1;
 }
 
+// A piece of script and what it makes the viewer say: one sentence, `later` frames
+// after the message (a focus selects once it has landed, at the frame's end), or, with
+// LAST, the last of those it says; nothing for a null sentence.
+struct SaidStep {
+    static constexpr int LAST = -1;
+    const char* script;
+    const char* said;
+    int later = 0;
+};
+
+// Plays the steps one after another, each with three frames after it.
+void ExpectSaid(TestSupport::RunnerSession& session, const std::vector<SaidStep>& steps) {
+    for (const SaidStep& step : steps) {
+        const std::vector<json> records = session.Play(std::string(step.script) + "\nframes 3\n");
+        const std::vector<Said> said = Descriptions(records);
+        if (!step.said) {
+            EXPECT_TRUE(said.empty()) << step.script << "\n" << Dump(records);
+        } else if (step.later == SaidStep::LAST) {
+            ASSERT_FALSE(said.empty()) << step.script << "\n" << Dump(records);
+            EXPECT_EQ(said.back().text, step.said) << step.script << "\n" << Dump(records);
+        } else {
+            EXPECT_EQ(said, (std::vector<Said>{{ReceivedFrame(records) + step.later, step.said}}))
+                << step.script << "\n" << Dump(records);
+        }
+    }
+}
+
 std::vector<json> Inspected(const std::vector<json>& records) {
     std::vector<json> out;
     for (const json& r : records)
@@ -85,12 +112,7 @@ TEST(AccessSessionTest, EachChangeOfMeaningIsSaidOnceInTheFrameThatMadeIt) {
     EXPECT_EQ(Descriptions(start), (std::vector<Said>{{0, "Male, organs."}})) << Dump(start);
     session.Started();
 
-    struct Step {
-        const char* script;
-        const char* said;  // nullptr: nothing
-        int later = 0;     // frames after the message: a focus selects once it has landed, at the frame's end
-    };
-    const std::vector<Step> steps = {
+    const std::vector<SaidStep> steps = {
         {"send 114 1", "Female, organs."},
         {"send 114 1", nullptr},  // the female avatar already
         {"send 111 1", "Female, skeleton."},
@@ -108,16 +130,7 @@ TEST(AccessSessionTest, EachChangeOfMeaningIsSaidOnceInTheFrameThatMadeIt) {
         {"send 136 Heart\nsend 136", nullptr},  // undone in its own frame
         {"send 114 0", "Male, organs."},
     };
-    for (const Step& step : steps) {
-        const std::vector<json> records = session.Play(std::string(step.script) + "\nframes 3\n");
-        const std::vector<Said> said = Descriptions(records);
-        if (!step.said) {
-            EXPECT_TRUE(said.empty()) << step.script << "\n" << Dump(records);
-            continue;
-        }
-        EXPECT_EQ(said, (std::vector<Said>{{ReceivedFrame(records) + step.later, step.said}})) << step.script << "\n"
-                                                                                                 << Dump(records);
-    }
+    ExpectSaid(session, steps);
 }
 
 // Beside a selection the walk is said once it moves on, and not when the walk itself
@@ -125,31 +138,18 @@ TEST(AccessSessionTest, EachChangeOfMeaningIsSaidOnceInTheFrameThatMadeIt) {
 TEST(AccessSessionTest, TheWalkIsSaidBesideASelection) {
     Session session;
     session.Started();
-    struct Step {
-        const char* script;
-        const char* said;  // nullptr: nothing is said
-    };
-    const Step steps[] = {
+    const std::vector<SaidStep> steps = {
         {"send 141 next-structure", "Male, organs. Brain, 1 of 13."},
-        {"send 141 select\nseconds 2", "Male, organs. Brain selected."},
+        {"send 141 select\nseconds 2", "Male, organs. Brain selected.", SaidStep::LAST},
         {"send 141 next-structure", "Male, organs. Brain selected. Thyroid, 2 of 13."},
         {"send 141 previous-structure", "Male, organs. Brain selected."},  // back on what is selected
         {"send 141 previous-structure", "Male, organs. Brain selected. Prostate, 13 of 13."},
         // The selected organ outlives a reset; the walk starts again and is heard.
-        {"send 119\nseconds 13", "Male, organs. Brain selected."},
+        {"send 119\nseconds 13", "Male, organs. Brain selected.", SaidStep::LAST},
         {"send 141 next-structure", nullptr},  // on the brain, which is selected
         {"send 141 next-structure", "Male, organs. Brain selected. Thyroid, 2 of 13."},
     };
-    for (const Step& step : steps) {
-        const std::vector<json> records = session.Play(std::string(step.script) + "\nframes 3\n");
-        const std::vector<Said> said = Descriptions(records);
-        if (!step.said) {
-            EXPECT_TRUE(said.empty()) << step.script << "\n" << Dump(records);
-            continue;
-        }
-        ASSERT_FALSE(said.empty()) << step.script << "\n" << Dump(records);
-        EXPECT_EQ(said.back().text, step.said) << step.script << "\n" << Dump(records);
-    }
+    ExpectSaid(session, steps);
 }
 
 // A camera move that lands on a body part says so, once it is there; the camera

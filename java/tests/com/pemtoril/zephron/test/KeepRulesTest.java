@@ -37,6 +37,14 @@ public final class KeepRulesTest extends ViewerTest {
         }
     }
 
+    /** The types of a rule's parameter list ("int, java.lang.String"). */
+    private static Class<?>[] parameterTypes(String list) throws ClassNotFoundException {
+        List<Class<?>> parameters = new ArrayList<>();
+        for (String p : list.split(","))
+            if (!p.trim().isEmpty()) parameters.add(type(p.trim()));
+        return parameters.toArray(new Class<?>[0]);
+    }
+
     @JniTest
     public void everyKeptMemberExistsAndEveryNativeMethodIsKept() throws Exception {
         String text = rules().replaceAll("(?m)#.*$", "");
@@ -56,18 +64,12 @@ public final class KeepRulesTest extends ViewerTest {
             }
             Matcher method = METHOD.matcher(body);
             while (method.find()) {
-                List<Class<?>> parameters = new ArrayList<>();
-                for (String p : method.group(2).split(","))
-                    if (!p.trim().isEmpty()) parameters.add(type(p.trim()));
-                Method m = kept.getMethod(method.group(1), parameters.toArray(new Class<?>[0]));
+                Method m = kept.getMethod(method.group(1), parameterTypes(method.group(2)));
                 Check.equal(void.class, m.getReturnType(), "returns nothing: " + m);
             }
             Matcher own = STATIC_METHOD.matcher(body);
             while (own.find()) {
-                List<Class<?>> parameters = new ArrayList<>();
-                for (String p : own.group(2).split(","))
-                    if (!p.trim().isEmpty()) parameters.add(type(p.trim()));
-                Method m = kept.getDeclaredMethod(own.group(1), parameters.toArray(new Class<?>[0]));
+                Method m = kept.getDeclaredMethod(own.group(1), parameterTypes(own.group(2)));
                 Check.isTrue(Modifier.isStatic(m.getModifiers()) && m.getReturnType() == void.class,
                         "static, returning nothing: " + m);
             }

@@ -3,6 +3,7 @@ package com.pemtoril.zephron.test;
 import android.app.Activity;
 import android.view.MotionEvent;
 import android.view.WindowSystem;
+import com.pemtoril.zephron.ZephronNative;
 import com.pemtoril.zephron.ZephronView;
 
 /**
@@ -29,6 +30,20 @@ final class Phone {
     Phone(int width, int height) {
         view = new ZephronView(activity);
         layout(width, height);
+    }
+
+    /**
+     * A phone whose view is shown and resumed, with the test stepping the frames: the
+     * view made the viewer (or took it over) at its size.
+     */
+    static Phone shownAndStepped(int width, int height) {
+        Phone phone = new Phone(width, height);
+        phone.view.setOwnFrameThread(false);
+        phone.view.onResume();
+        phone.showSurface();
+        Check.isTrue(ZephronNative.isCreated(), "the view made the viewer at its size");
+        Check.isTrue(!ZephronNative.isFrameThreadRunning(), "the test steps the frames");
+        return phone;
     }
 
     void layout(int w, int h) {

@@ -24,12 +24,7 @@ public final class TouchTest extends ViewerTest {
     @Override
     protected void setUp() {
         useStandardHostWithoutViewer();
-        phone = new Phone(WIDTH, HEIGHT);
-        phone.view.setOwnFrameThread(false);  // this test steps the frames
-        phone.view.onResume();
-        phone.showSurface();
-        Check.isTrue(ZephronNative.isCreated(), "the view made the viewer at its size");
-        Check.isTrue(!ZephronNative.isFrameThreadRunning(), "the host steps the frames");
+        phone = Phone.shownAndStepped(WIDTH, HEIGHT);
         forgetSoFar();
     }
 

@@ -30,11 +30,7 @@ public final class ViewAccessibilityTest extends ViewerTest {
     @Override
     protected void setUp() {
         useStandardHostWithoutViewer();
-        phone = new Phone(WIDTH, HEIGHT);
-        phone.view.setOwnFrameThread(false);  // this test steps the frames
-        phone.view.onResume();
-        phone.showSurface();
-        Check.isTrue(ZephronNative.isCreated(), "the view made the viewer");
+        phone = Phone.shownAndStepped(WIDTH, HEIGHT);
         steps(SETTLE_FRAMES);
         WindowSystem.runUiTasks();
         forgetSoFar();
@@ -111,11 +107,7 @@ public final class ViewAccessibilityTest extends ViewerTest {
         Check.equal(1, walk()[0], "the destroyed view kept its last description");
 
         // The next Activity's view takes the viewer over and says what is seen at once.
-        Phone next = new Phone(WIDTH, HEIGHT);
-        next.view.setOwnFrameThread(false);
-        next.view.onResume();
-        next.showSurface();
-        phone = next;
+        phone = Phone.shownAndStepped(WIDTH, HEIGHT);
         Check.equal(later.get(0), said(), "the new view says the last description");
         Check.equal(2, walk()[0], "the walk's second structure");
     }
