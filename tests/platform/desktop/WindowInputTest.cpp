@@ -225,6 +225,14 @@ private:
     std::string m_WindowId;
 };
 
+// A folder of the build's for one test's files, emptied.
+fs::path EmptyDir(const char* name) {
+    const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
 // The window's session with real input: a drag that turns the avatar, the wheel's pinch,
 // messages sent by clicks on the panel (their headers opened and closed again), a key the
 // window sends a message for, and a tap on the body. The recording replays headless with
@@ -232,9 +240,7 @@ private:
 TEST(WindowInputTest, ASessionOfRealInputReplaysHeadlessFrameForFrame) {
     ASSERT_EQ(std::system("command -v Xvfb >/dev/null 2>&1"), 0) << "Xvfb is missing (tools/deps.sh installs it)";
     ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0) << "xdotool is missing (tools/deps.sh installs it)";
-    const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "window-real-input";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = EmptyDir("window-real-input");
     VirtualDisplay display(dir);
     ASSERT_FALSE(display.Name().empty()) << ReadText(dir / "xvfb-output.txt");
     DrivenWindow w(display, dir);
@@ -298,9 +304,7 @@ TEST(WindowInputTest, ASessionOfRealInputReplaysHeadlessFrameForFrame) {
 // records anew into the file named beside it until it is clicked once more; that
 // recording holds what the window received meanwhile and replays.
 TEST(WindowInputTest, TheRecordButtonStopsAndStartsARecording) {
-    const fs::path dir = fs::path(ZEPHRON_BINARY_DIR) / "test-pictures" / "window-record-button";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = EmptyDir("window-record-button");
     VirtualDisplay display(dir);
     ASSERT_FALSE(display.Name().empty()) << ReadText(dir / "xvfb-output.txt");
     DrivenWindow w(display, dir);
