@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "access/ViewSteps.h"
@@ -180,6 +181,16 @@ bool MakeRenderer(WebViewer& v) {
 
 std::u16string_view Units(const char16_t* text, int length) {
     return text && length > 0 ? std::u16string_view(text, static_cast<std::size_t>(length)) : std::u16string_view();
+}
+
+// Where the walk of the view steps stands: {place, count} (see ViewSteps); {0, 0}
+// for a viewer that does not run.
+std::pair<int, int> WalkOf(int handle) {
+    std::pair<int, int> walk{0, 0};
+    Running(handle, [&](WebViewer&) {
+        if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance()) walk = steps->WalkPlaceAndCount();
+    });
+    return walk;
 }
 
 }  // namespace
@@ -380,23 +391,9 @@ EMSCRIPTEN_KEEPALIVE int zephron_press_canvas_button(int handle, const char* nam
 // Where the walk of the view steps is: its place among the structures it reaches, from
 // 1 (0 while it is on none), and their number; the page lets Tab leave the canvas at
 // the walk's ends. 0 for a viewer that does not run.
-EMSCRIPTEN_KEEPALIVE int zephron_walk_place(int handle) {
-    int place = 0;
-    Running(handle, [&](WebViewer&) {
-        if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance())
-            place = steps->WalkPlaceAndCount().first;
-    });
-    return place;
-}
+EMSCRIPTEN_KEEPALIVE int zephron_walk_place(int handle) { return WalkOf(handle).first; }
 
-EMSCRIPTEN_KEEPALIVE int zephron_walk_count(int handle) {
-    int count = 0;
-    Running(handle, [&](WebViewer&) {
-        if (const KeltavoAR::ViewSteps* steps = KeltavoAR::ViewSteps::Instance())
-            count = steps->WalkPlaceAndCount().second;
-    });
-    return count;
-}
+EMSCRIPTEN_KEEPALIVE int zephron_walk_count(int handle) { return WalkOf(handle).second; }
 
 // ---- Recording the session ----
 
